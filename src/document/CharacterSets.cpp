@@ -1,0 +1,15 @@
+#include "document/CharacterSets.h"
+
+#include <string>
+
+#include "document/Codepage.h"
+
+namespace wenlark {
+
+bool passesSentenceEndTest(char16_t c)
+{
+    static const std::string setBytes = cp936::encode(SentenceEnd);
+    return cp936::bytesOccurIn(c, setBytes);
+}
+
+} // namespace wenlark

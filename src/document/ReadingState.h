@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "document/RgbPicture.h"
+#include "settings/IniFile.h"
+
+namespace wenlark {
+
+using TextLines = std::vector<std::u16string>;
+
+enum class FontStyle { Regular, Bold };
+
+// The program-wide state of the one reading window. Positions: a line index
+// counts from 0; a character position inside a line counts UTF-16 code units
+// from 1 (0 means 1 as well).
+struct ReadingState {
+    // Document and files
+    std::u16string AppDir; // ends with "/"
+    IniFile Settings;      // the settings file, Wenlark.ini in AppDir
+    std::u16string FilePath;
+    std::u16string BookName;
+    TextLines Lines;
+    int LineCount = 0;
+    bool Utf8Bom = false;
+    bool FileLoaded = false;
+    std::u16string BackgroundPath;
+    std::u16string WindowTitle; // the caption the window shows
+
+    // Reading position: the first character shown, and after a paint the first not shown
+    int PageLine = 0;
+    int PageChar = 0;
+    int DrawLine = 0;
+    int DrawChar = 0;
+
+    // Bookmarks: [0] reading line, [1..27] bookmarks newest first (-1 deleted, 0 free)
+    std::vector<int> Labels;
+    // Automatic chapter labels, ascending line indexes; never stored
+    std::vector<int> SubLabels;
+
+    // Reading font and page metrics
+    std::u16string FontName;
+    int FontSize = 0;
+    std::array<FontStyle, 2> TextStyles{FontStyle::Regular, FontStyle::Bold};
+    int CharWidth = 0;
+    int CharHeight = 0;
+    int LinePitch = 0;
+    int WordSpacing = 0;
+    int LineSpacing = 0;
+
+    // Colours
+    int TextRed = 0, TextGreen = 0, TextBlue = 0;
+    int BackRed = 0, BackGreen = 0, BackBlue = 0;
+    int MutedRed = 0, MutedGreen = 0, MutedBlue = 0;
+
+    // Style slots, indexed 1..12 (entry 0 unused)
+    int StyleIndex = 0;
+    int RequestedStyle = 0;
+    int Brightness = 0;
+    std::array<RgbPicture, 13> StyleJpegs;
+    std::array<RgbPicture, 13> StyleBitmaps;
+    std::array<int, 13> StyleTiled{};
+
+    // Window and input
+    bool FullScreen = false;
+    bool PaintLocked = true;
+    bool TwoColumns = false;
+    std::u16string WheelTarget;
+    bool CtrlDown = false;
+    bool BarActive = false;
+    bool BarDragging = false;
+    int LastMouseX = 0;
+    int LastMouseY = 0;
+    int HintStep = -2;
+};
+
+} // namespace wenlark

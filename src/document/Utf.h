@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace wenlark {
+
+// Conversions between the UTF-16 strings the program works in and the UTF-8
+// of file names and settings text. Invalid input becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view bytes);
+
+// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool isValidUtf8(std::string_view bytes);
+
+std::filesystem::path toPath(std::u16string_view path);
+std::u16string fromPath(const std::filesystem::path& path);
+
+// The text after the last "/", as a book's file name is taken from its path.
+std::u16string fileNameOf(std::u16string_view path);
+
+} // namespace wenlark

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "document/Status.h"
+
+namespace wenlark {
+
+// The settings file in the Windows profile format: "[Section]" lines open
+// sections, "Key=Value" lines hold values. Sections and keys match without
+// regard to case. Nothing is cached: every read opens the file and every
+// write replaces it (through a temporary file renamed over it, so a crash or
+// a full disk never leaves a cut file). Files are written in UTF-8; a file
+// with a UTF-16 mark is read as UTF-16, one that is not UTF-8 as CP936.
+class IniFile {
+public:
+    explicit IniFile(std::u16string path = {});
+
+    const std::u16string& path() const { return m_path; }
+
+    // A missing key or file gives the default. The value loses surrounding
+    // blanks and one pair of enclosing quotes and is cut to 2047 characters.
+    std::u16string readString(std::u16string_view section, std::u16string_view key,
+                              std::u16string_view defaultValue) const;
+    // Decimal, or hexadecimal after "0x"/"0X"/"$"; anything else gives the default.
+    int readInteger(std::u16string_view section, std::u16string_view key, int defaultValue) const;
+    // Read as an integer: any value other than 0 is true.
+    bool readBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const;
+
+    // Replaces the value where it stands; a new key goes to the end of its
+    // section, a new section to the end of the file. A refused write gives
+    // "Unable to write to <path>".
+    Status writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    Status writeInteger(std::u16string_view section, std::u16string_view key, int value);
+    Status writeBool(std::u16string_view section, std::u16string_view key, bool value);
+    // Removes the key's line; a missing key or section is not an error.
+    Status deleteKey(std::u16string_view section, std::u16string_view key);
+
+private:
+    std::u16string m_path;
+};
+
+// The integer rule of the settings file, exposed for the tests and for
+// callers that parse a value they already hold.
+int parseIniInteger(std::u16string_view text, int defaultValue);
+
+} // namespace wenlark
