@@ -1,0 +1,142 @@
+#include "document/HeadingScan.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "document/Codepage.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::array<bool, 256> makePunctTable()
+{
+    std::array<bool, 256> table{};
+    for (unsigned char byte : HeadingPunctBytes)
+        table[byte] = true;
+    return table;
+}
+
+constexpr std::array<bool, 256> PunctTable = makePunctTable();
+
+constexpr bool isHeadingBlank(char16_t c) { return c <= 0x20; }
+
+constexpr bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The width of an already trimmed line, counted only until it exceeds
+// `limit`: past that the scan's decision no longer depends on the exact value.
+int trimmedWidthUpTo(std::u16string_view trimmed, int limit)
+{
+    int width = 0;
+    const size_t size = trimmed.size();
+    for (size_t i = 0; i < size && width <= limit; ++i) {
+        const char16_t c = trimmed[i];
+        if (c < 0x80) {
+            ++width;
+        } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(trimmed[i + 1])) {
+            ++width; // a character beyond the BMP: one unmappable character, one '?'
+            ++i;
+        } else {
+            width += cp936::codeOf(c) > 0xFF ? 2 : 1;
+        }
+    }
+    return width;
+}
+
+bool trimmedEndsWithPunct(std::u16string_view trimmed)
+{
+    if (trimmed.empty())
+        return false;
+    const char16_t last = trimmed.back();
+    // The low half of a pair (or a lone surrogate) encodes as '?', not in the set.
+    return PunctTable[cp936::codeOf(last) & 0xFF];
+}
+
+} // namespace
+
+bool isHeadingPunctByte(unsigned char byte)
+{
+    return PunctTable[byte];
+}
+
+std::u16string_view trimHeadingBlanks(std::u16string_view line)
+{
+    size_t first = 0;
+    while (first < line.size() && isHeadingBlank(line[first]))
+        ++first;
+    size_t end = line.size();
+    while (end > first && isHeadingBlank(line[end - 1]))
+        --end;
+    return line.substr(first, end - first);
+}
+
+int headingWidth(std::u16string_view line)
+{
+    return std::min(trimmedWidthUpTo(trimHeadingBlanks(line), HeadingWidthCap), HeadingWidthCap);
+}
+
+bool endsWithHeadingPunct(std::u16string_view line)
+{
+    return trimmedEndsWithPunct(trimHeadingBlanks(line));
+}
+
+std::vector<int> findHeadingCandidates(std::span<const std::u16string> lines)
+{
+    std::vector<int> candidates;
+    candidates.reserve(128);
+    auto add = [&candidates](int lineIndex) {
+        if (candidates.size() == candidates.capacity())
+            candidates.reserve(candidates.size() * 2);
+        candidates.push_back(std::max(lineIndex, 0));
+    };
+
+    int blanksBefore = 0; // blank lines in a row, counted up to 3
+    const int lineCount = static_cast<int>(lines.size());
+    for (int k = 0; k < lineCount; ++k) {
+        const std::u16string_view trimmed = trimHeadingBlanks(lines[static_cast<size_t>(k)]);
+        if (trimmed.empty()) {
+            blanksBefore = std::min(blanksBefore + 1, 3);
+            continue;
+        }
+        if (blanksBefore >= 3) {
+            add(k - 2);
+        } else if (blanksBefore >= 1) {
+            // One blank line admits a shorter heading than two do.
+            const int alwaysUpTo = blanksBefore == 1 ? 24 : 48;
+            const int width = trimmedWidthUpTo(trimmed, HeadingWidthLimit);
+            if (width <= alwaysUpTo || (width <= HeadingWidthLimit && !trimmedEndsWithPunct(trimmed)))
+                add(k - blanksBefore);
+        }
+        blanksBefore = 0;
+    }
+    if (candidates.empty())
+        candidates.push_back(0);
+    return candidates;
+}
+
+int headingLabelGap(int lineCount)
+{
+    const int64_t scaled = int64_t{5} * (int64_t{lineCount} - 1) / 1024;
+    return static_cast<int>(std::clamp<int64_t>(scaled, 4, INT32_MAX));
+}
+
+void thinHeadingCandidates(std::vector<int>& candidates, int lineCount)
+{
+    if (candidates.empty()) {
+        candidates.push_back(0);
+        return;
+    }
+    const int64_t gap = headingLabelGap(lineCount);
+    int64_t lastKept = -9;
+    size_t kept = 0;
+    for (const int candidate : candidates) {
+        if (candidate - lastKept > gap) {
+            candidates[kept++] = candidate;
+            lastKept = candidate;
+        }
+    }
+    // With none kept, entry 0 still holds the first candidate.
+    candidates.resize(kept >= 2 ? kept - 1 : 1);
+}
+
+} // namespace wenlark
