@@ -1,0 +1,94 @@
+#include "document/Bookmarks.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "document/HeadingScan.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+std::u16string labelsKey(int index)
+{
+    std::u16string key = u"Labels";
+    for (char digit : std::to_string(index))
+        key.push_back(static_cast<char16_t>(digit));
+    return key;
+}
+
+} // namespace
+
+void LabLoad(ReadingState& state)
+{
+    state.Labels.assign(LabelCount, 0);
+    state.SubLabels.assign(128, 0);
+    state.PageLine = 0;
+    state.PageChar = 1;
+
+    state.BookName = fileNameOf(state.FilePath);
+    const IniFile& settings = state.Settings;
+    const std::u16string& section = state.BookName;
+
+    const int storedLine = settings.readInteger(section, u"Labels0", -1);
+    if (storedLine > 0)
+        state.Labels[0] = storedLine;
+
+    // Deleted bookmarks leave gaps in the keys. Only 26 are taken, so entry
+    // 27 is free and a bookmark set right after opening pushes none out.
+    int filled = 0;
+    for (int key = 1; key <= LabelsMaxKey && filled < LoadedBookmarkMax; ++key) {
+        const int line = settings.readInteger(section, labelsKey(key), 0);
+        if (line > 0)
+            state.Labels[static_cast<size_t>(++filled)] = line;
+    }
+
+    // A stored line beyond the end gives the first line, not the last.
+    state.PageLine = state.Labels[0] <= state.LineCount - 1 ? state.Labels[0] : 0;
+    state.PageChar = settings.readInteger(section, u"SubLabels0", 0);
+
+    if (state.LineCount < HeadingScanMinLines)
+        return;
+    const size_t scanned = std::min(static_cast<size_t>(state.LineCount), state.Lines.size());
+    state.SubLabels = findHeadingCandidates(std::span(state.Lines).first(scanned));
+    thinHeadingCandidates(state.SubLabels, state.LineCount);
+}
+
+Status LabEdt(ReadingState& state, DocumentHost& host)
+{
+    // With no book open the key and the click do nothing at all: no change to
+    // the table (the closed book's values, rebuilt by the next LabLoad), no
+    // bar (it shows only with a book), and no save, which could store no
+    // bookmark anyway.
+    if (!state.FileLoaded || state.Labels.size() < static_cast<size_t>(LabelCount))
+        return Status::success();
+
+    bool deleted = false;
+    for (int i = 1; i < LabelCount; ++i) {
+        int& mark = state.Labels[static_cast<size_t>(i)];
+        // Free (0) and deleted (-1) entries are no bookmarks, even on the first page.
+        if (mark >= 1 && mark >= state.PageLine && mark <= state.DrawLine) {
+            mark = -1;
+            deleted = true;
+        }
+    }
+
+    if (!deleted) {
+        // 0 means a free entry, so a bookmark on line 0 is kept as line 1.
+        int carried = state.PageLine > 0 ? state.PageLine : 1;
+        for (int i = 1; i < LabelCount; ++i) {
+            int& entry = state.Labels[static_cast<size_t>(i)];
+            const int previous = entry;
+            entry = carried;
+            if (previous <= 0)
+                break; // a free or deleted entry absorbs the shift
+            carried = previous; // past entry 27 the oldest is lost
+        }
+    }
+
+    host.showBookmarkBar();
+    return host.saveAllSettings();
+}
+
+} // namespace wenlark

@@ -1,0 +1,266 @@
+#include "document/Bookmarks.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+// Records what the bookmark operations ask of the window, in order.
+class RecordingHost : public DocumentHost {
+public:
+    std::vector<std::string> calls;
+    Status saveResult = Status::success();
+
+    void showTitle(const std::u16string&) override { calls.push_back("showTitle"); }
+    void repaint() override { calls.push_back("repaint"); }
+    void showBookmarkBar() override { calls.push_back("showBookmarkBar"); }
+    Status saveAllSettings() override
+    {
+        calls.push_back("saveAllSettings");
+        return saveResult;
+    }
+    void showBookList(const std::u16string&, std::u16string_view) override
+    {
+        calls.push_back("showBookList");
+    }
+};
+
+// The full 28-entry table: reading line, then the given bookmarks, then free entries.
+std::vector<int> labelTable(int readingLine, const std::vector<int>& bookmarks)
+{
+    std::vector<int> table(LabelCount, 0);
+    table[0] = readingLine;
+    for (size_t i = 0; i < bookmarks.size(); ++i)
+        table[i + 1] = bookmarks[i];
+    return table;
+}
+
+std::vector<std::u16string> plainLines(int count)
+{
+    return std::vector<std::u16string>(static_cast<size_t>(count), u"他走了很远的路。");
+}
+
+class BookmarksLabLoad : public ::testing::Test {
+protected:
+    BookmarksLabLoad()
+    {
+        m_state.Settings = IniFile(fromUtf8(m_dir.folder() + "Wenlark.ini"));
+        m_state.FilePath = fromUtf8(m_dir.folder() + "TXT/novel.txt");
+        // What the previous book left behind; LabLoad must not keep any of it.
+        m_state.BookName = u"previous.txt";
+        m_state.Labels.assign(LabelCount, 99);
+        m_state.SubLabels = {3, 7};
+        m_state.PageLine = 5;
+        m_state.PageChar = 9;
+    }
+
+    void writeSettings(const std::string& text) { test::writeBytes(m_dir.path() / "Wenlark.ini", text); }
+
+    void openBook(std::vector<std::u16string> lines)
+    {
+        m_state.Lines = std::move(lines);
+        m_state.LineCount = static_cast<int>(m_state.Lines.size());
+        LabLoad(m_state);
+    }
+
+    test::TempDir m_dir;
+    ReadingState m_state;
+};
+
+TEST_F(BookmarksLabLoad, RestoresPositionAndBookmarksFromTheBookSection)
+{
+    std::string twentySeven = "[novel.txt]\n";
+    for (int i = 1; i <= 27; ++i)
+        twentySeven += "Labels" + std::to_string(i) + "=" + std::to_string(100 + i) + "\n";
+    std::vector<int> newestTwentySix;
+    for (int i = 1; i <= 26; ++i)
+        newestTwentySix.push_back(100 + i);
+
+    struct Row {
+        std::string settings; // empty: no settings file
+        int lineCount;
+        std::vector<int> labels;
+        int pageLine;
+        int pageChar;
+        const char* why;
+    };
+    const Row rows[] = {
+        {.settings = "[novel.txt]\nLabels0=12\nLabels1=40\nLabels2=0\nLabels3=-7\nLabels5=8\nSubLabels0=3\n",
+         .lineCount = 50, .labels = labelTable(12, {40, 8}), .pageLine = 12, .pageChar = 3,
+         .why = "zero, negative and missing keys are skipped, the rest packed from entry 1"},
+        {.settings = twentySeven, .lineCount = 200, .labels = labelTable(0, newestTwentySix), .pageLine = 0,
+         .pageChar = 0, .why = "27 stored: the 26 newest load, entry 27 stays free"},
+        {.settings = "[novel.txt]\nLabels100=7\nLabels126=8\nLabels127=9\n", .lineCount = 50,
+         .labels = labelTable(0, {7, 8}), .pageLine = 0, .pageChar = 0,
+         .why = "keys are read up to Labels126 and no further"},
+        {.settings = "[novel.txt]\nLabels0=50\nSubLabels0=4\n", .lineCount = 50, .labels = labelTable(50, {}),
+         .pageLine = 0, .pageChar = 4, .why = "a line beyond the end opens at line 0, not at the last"},
+        {.settings = "[novel.txt]\nLabels0=49\n", .lineCount = 50, .labels = labelTable(49, {}), .pageLine = 49,
+         .pageChar = 0, .why = "the last line itself is restored"},
+        {.settings = "[novel.txt]\nLabels0=-4\n", .lineCount = 50, .labels = labelTable(0, {}), .pageLine = 0,
+         .pageChar = 0, .why = "a negative line is dropped"},
+        {.settings = "[novel.txt]\nLabels0=0\nLabels1=30\nLabels2=20\n", .lineCount = 50,
+         .labels = labelTable(0, {30, 20}), .pageLine = 0, .pageChar = 0,
+         .why = "reading line 0 keeps its bookmarks"},
+        {.settings = "[novel.txt]\nLabels0=2\nSubLabels0=5000\n", .lineCount = 50, .labels = labelTable(2, {}),
+         .pageLine = 2, .pageChar = 5000, .why = "the character position is not checked against the line"},
+        {.settings = "[NOVEL.TXT]\nLABELS0=6\nlabels1=11\nSUBLABELS0=2\n", .lineCount = 50,
+         .labels = labelTable(6, {11}), .pageLine = 6, .pageChar = 2,
+         .why = "section and keys are found whatever their case"},
+        {.settings = "[other.txt]\nLabels0=6\nLabels1=11\nSubLabels0=2\n", .lineCount = 50,
+         .labels = labelTable(0, {}), .pageLine = 0, .pageChar = 0,
+         .why = "no section for the book: line 0, character 0, no bookmarks"},
+        {.settings = "", .lineCount = 50, .labels = labelTable(0, {}), .pageLine = 0, .pageChar = 0,
+         .why = "no settings file at all"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::filesystem::remove(m_dir.path() / "Wenlark.ini");
+        if (!row.settings.empty())
+            writeSettings(row.settings);
+        m_state.Labels.assign(LabelCount, 99);
+        openBook(plainLines(row.lineCount));
+        EXPECT_EQ(m_state.BookName, u"novel.txt");
+        EXPECT_EQ(m_state.Labels, row.labels);
+        EXPECT_EQ(m_state.PageLine, row.pageLine);
+        EXPECT_EQ(m_state.PageChar, row.pageChar);
+    }
+}
+
+// Headings after a blank line at lines 2, 7 and 12: candidates 1, 6 and 11,
+// all more than the gap 4 apart; the last kept one is cut.
+std::vector<std::u16string> bookWithThreeChapters(int lineCount)
+{
+    std::vector<std::u16string> lines = plainLines(lineCount);
+    for (int heading : {2, 7, 12}) {
+        lines[static_cast<size_t>(heading - 1)] = u"";
+        lines[static_cast<size_t>(heading)] = u"第一章 开端";
+    }
+    return lines;
+}
+
+TEST_F(BookmarksLabLoad, FindsChapterLabelsOnlyInBooksOfSixteenLinesOrMore)
+{
+    openBook(bookWithThreeChapters(16));
+    EXPECT_EQ(m_state.SubLabels, (std::vector<int>{1, 6}));
+
+    openBook(bookWithThreeChapters(15));
+    EXPECT_EQ(m_state.SubLabels, std::vector<int>(128, 0)) << "15 lines: no labels, 128 free entries";
+}
+
+TEST_F(BookmarksLabLoad, TakesTheBookNameAfterTheLastSlash)
+{
+    writeSettings("[abc.txt]\nLabels0=3\n[Novels]\nLabels0=9\n");
+    m_state.FilePath = u"/home/reader/Novels/abc.txt";
+    openBook(plainLines(20));
+    EXPECT_EQ(m_state.BookName, u"abc.txt");
+    EXPECT_EQ(m_state.PageLine, 3);
+}
+
+class BookmarksLabEdt : public ::testing::Test {
+protected:
+    BookmarksLabEdt()
+    {
+        m_state.FileLoaded = true;
+        m_state.Lines = plainLines(1000);
+        m_state.LineCount = 1000;
+    }
+
+    RecordingHost m_host;
+    ReadingState m_state;
+};
+
+TEST_F(BookmarksLabEdt, TogglesTheBookmarksOfTheCurrentPage)
+{
+    std::vector<int> all27;
+    std::vector<int> pushed;
+    for (int i = 1; i <= 27; ++i)
+        all27.push_back(10 * i);
+    pushed.push_back(900);
+    for (int i = 1; i <= 26; ++i)
+        pushed.push_back(10 * i);
+
+    struct Row {
+        std::vector<int> before;
+        int pageLine;
+        int drawLine;
+        std::vector<int> after;
+        const char* why;
+    };
+    const Row rows[] = {
+        {.before = {}, .pageLine = 0, .drawLine = 20, .after = {1},
+         .why = "first page: free entries are no bookmarks, line 0 is stored as 1"},
+        {.before = {1}, .pageLine = 0, .drawLine = 20, .after = {-1},
+         .why = "the same key again on the first page deletes it"},
+        {.before = {-1, -1}, .pageLine = 0, .drawLine = 20, .after = {1, -1},
+         .why = "deleted entries are not on the first page; the first one takes the new mark"},
+        {.before = {30, 500, 45}, .pageLine = 30, .drawLine = 45, .after = {-1, 500, -1},
+         .why = "both bookmarks on the page go at once, both ends included"},
+        {.before = {29, 46}, .pageLine = 30, .drawLine = 45, .after = {30, 29, 46},
+         .why = "just outside the page: a new bookmark is set"},
+        {.before = {10, 20, 0, 40}, .pageLine = 100, .drawLine = 120, .after = {100, 10, 20, 40},
+         .why = "the shift stops at the first free entry"},
+        {.before = {10, -1, 30}, .pageLine = 100, .drawLine = 120, .after = {100, 10, 30},
+         .why = "a deleted entry absorbs the shift as well"},
+        {.before = all27, .pageLine = 900, .drawLine = 920, .after = pushed,
+         .why = "a 28th bookmark pushes out entry 27"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        m_state.Labels = labelTable(7, row.before);
+        m_state.PageLine = row.pageLine;
+        m_state.DrawLine = row.drawLine;
+        m_host.calls.clear();
+        EXPECT_TRUE(LabEdt(m_state, m_host).ok());
+        EXPECT_EQ(m_state.Labels, labelTable(7, row.after)) << "entry 0 is never touched";
+        EXPECT_EQ(m_host.calls, (std::vector<std::string>{"showBookmarkBar", "saveAllSettings"}));
+    }
+}
+
+TEST_F(BookmarksLabEdt, ReturnsARefusedSaveAfterDrawingTheBar)
+{
+    m_state.Labels = labelTable(0, {});
+    m_state.PageLine = 40;
+    m_state.DrawLine = 60;
+    m_host.saveResult = Status::failure(u"Unable to write to /ro/Wenlark.ini");
+
+    const Status status = LabEdt(m_state, m_host);
+
+    EXPECT_EQ(status.message(), u"Unable to write to /ro/Wenlark.ini");
+    EXPECT_EQ(m_state.Labels, labelTable(0, {40})) << "the bookmark stays set in memory";
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"showBookmarkBar", "saveAllSettings"}));
+}
+
+TEST_F(BookmarksLabEdt, DoesNothingWithoutAnOpenBook)
+{
+    struct Row {
+        bool fileLoaded;
+        std::vector<int> labels;
+        const char* why;
+    };
+    const Row rows[] = {
+        {.fileLoaded = false, .labels = labelTable(5, {40}), .why = "a closed book's table stays as it was"},
+        {.fileLoaded = false, .labels = {}, .why = "no book opened since start-up"},
+        {.fileLoaded = true, .labels = {}, .why = "an empty table is never indexed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        m_state.FileLoaded = row.fileLoaded;
+        m_state.Labels = row.labels;
+        m_state.PageLine = 0;
+        m_state.DrawLine = 50;
+        m_host.calls.clear();
+        EXPECT_TRUE(LabEdt(m_state, m_host).ok());
+        EXPECT_EQ(m_state.Labels, row.labels);
+        EXPECT_TRUE(m_host.calls.empty()) << "neither the bar nor a save";
+    }
+}
+
+} // namespace
+} // namespace wenlark

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "document/DocumentHost.h"
+#include "document/ReadingState.h"
+#include "document/Status.h"
+
+namespace wenlark {
+
+// `Labels` has this many entries once a book is open: [0] the reading line,
+// [1..27] the bookmarks, newest first (-1 deleted, 0 free).
+inline constexpr int LabelCount = 28;
+// A book reopens with at most this many bookmarks, read from keys up to LabelsMaxKey.
+inline constexpr int LoadedBookmarkMax = 26;
+inline constexpr int LabelsMaxKey = 126;
+// Books shorter than this get no automatic labels.
+inline constexpr int HeadingScanMinLines = 16;
+
+// Called by FileOpen once `Lines` and `LineCount` hold the new book: sets
+// `BookName` from `FilePath`, restores `PageLine`/`PageChar` and the bookmarks
+// from the book's section of the settings file, and finds the automatic
+// chapter labels (`SubLabels`).
+void LabLoad(ReadingState& state);
+
+// Deletes every bookmark on the current page (`PageLine`..`DrawLine`), or sets
+// one at `PageLine` when there is none; then redraws the bar and saves all
+// settings. Returns the save's status so the window can show a refused write.
+Status LabEdt(ReadingState& state, DocumentHost& host);
+
+} // namespace wenlark
