@@ -27,7 +27,7 @@ struct ReadingState {
     bool Utf8Bom = false;
     bool FileLoaded = false;
     std::u16string BackgroundPath;
-    std::u16string WindowTitle; // the caption the window shows
+    std::u16string WindowTitle = u"Wenlark v2.2"; // the caption the window shows
 
     // Reading position: the first character shown, and after a paint the first not shown
     int PageLine = 0;

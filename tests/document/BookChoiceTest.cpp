@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "RecordingHost.h"
+#include "TestSupport.h"
+#include "document/BookChoice.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class BookChoiceTest : public ::testing::Test {
+protected:
+    BookChoiceTest()
+    {
+        std::filesystem::create_directories(dir.path() / "app");
+        std::filesystem::create_directories(dir.path() / "elsewhere");
+        state.AppDir = fromPath(dir.path() / "app") + u"/";
+        state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
+    }
+
+    std::u16string place(const std::string& relative, const std::string& bytes)
+    {
+        test::writeBytes(dir.path() / relative, bytes);
+        return fromPath(dir.path() / relative);
+    }
+
+    test::TempDir dir;
+    ReadingState state;
+    test::RecordingHost host;
+};
+
+TEST_F(BookChoiceTest, ListChoiceSavesAndClosesTheOpenBookBeforeOpeningTheNext)
+{
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "a1\r\na2\r\n")).ok());
+    EXPECT_EQ(host.calls, (Calls{"title", "repaint"})); // nothing open before: no save, no close
+    state.PageLine = 1;
+    state.PageChar = 2;
+    host.calls.clear();
+
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/b.txt", "b1\r\n")).ok());
+    EXPECT_EQ(host.calls, (Calls{"save", "title", "repaint", "title", "repaint"}));
+    EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"Labels0", -1), 1);
+    EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), 2);
+    EXPECT_EQ(state.Lines, TextLines{u"b1"});
+    EXPECT_TRUE(state.FileLoaded);
+}
+
+TEST_F(BookChoiceTest, ChoosingAFolderLeavesNoBookOpen)
+{
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "abc\r\n")).ok());
+    ASSERT_TRUE(FileListBox1Click(state, host, fromPath(dir.path() / "elsewhere")).ok());
+    EXPECT_FALSE(state.FileLoaded);
+    EXPECT_EQ(state.Lines, TextLines{u""});
+}
+
+TEST_F(BookChoiceTest, RefusedSaveStopsTheChoiceWithTheBookStillOpen)
+{
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "abc\r\n")).ok());
+    host.saveResult = Status::failure(u"Unable to write to x");
+    const Status status = FileListBox1Click(state, host, place("app/b.txt", "def\r\n"));
+    EXPECT_EQ(status.message(), u"Unable to write to x");
+    EXPECT_EQ(state.BookName, u"a.txt");
+    EXPECT_TRUE(state.FileLoaded);
+}
+
+TEST_F(BookChoiceTest, DropsThatAreIgnored)
+{
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/open.txt", "kept\r\n")).ok());
+    host.calls.clear();
+    struct Row {
+        const char* what;
+        std::vector<std::u16string> paths;
+    } rows[] = {
+        {"nothing dropped", {}},
+        {"not a .txt name", {place("elsewhere/novel.text", "abc")}},
+        {"a .txt.bak name", {place("elsewhere/novel.txt.bak", "abc")}},
+        {"no such file", {fromPath(dir.path() / "elsewhere/gone.txt")}},
+        {"a folder named .txt", [&] {
+             std::filesystem::create_directories(dir.path() / "elsewhere/dir.txt");
+             return std::vector<std::u16string>{fromPath(dir.path() / "elsewhere/dir.txt")};
+         }()},
+        {"under three bytes", {place("elsewhere/tiny.txt", "ab")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(DragFileProc(state, host, row.paths).ok());
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(state.BookName, u"open.txt");
+        EXPECT_EQ(state.Lines, TextLines{u"kept"});
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "app/tiny.txt"));
+}
+
+TEST_F(BookChoiceTest, DropImportsTheFirstTxtFileIntoTheProgramFolder)
+{
+    const std::u16string first = place("elsewhere/Novel.TXT", "title\r\nbody\r\n");
+    const std::u16string second = place("elsewhere/second.txt", "other\r\n");
+    ASSERT_TRUE(DragFileProc(state, host, {first, second}).ok());
+
+    EXPECT_EQ(host.calls, (Calls{"save", "title", "list", "repaint"}));
+    EXPECT_EQ(host.listFolder, state.AppDir);
+    EXPECT_EQ(host.listMask, u"*.txt");
+    EXPECT_EQ(state.BookName, u"Novel.TXT");
+    EXPECT_EQ(state.Lines, (TextLines{u"title", u"body"}));
+    EXPECT_EQ(test::readBytes(dir.path() / "app/Novel.TXT"), "title\r\nbody\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "app/second.txt"));
+}
+
+TEST_F(BookChoiceTest, DropReplacesTheOpenBookWithoutClosingIt)
+{
+    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "1\r\n2\r\n")).ok());
+    state.PageLine = 1;
+    state.PageChar = 5;
+    // The window's save stands in for the real one, which stores the open book's line.
+    ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"Labels0", state.PageLine).ok());
+    host.calls.clear();
+
+    ASSERT_TRUE(DragFileProc(state, host, {place("elsewhere/b.txt", "new\r\n")}).ok());
+    EXPECT_EQ(host.calls.front(), "save");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "repaint"), 1); // no close, one repaint
+    // Without a close, the character position of the old book is not written.
+    EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), -1);
+    EXPECT_EQ(state.BookName, u"b.txt");
+}
+
+} // namespace
+} // namespace wenlark

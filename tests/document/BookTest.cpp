@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "RecordingHost.h"
+#include "TestSupport.h"
+#include "document/Book.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+class BookTest : public ::testing::Test {
+protected:
+    BookTest()
+    {
+        std::filesystem::create_directories(dir.path() / "app");
+        state.AppDir = fromPath(dir.path() / "app") + u"/";
+        state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
+    }
+
+    std::u16string writeBook(const std::string& relative, const std::string& bytes)
+    {
+        const auto path = dir.path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        test::writeBytes(path, bytes);
+        return fromPath(path);
+    }
+
+    test::TempDir dir;
+    ReadingState state;
+    test::RecordingHost host;
+};
+
+TEST_F(BookTest, OpenLoadsLinesTitlePositionAndLastFile)
+{
+    state.FilePath = writeBook("app/a.txt", "one\r\ntwo\r\nthree\r\n");
+    ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"Labels0", 2).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"SubLabels0", 4).ok());
+
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    EXPECT_TRUE(state.FileLoaded);
+    EXPECT_EQ(state.Lines, (TextLines{u"one", u"two", u"three"}));
+    EXPECT_EQ(state.LineCount, 3);
+    EXPECT_EQ(state.BookName, u"a.txt");
+    EXPECT_EQ(state.PageLine, 2);
+    EXPECT_EQ(state.PageChar, 4);
+    EXPECT_EQ(host.title, u"a.txt - Wenlark v2.2");
+    EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"a.txt");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"title"})); // opening never repaints
+}
+
+TEST_F(BookTest, TitleKeepsOnlyTheLastTwelveCharactersOfThePreviousOne)
+{
+    state.FilePath = writeBook("app/a.txt", "abc");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    state.FilePath = writeBook("app/b.txt", "abc");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    EXPECT_EQ(state.WindowTitle, u"b.txt - Wenlark v2.2");
+
+    state.WindowTitle = u"short";
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    EXPECT_EQ(state.WindowTitle, u"b.txt - short");
+}
+
+TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
+{
+    state.FilePath = writeBook("app/open.txt", "kept\r\n");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    const TextLines before = state.Lines;
+
+    struct Row {
+        const char* what;
+        std::u16string path;
+    } rows[] = {
+        {"no file", state.AppDir + u"missing.txt"},
+        {"two bytes", writeBook("app/two.txt", "ab")},
+        {"a folder named like a book", [&] {
+             std::filesystem::create_directories(dir.path() / "app/x.txt");
+             return fromPath(dir.path() / "app/x.txt");
+         }()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        state.FilePath = row.path;
+        EXPECT_TRUE(FileOpen(state, host).ok());
+        EXPECT_EQ(state.Lines, before);
+        EXPECT_EQ(state.BookName, u"open.txt");
+    }
+}
+
+TEST_F(BookTest, ThreeBytesOpenAndAMarkAloneGivesOneEmptyLine)
+{
+    state.FilePath = writeBook("app/abc.txt", "abc");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    EXPECT_EQ(state.Lines, TextLines{u"abc"});
+
+    state.FilePath = writeBook("app/mark.txt", "\xEF\xBB\xBF");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    EXPECT_TRUE(state.Utf8Bom);
+    EXPECT_EQ(state.Lines, TextLines{u""});
+    EXPECT_EQ(state.LineCount, 1);
+}
+
+TEST_F(BookTest, CloseStoresThePositionAndEmptiesTheDocument)
+{
+    state.FilePath = writeBook("app/a.txt", "1\r\n2\r\n3\r\n");
+    ASSERT_TRUE(FileOpen(state, host).ok());
+    state.PageLine = 2;
+    state.PageChar = 7;
+    state.DrawLine = 3;
+    host.calls.clear();
+
+    ASSERT_TRUE(FileClose(state, host).ok());
+    EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"Labels0", -1), 2);
+    EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), 7);
+    EXPECT_FALSE(state.FileLoaded);
+    EXPECT_TRUE(state.FilePath.empty());
+    EXPECT_EQ(state.Lines, TextLines{u""});
+    EXPECT_EQ(state.LineCount, 3); // kept until the next book opens
+    EXPECT_EQ(state.BookName, u"a.txt");
+    EXPECT_EQ(state.PageLine + state.PageChar + state.DrawLine + state.DrawChar, 0);
+    EXPECT_EQ(host.title, u"Wenlark v2.2");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"title", "repaint"}));
+}
+
+TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
+{
+    struct Row {
+        const char* what;
+        std::string placedAt; // empty: nowhere
+        std::string expected; // relative to the temporary folder
+    } rows[] = {
+        {"in TXT/ first", "app/TXT/wenlark-find.txt", "app/TXT/wenlark-find.txt"},
+        {"then the program folder", "app/wenlark-find.txt", "app/wenlark-find.txt"},
+        {"then the folder above", "wenlark-find.txt", "wenlark-find.txt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        test::TempDir fresh;
+        std::filesystem::create_directories(fresh.path() / "app/TXT");
+        test::writeBytes(fresh.path() / row.placedAt, "abc");
+        ReadingState s;
+        s.AppDir = fromPath(fresh.path() / "app") + u"/";
+        s.FilePath = u"/nowhere/wenlark-find.txt";
+        s.BookName = u"wenlark-find.txt";
+        FindFile(s);
+        EXPECT_EQ(s.FilePath, fromPath(fresh.path() / row.expected));
+    }
+
+    // Not found: the walk ends below the root, leaving the last path tried.
+    ReadingState s;
+    s.AppDir = u"/wenlark-nowhere/app/";
+    s.BookName = u"nothing-here.txt";
+    FindFile(s);
+    EXPECT_EQ(s.FilePath, u"/wenlark-nowhere/nothing-here.txt");
+}
+
+TEST_F(BookTest, FindFileLeavesAnExistingPathOrAnEmptyName)
+{
+    const std::u16string existing = writeBook("app/here.txt", "abc");
+    state.FilePath = existing;
+    state.BookName = u"other.txt";
+    FindFile(state);
+    EXPECT_EQ(state.FilePath, existing);
+
+    state.FilePath = u"/nowhere/a.txt";
+    state.BookName.clear();
+    FindFile(state);
+    EXPECT_EQ(state.FilePath, u"/nowhere/a.txt");
+}
+
+} // namespace
+} // namespace wenlark

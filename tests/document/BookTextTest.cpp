@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "TestSupport.h"
+#include "document/BookText.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+struct DecodeRow {
+    const char* what;
+    std::string bytes;
+    Lines lines;
+    BookEncoding encoding;
+};
+
+std::vector<DecodeRow> decodeRows()
+{
+    using enum BookEncoding;
+    return {
+        {"CR LF splits", "A\r\nB\r\n", {u"A", u"B"}, Cp936},
+        {"two LFs leave an empty line", "A\n\nB", {u"A", u"", u"B"}, Cp936},
+        {"a lone CR splits", "A\rB", {u"A", u"B"}, Cp936},
+        {"LF CR is two breaks", "A\n\rB", {u"A", u"", u"B"}, Cp936},
+        {"a final break adds no line", "A\n", {u"A"}, Cp936},
+        {"only a break is one empty line", "\r\n", {u""}, Cp936},
+        {"empty text has no line", "", {}, Cp936},
+        {"the text ends at a NUL", std::string("AB\r\nC\0D\r\nE", 10), {u"AB", u"C"}, Cp936},
+        {"a NUL right after a break", std::string("A\r\n\0B", 5), {u"A"}, Cp936},
+        {"CP936 without a mark", "\xD2\xBB\xB6\xFE\r\n", {u"一二"}, Cp936},
+        {"invalid CP936 bytes become U+FFFD", "\x81" "0", {u"\uFFFD0"}, Cp936},
+        {"a cut-off CP936 lead at the end", "a\x81", {u"a\uFFFD"}, Cp936},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF\xE4\xB8\x80\r\nb", {u"一", u"b"}, Utf8WithMark},
+        {"only the UTF-8 mark", "\xEF\xBB\xBF", {}, Utf8WithMark},
+        {"valid UTF-8 without a mark", "\xE4\xB8\x80\xE4\xBA\x8C", {u"一二"}, Utf8},
+        {"plain ASCII stays CP936", "abc\r\n", {u"abc"}, Cp936},
+        {"UTF-8 broken late falls back to CP936", "\xE4\xB8\x80\xFF", {u"涓\u20AC\uF8F5"}, Cp936},
+        {"UTF-8 before a NUL, garbage after it", std::string("\xE4\xB8\x80\0\xFF", 5), {u"一"}, Utf8},
+        {"UTF-16 LE with a mark", std::string("\xFF\xFE\x00\x4E\x0D\x00\x0A\x00" "b\x00", 10), {u"一", u"b"},
+         Utf16LittleEndian},
+        {"UTF-16 BE with a mark", std::string("\xFE\xFF\x4E\x00\x00\x0A\x00" "b", 8), {u"一", u"b"},
+         Utf16BigEndian},
+        {"odd-length UTF-16 ends in U+FFFD", std::string("\xFF\xFE" "a\x00" "b", 5), {u"a\uFFFD"},
+         Utf16LittleEndian},
+        {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x00\xD8" "a\x00", 6), {u"\uFFFDa"},
+         Utf16LittleEndian},
+        {"a NUL in UTF-16 ends the text", std::string("\xFF\xFE" "a\x00\x00\x00" "b\x00", 8), {u"a"},
+         Utf16LittleEndian},
+    };
+}
+
+TEST(BookText, DecodesAndSplitsInMemory)
+{
+    for (const DecodeRow& row : decodeRows()) {
+        SCOPED_TRACE(row.what);
+        const BookText book = decodeBookBytes(row.bytes);
+        EXPECT_EQ(book.lines, row.lines);
+        EXPECT_EQ(book.encoding, row.encoding);
+    }
+}
+
+// Reading a file in small chunks cuts CR LF pairs, multi-byte characters and
+// the UTF-8 probe at every possible place; the result must not change.
+TEST(BookText, FileReadingInAnyChunkSizeMatchesWholeDecoding)
+{
+    test::TempDir dir;
+    const auto path = dir.path() / "book.txt";
+    for (const DecodeRow& row : decodeRows()) {
+        test::writeBytes(path, row.bytes);
+        for (size_t chunk : {4u, 5u, 6u, 7u, 1024u}) {
+            SCOPED_TRACE(std::string(row.what) + ", chunk " + std::to_string(chunk));
+            BookText book;
+            ASSERT_TRUE(readBookFile(fromPath(path), book, chunk).ok());
+            EXPECT_EQ(book.lines, row.lines);
+            EXPECT_EQ(book.encoding, row.encoding);
+        }
+    }
+}
+
+TEST(BookText, LongMixedTextSurvivesChunking)
+{
+    // Line breaks of every kind between Chinese text, so breaks and characters straddle chunk ends.
+    std::mt19937 random(7);
+    std::string bytes;
+    Lines expected;
+    std::u16string line;
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 3000; ++i) {
+        if (random() % 5 == 0) {
+            std::string lineBreak = breaks[random() % 3];
+            if (lineBreak == "\n" && !bytes.empty() && bytes.back() == '\r')
+                lineBreak = "\r\n"; // a CR then an LF would be one break
+            bytes += lineBreak;
+            expected.push_back(line);
+            line.clear();
+        } else {
+            bytes += "\xE4\xB8\x80"; // 一 in UTF-8
+            line += u'一';
+        }
+    }
+    expected.push_back(line);
+    test::TempDir dir;
+    const auto path = dir.path() / "long.txt";
+    test::writeBytes(path, bytes);
+    for (size_t chunk : {4u, 333u, 4096u}) {
+        BookText book;
+        ASSERT_TRUE(readBookFile(fromPath(path), book, chunk).ok());
+        EXPECT_EQ(book.encoding, BookEncoding::Utf8);
+        EXPECT_EQ(book.lines, expected) << "chunk " << chunk;
+    }
+}
+
+TEST(BookText, MissingFileIsAnOpenError)
+{
+    test::TempDir dir;
+    const std::u16string path = fromPath(dir.path() / "gone.txt");
+    BookText book;
+    const Status status = readBookFile(path, book);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), u"Cannot open file \"" + path + u"\". No such file or directory");
+}
+
+} // namespace
+} // namespace wenlark
