@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestSupport.h"
+#include "document/Utf.h"
+#include "settings/SettingsIo.h"
+#include "settings/StyleKeys.h"
+
+namespace wenlark {
+namespace {
+
+class SettingsIoTest : public ::testing::Test {
+protected:
+    SettingsIoTest()
+    {
+        state.AppDir = fromUtf8(dir.folder());
+        state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
+    }
+
+    void writeIni(const std::string& text) { test::writeBytes(dir.path() / "Wenlark.ini", text); }
+    std::string ini() const { return test::readBytes(dir.path() / "Wenlark.ini"); }
+
+    test::TempDir dir;
+    ReadingState state;
+    PanelState panel;
+};
+
+TEST_F(SettingsIoTest, EmptyFileLoadsEveryDefault)
+{
+    writeIni("[Style]\r\nuse=7\r\n");
+    IniLoad(state, panel);
+    EXPECT_EQ(state.StyleIndex, 7);
+    EXPECT_EQ(state.FontName, u"楷体");
+    EXPECT_EQ(panel.text(PanelControl::ButtonFont), u"楷体");
+    EXPECT_EQ(state.FontSize, 16);
+    EXPECT_EQ(panel.text(PanelControl::LabeledEditFontSize), u"16");
+    EXPECT_EQ(panel.checkedEngine(), 2);
+    EXPECT_FALSE(panel.isChecked(PanelControl::CheckBoxContrast));
+    EXPECT_EQ(panel.number(PanelControl::RadioGroupSideSpace), 0);
+    EXPECT_EQ(panel.number(PanelControl::TrackBarSpace), 50);
+    EXPECT_FALSE(panel.isChecked(PanelControl::ChkBoxTopSpace));
+    EXPECT_EQ(state.WordSpacing, 5);
+    EXPECT_EQ(panel.text(PanelControl::EditWordSpace), u"5");
+    EXPECT_EQ(state.LineSpacing, 50);
+    EXPECT_EQ(panel.text(PanelControl::EditLineSpac), u"50");
+    EXPECT_TRUE(panel.isChecked(PanelControl::ChkPageNumbShow));
+    EXPECT_TRUE(panel.isChecked(PanelControl::CheckBoxAutoLab));
+    EXPECT_EQ(state.Brightness, 0);
+    EXPECT_EQ(panel.text(PanelControl::LabeledEditBrightness), u"0");
+    EXPECT_EQ(panel.text(PanelControl::FileListBox1),
+              u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;");
+    // No last book: the path is the program folder itself and no name is searched for.
+    EXPECT_EQ(state.FilePath, state.AppDir);
+    EXPECT_TRUE(state.BookName.empty());
+}
+
+TEST_F(SettingsIoTest, DefaultFontSizesPerSlot)
+{
+    const int expected[] = {25, 25, 22, 22, 19, 19, 16, 16, 13, 13, 10, 10};
+    for (int slot = 1; slot <= 12; ++slot)
+        EXPECT_EQ(defaultFontSize(slot), expected[slot - 1]) << "slot " << slot;
+    EXPECT_EQ(styleKey(u"Size", 3), u"Size03");
+    EXPECT_EQ(styleKey(u"Size", 12), u"Size12");
+}
+
+TEST_F(SettingsIoTest, LoadClampsEveryValue)
+{
+    struct Row {
+        const char* what;
+        std::string ini;
+        std::function<void(const ReadingState&, const PanelState&)> check;
+    } rows[] = {
+        {"slot 0 loads slot 1", "[Style]\nuse=0\n", [](auto& s, auto&) { EXPECT_EQ(s.StyleIndex, 1); }},
+        {"slot 15 loads slot 12", "[Style]\nuse=15\n", [](auto& s, auto&) { EXPECT_EQ(s.StyleIndex, 12); }},
+        {"side spacing 7 is item 1", "[Style]\nuse=5\n[Page]\nSideSpacing05=7\n",
+         [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::RadioGroupSideSpace), 1); }},
+        {"side spacing -3 is item 0", "[Page]\nSideSpacing01=-3\n",
+         [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::RadioGroupSideSpace), 0); }},
+        {"size 5 loads 9", "[Font]\nSize01=5\n", [](auto& s, auto& p) {
+             EXPECT_EQ(s.FontSize, 9);
+             EXPECT_EQ(p.text(PanelControl::LabeledEditFontSize), u"9");
+         }},
+        {"size 0x20 loads 32", "[Font]\nSize01=0x20\n", [](auto& s, auto&) { EXPECT_EQ(s.FontSize, 32); }},
+        {"engine 9 is engine 3", "[Font]\nEngine01=9\n", [](auto&, auto& p) { EXPECT_EQ(p.checkedEngine(), 3); }},
+        {"margin 500 is 200", "[Page]\nPageSpace01=500\n",
+         [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::TrackBarSpace), 200); }},
+        {"spacings clamp", "[Page]\nWordSpacing01=-4\nLineSpacing01=400\n", [](auto& s, auto&) {
+             EXPECT_EQ(s.WordSpacing, 0);
+             EXPECT_EQ(s.LineSpacing, 100);
+         }},
+        {"brightness -30 is -10", "[Page]\nBrightness01=-30\n", [](auto& s, auto& p) {
+             EXPECT_EQ(s.Brightness, -10);
+             EXPECT_EQ(p.text(PanelControl::LabeledEditBrightness), u"-10");
+         }},
+        {"yes is not a boolean: the default stays", "[Page]\nPageNumbShow01=yes\nTopSpace01=yes\n",
+         [](auto&, auto& p) {
+             EXPECT_TRUE(p.isChecked(PanelControl::ChkPageNumbShow));
+             EXPECT_FALSE(p.isChecked(PanelControl::ChkBoxTopSpace));
+         }},
+        {"the last file keeps only its name", "[SAVE]\nLastFile=/old/place/book.txt\n", [](auto& s, auto&) {
+             EXPECT_EQ(s.BookName, u"book.txt");
+             EXPECT_EQ(s.FilePath, s.AppDir + u"book.txt");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeIni(row.ini);
+        ReadingState s;
+        s.AppDir = state.AppDir;
+        s.Settings = state.Settings;
+        PanelState p;
+        IniLoad(s, p);
+        row.check(s, p);
+    }
+}
+
+TEST_F(SettingsIoTest, LoadRunsTheHandlersOfControlsWhoseValueChanges)
+{
+    writeIni("[Font]\nSize01=30\n[Page]\nBrightness01=4\n");
+    std::vector<std::string> ran;
+    panel.setText(PanelControl::EditWordSpace, u"5"); // already what will load
+    panel.setChangeHandler(PanelControl::LabeledEditFontSize, [&] { ran.push_back("size"); });
+    panel.setChangeHandler(PanelControl::EditWordSpace, [&] { ran.push_back("word"); });
+    panel.setChangeHandler(PanelControl::LabeledEditBrightness, [&] { ran.push_back("brightness"); });
+    panel.setChangeHandler(PanelControl::FontEngine2, [&] { ran.push_back("engine2"); });
+    IniLoad(state, panel);
+    EXPECT_EQ(ran, (std::vector<std::string>{"size", "engine2", "brightness"}));
+
+    ran.clear();
+    IniLoad(state, panel); // loading the same values again changes nothing shown
+    EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
+{
+    writeIni("[book.txt]\r\nLabels0=3\r\nLabels3=40\r\nSubLabels0=9\r\n");
+    IniLoad(state, panel);
+    state.StyleIndex = 15; // clamped on save, and the clamp is kept
+    state.FontName = u"宋体";
+    state.FontSize = 30;
+    state.WordSpacing = 7;
+    state.LineSpacing = 80;
+    state.Brightness = -2;
+    panel.checkEngine(3);
+    panel.setChecked(PanelControl::CheckBoxContrast, true);
+    panel.setNumber(PanelControl::RadioGroupSideSpace, 1);
+    panel.setNumber(PanelControl::TrackBarSpace, 120);
+    panel.setChecked(PanelControl::ChkPageNumbShow, false);
+    panel.setText(PanelControl::FileListBox1, u"*.txt");
+    state.FileLoaded = true;
+    state.FilePath = state.AppDir + u"book.txt";
+    state.BookName = u"book.txt";
+    state.PageLine = 12;
+    state.Labels = std::vector<int>(28, 0);
+    state.Labels[1] = 50;
+    state.Labels[2] = -1; // deleted
+    state.Labels[27] = 7;
+
+    ASSERT_TRUE(IniSave(state, panel).ok());
+    EXPECT_EQ(state.StyleIndex, 12);
+    const IniFile& f = state.Settings;
+    EXPECT_EQ(f.readInteger(u"Style", u"use", 0), 12);
+    EXPECT_EQ(f.readString(u"FileList", u"Mask", u""), u"*.txt");
+    EXPECT_EQ(f.readString(u"Save", u"LastFile", u""), u"book.txt");
+    EXPECT_EQ(f.readInteger(u"book.txt", u"Labels0", -1), 12);
+    EXPECT_EQ(f.readInteger(u"book.txt", u"Labels1", -1), 50);
+    EXPECT_EQ(f.readInteger(u"book.txt", u"Labels2", -1), -1);
+    EXPECT_EQ(f.readInteger(u"book.txt", u"Labels3", -1), -1); // an entry no longer held is deleted
+    EXPECT_EQ(f.readInteger(u"book.txt", u"Labels27", -1), 7);
+    EXPECT_EQ(f.readInteger(u"book.txt", u"SubLabels0", -1), 9); // only closing writes it
+    EXPECT_EQ(f.readString(u"Font", u"Name12", u""), u"宋体");
+    EXPECT_EQ(f.readInteger(u"Font", u"Size12", 0), 30);
+    EXPECT_EQ(f.readInteger(u"Font", u"Engine12", 0), 3);
+    EXPECT_EQ(f.readInteger(u"Font", u"LowContrast12", 0), 1);
+    EXPECT_EQ(f.readInteger(u"Page", u"SideSpacing12", 0), 2);
+    EXPECT_EQ(f.readInteger(u"Page", u"PageSpace12", 0), 120);
+    EXPECT_EQ(f.readInteger(u"Page", u"TopSpace12", -1), 0);
+    EXPECT_EQ(f.readInteger(u"Page", u"WordSpacing12", 0), 7);
+    EXPECT_EQ(f.readInteger(u"Page", u"LineSpacing12", 0), 80);
+    EXPECT_EQ(f.readInteger(u"Page", u"PageNumbShow12", -1), 0);
+    EXPECT_EQ(f.readInteger(u"Page", u"AutoLab12", -1), 1);
+    EXPECT_EQ(f.readInteger(u"Page", u"Brightness12", 0), -2);
+
+    // What was saved loads back the same.
+    ReadingState again;
+    again.AppDir = state.AppDir;
+    again.Settings = state.Settings;
+    PanelState againPanel;
+    IniLoad(again, againPanel);
+    EXPECT_EQ(again.FontSize, 30);
+    EXPECT_EQ(again.FontName, u"宋体");
+    EXPECT_EQ(againPanel.checkedEngine(), 3);
+    EXPECT_EQ(againPanel.number(PanelControl::RadioGroupSideSpace), 1);
+    EXPECT_EQ(again.BookName, u"book.txt");
+}
+
+TEST_F(SettingsIoTest, SaveWithoutABookWritesNoBookKeys)
+{
+    IniLoad(state, panel);
+    state.Labels = std::vector<int>(28, 5);
+    ASSERT_TRUE(IniSave(state, panel).ok());
+    EXPECT_EQ(ini().find("Labels"), std::string::npos);
+    EXPECT_EQ(ini().find("LastFile"), std::string::npos);
+}
+
+TEST_F(SettingsIoTest, RefusedSaveStopsAtTheFirstWrite)
+{
+    // A folder where the settings file should be: no write can replace it.
+    std::filesystem::create_directories(dir.path() / "Wenlark.ini");
+    IniLoad(state, panel);
+    const Status status = IniSave(state, panel);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), u"Unable to write to " + state.AppDir + u"Wenlark.ini");
+}
+
+} // namespace
+} // namespace wenlark

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace wenlark {
+
+// The panel controls whose shown value is the live value of a setting.
+enum class PanelControl {
+    FileListBox1,          // text: the book list's file mask
+    ButtonFont,            // text: the hint, the reading font's face
+    LabeledEditFontSize,   // text
+    EditWordSpace,         // text
+    EditLineSpac,          // text
+    LabeledEditBrightness, // text
+    TrackBarSpace,         // number: the slider position, the page margin
+    RadioGroupSideSpace,   // number: the chosen item, 0 or 1
+    CheckBoxContrast,      // checked
+    ChkBoxTopSpace,        // checked
+    ChkPageNumbShow,       // checked
+    CheckBoxAutoLab,       // checked
+    FontEngine1,           // checked; the three engines are radio buttons
+    FontEngine2,
+    FontEngine3,
+};
+inline constexpr std::size_t kPanelControlCount = static_cast<std::size_t>(PanelControl::FontEngine3) + 1;
+
+// The live values that the settings panel shows, kept without Qt so that the
+// settings code and the tests can drive them. Setting a value runs the
+// control's change handler only when the shown value really changes, exactly
+// as a user's change would; the panel widget mirrors this object.
+class PanelState {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    PanelState();
+
+    void setChangeHandler(PanelControl control, ChangeHandler handler);
+
+    const std::u16string& text(PanelControl control) const { return slot(control).text; }
+    void setText(PanelControl control, const std::u16string& text);
+
+    int number(PanelControl control) const { return slot(control).number; }
+    void setNumber(PanelControl control, int number);
+
+    bool isChecked(PanelControl control) const { return slot(control).checked; }
+    // Checking one engine unchecks the other two; unchecking an engine directly is not possible.
+    void setChecked(PanelControl control, bool checked);
+
+    // The engine whose radio button is checked: 2, else 3, else 1.
+    int checkedEngine() const;
+    void checkEngine(int engine); // 1..3
+
+private:
+    struct Slot {
+        std::u16string text;
+        int number = 0;
+        bool checked = false;
+        ChangeHandler handler;
+    };
+
+    const Slot& slot(PanelControl control) const { return m_slots[static_cast<std::size_t>(control)]; }
+    Slot& slot(PanelControl control) { return m_slots[static_cast<std::size_t>(control)]; }
+    void changed(PanelControl control);
+
+    std::array<Slot, kPanelControlCount> m_slots;
+};
+
+} // namespace wenlark

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "document/ReadingState.h"
+#include "document/Status.h"
+#include "settings/PanelState.h"
+
+namespace wenlark {
+
+// Loads the list mask, the last book, the current slot and the current slot's
+// live settings into the reading state and the panel. Runs while painting is
+// locked; the controls' change handlers run as a user's change would.
+void IniLoad(ReadingState& state, PanelState& panel);
+
+// Writes the list mask, the open book's line and bookmarks, the current slot
+// and its live settings. Stops at the first write the file system refuses.
+Status IniSave(ReadingState& state, const PanelState& panel);
+
+} // namespace wenlark
