@@ -1,0 +1,113 @@
+// Opening a 50 MB CP936 novel: the decode alone (the floor), the whole open,
+// and the open's peak memory measured in a fresh process.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "BenchText.h"
+#include "NullHost.h"
+#include "document/Book.h"
+#include "document/Converter.h"
+#include "document/Utf.h"
+
+extern char** environ;
+
+namespace wenlark::bench {
+namespace {
+
+constexpr size_t kBookBytes = 50'000'000;
+
+
+struct GeneratedBook {
+    std::filesystem::path folder;
+    std::filesystem::path path;
+    std::string bytes;
+    size_t utf16Bytes = 0;
+};
+
+const GeneratedBook& generatedBook()
+{
+    static const GeneratedBook book = [] {
+        GeneratedBook b;
+        const auto lines = makeNovelLines(kBookBytes, Wrapping::Paragraphs);
+        b.bytes = encodeCp936(lines);
+        b.utf16Bytes = 2 * utf16Units(lines);
+        b.folder = std::filesystem::temp_directory_path() / "wenlark-bench-book";
+        std::filesystem::create_directories(b.folder);
+        b.path = b.folder / "novel.txt";
+        std::ofstream(b.path, std::ios::binary).write(b.bytes.data(), static_cast<std::streamsize>(b.bytes.size()));
+        return b;
+    }();
+    return book;
+}
+
+void BM_DecodeOnly(benchmark::State& state)
+{
+    const GeneratedBook& book = generatedBook();
+    ConverterPtr converter = openDecoder("windows-936");
+    std::u16string out(book.bytes.size() + 1, u'\0');
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                          book.bytes.data(), static_cast<int32_t>(book.bytes.size()), &status);
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes.size()));
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_OpenBook(benchmark::State& state)
+{
+    const GeneratedBook& book = generatedBook();
+    NullHost host;
+    for (auto _ : state) {
+        ReadingState reading;
+        reading.AppDir = fromPath(book.folder) + u"/";
+        reading.Settings = IniFile(reading.AppDir + u"Wenlark.ini");
+        reading.FilePath = fromPath(book.path);
+        if (!FileOpen(reading, host).ok() || !reading.FileLoaded)
+            state.SkipWithError("the book did not open");
+        state.PauseTiming(); // freeing the book is not part of opening it
+        reading = ReadingState();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes.size()));
+}
+BENCHMARK(BM_OpenBook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Peak resident size of a fresh process that opens the book, against the
+// book's size as UTF-16 text.
+void BM_OpenBookPeakMemory(benchmark::State& state)
+{
+    const GeneratedBook& book = generatedBook();
+    const std::string probe = WENLARK_MEMORY_PROBE;
+    const std::string path = book.path.string();
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const std::string output = (book.folder / "peak.txt").string();
+        std::remove(output.c_str());
+        const char* argv[] = {probe.c_str(), path.c_str(), output.c_str(), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            state.SkipWithError("could not start the memory probe");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::ifstream(output) >> peakKiB;
+        if (peakKiB <= 0)
+            state.SkipWithError("the memory probe reported nothing");
+    }
+    state.counters["PeakRssMiB"] = static_cast<double>(peakKiB) / 1024.0;
+    state.counters["Utf16MiB"] = static_cast<double>(book.utf16Bytes) / (1024.0 * 1024.0);
+    state.counters["PeakPerUtf16"] = static_cast<double>(peakKiB) * 1024.0 / static_cast<double>(book.utf16Bytes);
+}
+BENCHMARK(BM_OpenBookPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace wenlark::bench

@@ -1,0 +1,40 @@
+// Opens one book in a fresh process and writes the process's peak resident
+// size in KiB (VmHWM) to a file, for the benchmark that watches open memory.
+#include <fstream>
+#include <string>
+
+#include "NullHost.h"
+#include "document/Book.h"
+#include "document/Utf.h"
+
+namespace {
+
+
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    const std::string bookPath = argv[1];
+    wenlark::ReadingState state;
+    state.AppDir = wenlark::fromUtf8(bookPath.substr(0, bookPath.rfind('/') + 1));
+    state.Settings = wenlark::IniFile(state.AppDir + u"Wenlark.ini");
+    state.FilePath = wenlark::fromUtf8(bookPath);
+    wenlark::bench::NullHost host;
+    if (!wenlark::FileOpen(state, host).ok() || !state.FileLoaded)
+        return 1;
+    std::ofstream(argv[2]) << peakResidentKiB() << "\n";
+    return 0;
+}
