@@ -1,0 +1,622 @@
+#include "settings/IniFile.h"
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+constexpr const char16_t* kMissing = u"<missing>";
+
+// The bytes of a text in UTF-16, as Windows tools write it.
+std::string utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class IniFileFixture : public ::testing::Test {
+protected:
+    fs::path file() const { return m_dir.path() / "Wenlark.ini"; }
+    IniFile ini() const { return IniFile(fromPath(file())); }
+    std::u16string failureText() const { return u"Unable to write to " + fromPath(file()); }
+
+    TempDir m_dir;
+};
+
+// --- The integer rule -------------------------------------------------------
+
+struct IntegerCase {
+    const char16_t* text;
+    int expected;
+    const char* catches;
+};
+
+constexpr int kDefault = -77;
+
+TEST(IniFileInteger, ParsesTheProfileIntegerRule)
+{
+    const IntegerCase cases[] = {
+        {.text = u"0x20", .expected = 32, .catches = "hex after 0x"},
+        {.text = u"0X1f", .expected = 31, .catches = "upper-case X, lower-case digits"},
+        {.text = u"$10", .expected = 16, .catches = "hex after $"},
+        {.text = u"$Ff", .expected = 255, .catches = "mixed-case hex digits"},
+        {.text = u"0xFFFFFFFF", .expected = -1, .catches = "32-bit hex wraps to negative"},
+        {.text = u"0x7FFFFFFF", .expected = INT_MAX, .catches = "largest positive hex"},
+        {.text = u"0x000000010", .expected = 16, .catches = "leading zeros beyond 8 digits still fit"},
+        {.text = u"0x100000000", .expected = kDefault, .catches = "hex beyond 32 bits"},
+        {.text = u"0x", .expected = kDefault, .catches = "0x without digits"},
+        {.text = u"$", .expected = kDefault, .catches = "$ without digits"},
+        {.text = u"0x1g", .expected = kDefault, .catches = "a non-hex digit"},
+        {.text = u"-0x10", .expected = kDefault, .catches = "no sign before hex"},
+        {.text = u"$-1", .expected = kDefault, .catches = "no sign after $"},
+        {.text = u"-5", .expected = -5, .catches = "negative decimal"},
+        {.text = u"+7", .expected = 7, .catches = "explicit plus"},
+        {.text = u"007", .expected = 7, .catches = "leading zeros are decimal, not octal"},
+        {.text = u"-0", .expected = 0, .catches = "negative zero"},
+        {.text = u"2147483647", .expected = INT_MAX, .catches = "upper bound"},
+        {.text = u"-2147483648", .expected = INT_MIN, .catches = "lower bound"},
+        {.text = u"2147483648", .expected = kDefault, .catches = "one past the upper bound"},
+        {.text = u"99999999999", .expected = kDefault, .catches = "beyond 32 bits"},
+        {.text = u"99999999999999999999999", .expected = kDefault, .catches = "beyond 64 bits"},
+        {.text = u"12abc", .expected = kDefault, .catches = "trailing garbage"},
+        {.text = u"yes", .expected = kDefault, .catches = "words are not booleans"},
+        {.text = u"", .expected = kDefault, .catches = "empty"},
+        {.text = u"-", .expected = kDefault, .catches = "a sign alone"},
+        {.text = u" 12", .expected = kDefault, .catches = "the rule itself does not trim"},
+        {.text = u"\"quoted\"", .expected = kDefault, .catches = "quoted text"},
+        {.text = u"\uFF11\uFF12", .expected = kDefault, .catches = "full-width digits are not digits"},
+    };
+    for (const IntegerCase& c : cases)
+        EXPECT_EQ(parseIniInteger(c.text, kDefault), c.expected) << c.catches;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+struct ReadCase {
+    const char* file;
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* expected;
+    const char* catches;
+};
+
+class IniFileRead : public IniFileFixture {};
+
+TEST_F(IniFileRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection)
+{
+    const ReadCase cases[] = {
+        {.file = "[Save]\r\nLastFile=a.txt\r\n", .section = u"SAVE", .key = u"lastfile", .expected = u"a.txt",
+         .catches = "ASCII names differ in case"},
+        {.file = "[\xC3\x89.txt]\r\nLabels0=5\r\n", .section = u"\u00E9.txt", .key = u"LABELS0", .expected = u"5",
+         .catches = "accented book name differs in case"},
+        {.file = "[\xD0\x94\xD0\x9E\xD0\x9C.txt]\nK=1\n", .section = u"\u0434\u043E\u043C.txt", .key = u"k",
+         .expected = u"1", .catches = "Cyrillic book name differs in case"},
+        {.file = "[STRASSE.txt]\nK=1\n", .section = u"stra\u00DFe.txt", .key = u"K", .expected = u"1",
+         .catches = "full case folding (sharp s is ss), not unit by unit"},
+        {.file = "[Save]\nK=1\n", .section = u"Saves", .key = u"K", .expected = kMissing,
+         .catches = "a prefix is not a match"},
+        {.file = "[Save]\nK=1\n", .section = u"Sav", .key = u"K", .expected = kMissing,
+         .catches = "a shorter name is not a match"},
+        {.file = "[S]\nK@=1\n", .section = u"S", .key = u"K`", .expected = kMissing,
+         .catches = "@ and ` differ only in bit 0x20 but are not letters"},
+        {.file = " \t[ Font ]\t \nSize01=20\n", .section = u"Font", .key = u"Size01", .expected = u"20",
+         .catches = "blanks around and inside the brackets"},
+        {.file = "[S]\n\t Key \t=  v a l \t\n", .section = u"S", .key = u"Key", .expected = u"v a l",
+         .catches = "key and value trimmed, inner blanks kept"},
+        {.file = "[S]\nK=\"quoted\"\n", .section = u"S", .key = u"K", .expected = u"quoted",
+         .catches = "double quotes removed"},
+        {.file = "[S]\nK= ' a ' \n", .section = u"S", .key = u"K", .expected = u" a ",
+         .catches = "single quotes removed after trimming; blanks inside them kept"},
+        {.file = "[S]\nK=\"x'\n", .section = u"S", .key = u"K", .expected = u"\"x'",
+         .catches = "quotes that do not pair stay"},
+        {.file = "[S]\nK=\"\"\"\n", .section = u"S", .key = u"K", .expected = u"\"",
+         .catches = "only one pair of quotes is removed"},
+        {.file = "[S]\nK=\"\n", .section = u"S", .key = u"K", .expected = u"\"",
+         .catches = "a lone quote is not a pair"},
+        {.file = "[S]\nK=a=b\n", .section = u"S", .key = u"K", .expected = u"a=b",
+         .catches = "the first = splits"},
+        {.file = "[S]\nK=\n", .section = u"S", .key = u"K", .expected = u"",
+         .catches = "an empty value is a value, not the default"},
+        {.file = "[S]\nK\nK=1\n", .section = u"S", .key = u"K", .expected = u"1",
+         .catches = "a line without = never matches a key"},
+        {.file = "[S]\nK\n", .section = u"S", .key = u"K", .expected = kMissing,
+         .catches = "a line without = is not an empty value"},
+        {.file = "K=top\n[S]\n", .section = u"S", .key = u"K", .expected = kMissing,
+         .catches = "lines before the first section belong to none"},
+        {.file = "[S]\nK=1\nK=2\n", .section = u"S", .key = u"K", .expected = u"1",
+         .catches = "duplicate key: the first wins"},
+        {.file = "[S]\nK=1\n[s]\nK=2\nJ=3\n", .section = u"S", .key = u"K", .expected = u"1",
+         .catches = "duplicate section: the first wins"},
+        {.file = "[S]\nK=1\n[s]\nJ=3\n", .section = u"S", .key = u"J", .expected = kMissing,
+         .catches = "a later duplicate section is not read"},
+        {.file = "[A]\nK=1\n[B]\n", .section = u"B", .key = u"K", .expected = kMissing,
+         .catches = "a key does not leak into the next section"},
+        {.file = "[S]\rA=1\rK=2\r", .section = u"S", .key = u"K", .expected = u"2",
+         .catches = "lone CR ends lines"},
+        {.file = "[S]\nA=1\r\n\r\nK=2", .section = u"S", .key = u"K", .expected = u"2",
+         .catches = "mixed line ends and no final line end"},
+        {.file = "[a]b.txt]\nK=1\n", .section = u"a]b.txt", .key = u"K", .expected = u"1",
+         .catches = "a book name holding ] (the last ] closes)"},
+        {.file = "[S\nK=1\n", .section = u"S", .key = u"K", .expected = kMissing,
+         .catches = "[ without ] opens no section"},
+        {.file = "\xEF\xBB\xBF[S]\nK=bom\n", .section = u"S", .key = u"K", .expected = u"bom",
+         .catches = "the UTF-8 mark is not part of the first section name"},
+        {.file = "[\xCA\xE9.txt]\r\nName=\xBF\xAC\xCC\xE5\r\n", .section = u"\u4E66.txt", .key = u"Name",
+         .expected = u"\u6977\u4F53", .catches = "bytes that are not UTF-8 are CP936"},
+    };
+    for (const ReadCase& c : cases) {
+        writeBytes(file(), c.file);
+        EXPECT_EQ(ini().readString(c.section, c.key, kMissing), c.expected) << c.catches;
+    }
+}
+
+TEST_F(IniFileRead, ReadsUtf16FilesWrittenByOtherTools)
+{
+    const std::u16string text = u"[\u00C9.txt]\r\nLabels0=77\r\n[Font]\r\nName01=\u9ED1\u4F53\r\n";
+    for (bool bigEndian : {false, true}) {
+        writeBytes(file(), utf16Bytes(text, bigEndian));
+        EXPECT_EQ(ini().readInteger(u"\u00E9.txt", u"labels0", kDefault), 77) << "big endian " << bigEndian;
+        EXPECT_EQ(ini().readString(u"Font", u"Name01", kMissing), u"\u9ED1\u4F53") << "big endian " << bigEndian;
+    }
+}
+
+TEST_F(IniFileRead, IntegersAndBooleansGoThroughTheStringRules)
+{
+    struct Case {
+        const char* value;
+        int expected;
+        const char* catches;
+    };
+    const Case cases[] = {
+        {.value = " 12 ", .expected = 12, .catches = "blanks were trimmed by the read"},
+        {.value = "\"12\"", .expected = 12, .catches = "quotes were removed by the read"},
+        {.value = "\"quoted\"", .expected = kDefault, .catches = "quoted text is still not a number"},
+        {.value = "\" 12\"", .expected = kDefault, .catches = "blanks inside quotes stay"},
+        {.value = "$1F", .expected = 31, .catches = "hex from the file"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(file(), std::string("[S]\nK=") + c.value + "\n");
+        EXPECT_EQ(ini().readInteger(u"S", u"K", kDefault), c.expected) << c.catches;
+    }
+
+    writeBytes(file(), "[S]\nYes=yes\nTwo=2\nZero=0\nMinus=-1\n");
+    EXPECT_TRUE(ini().readBool(u"S", u"Yes", true)) << "a word gives the default";
+    EXPECT_FALSE(ini().readBool(u"S", u"Yes", false)) << "a word gives the default";
+    EXPECT_TRUE(ini().readBool(u"S", u"Two", false)) << "any non-zero is true";
+    EXPECT_TRUE(ini().readBool(u"S", u"Minus", false)) << "negative is true";
+    EXPECT_FALSE(ini().readBool(u"S", u"Zero", true)) << "0 is false";
+    EXPECT_TRUE(ini().readBool(u"S", u"Absent", true)) << "missing gives the default";
+}
+
+TEST_F(IniFileRead, CutsValuesTo2047Units)
+{
+    struct Case {
+        std::u16string value;
+        std::u16string expected;
+        const char* catches;
+    };
+    const std::u16string longest(2047, u'a');
+    const Case cases[] = {
+        {.value = longest, .expected = longest, .catches = "2047 stays whole"},
+        {.value = longest + u"bc", .expected = longest, .catches = "longer is cut"},
+        {.value = u"\"" + longest + u"\"", .expected = longest, .catches = "quotes go before the cut"},
+        {.value = std::u16string(2046, u'a') + u"\U0001F600", .expected = std::u16string(2046, u'a'),
+         .catches = "a surrogate pair across the cut is not split"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(file(), "[S]\nK=" + toUtf8(c.value) + "\n");
+        EXPECT_EQ(ini().readString(u"S", u"K", kMissing), c.expected) << c.catches;
+    }
+}
+
+TEST_F(IniFileRead, MissingFileGivesDefaultsAndTheFirstWriteCreatesIt)
+{
+    EXPECT_EQ(ini().readInteger(u"Wind", u"X", 128), 128);
+    EXPECT_EQ(ini().readString(u"Save", u"LastFile", u"none"), u"none");
+    EXPECT_FALSE(fs::exists(file())) << "reading must not create the file";
+
+    // What a fresh process would create, so the mode can be compared.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    ASSERT_TRUE(ini().writeInteger(u"Wind", u"X", -5).ok());
+    EXPECT_EQ(readBytes(file()), "[Wind]\r\nX=-5\r\n");
+    EXPECT_EQ(fs::status(file()).permissions(), static_cast<fs::perms>(0666 & ~mask))
+        << "a new file gets the usual mode, not a temporary file's 0600";
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"}) << "no temporary file left";
+}
+
+// --- Writing ----------------------------------------------------------------
+
+enum class Op { WriteString, WriteInteger, WriteBool, Delete };
+
+struct EditCase {
+    const char* before;
+    Op op;
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+    const char* after;
+    const char* catches;
+};
+
+const char* const kBase = "; a note before any section\n"
+                          "[Style]\n"
+                          "use=3\n"
+                          "\n"
+                          "[Book.txt]\n"
+                          "Labels0 = 10\n"
+                          "a line without equals\n"
+                          "SubLabels0=5\n"
+                          "\n"
+                          "[Other]\n"
+                          "X=1\n";
+
+class IniFileWrite : public IniFileFixture {};
+
+TEST_F(IniFileWrite, EditsOneLineAndKeepsTheRest)
+{
+    const EditCase cases[] = {
+        {.before = kBase, .op = Op::WriteInteger, .section = u"BOOK.TXT", .key = u"labels0", .value = u"42",
+         .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 =42\r\n"
+                  "a line without equals\r\nSubLabels0=5\r\n\r\n[Other]\r\nX=1\r\n",
+         .catches = "value replaced where it stands, key keeps its spelling, all else kept, CR LF"},
+        {.before = kBase, .op = Op::WriteString, .section = u"Book.txt", .key = u"Labels1", .value = u"77",
+         .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 = 10\r\n"
+                  "a line without equals\r\nSubLabels0=5\r\nLabels1=77\r\n\r\n[Other]\r\nX=1\r\n",
+         .catches = "new key at the end of its section, before the blank separator"},
+        {.before = kBase, .op = Op::WriteBool, .section = u"other", .key = u"Flag", .value = u"1",
+         .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 = 10\r\n"
+                  "a line without equals\r\nSubLabels0=5\r\n\r\n[Other]\r\nX=1\r\nFlag=1\r\n",
+         .catches = "new key in the last section"},
+        {.before = kBase, .op = Op::WriteString, .section = u"\u65B0\u4E66.txt", .key = u"Labels0",
+         .value = u"\u503C",
+         .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 = 10\r\n"
+                  "a line without equals\r\nSubLabels0=5\r\n\r\n[Other]\r\nX=1\r\n\r\n"
+                  "[\xE6\x96\xB0\xE4\xB9\xA6.txt]\r\nLabels0=\xE5\x80\xBC\r\n",
+         .catches = "new section at the end of the file after a blank line, in UTF-8"},
+        {.before = kBase, .op = Op::Delete, .section = u"book.txt", .key = u"SUBLABELS0", .value = u"",
+         .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 = 10\r\n"
+                  "a line without equals\r\n\r\n[Other]\r\nX=1\r\n",
+         .catches = "delete removes the key's line and nothing else"},
+        {.before = kBase, .op = Op::Delete, .section = u"Book.txt", .key = u"Labels9", .value = u"",
+         .after = kBase, .catches = "deleting a missing key writes nothing"},
+        {.before = kBase, .op = Op::Delete, .section = u"Nope", .key = u"X", .value = u"", .after = kBase,
+         .catches = "deleting in a missing section writes nothing"},
+        {.before = kBase, .op = Op::WriteString, .section = u"Style", .key = u"use", .value = u"3",
+         .after = kBase, .catches = "writing the value already there leaves the file alone"},
+        {.before = "[S]\nK=1\nK=2\n", .op = Op::WriteInteger, .section = u"S", .key = u"K", .value = u"9",
+         .after = "[S]\r\nK=9\r\nK=2\r\n", .catches = "duplicate keys: the first is written"},
+        {.before = "[S]\nK=1\nK=2\n", .op = Op::Delete, .section = u"S", .key = u"K", .value = u"",
+         .after = "[S]\r\n", .catches = "delete leaves no shadowed duplicate to reappear"},
+        {.before = "[S]\n[s]\nK=1\n", .op = Op::WriteInteger, .section = u"S", .key = u"K", .value = u"2",
+         .after = "[S]\r\nK=2\r\n[s]\r\nK=1\r\n", .catches = "duplicate sections: the first is written"},
+        {.before = "K=0\n[A]\n\n\n[B]\nX=1", .op = Op::WriteInteger, .section = u"a", .key = u"K", .value = u"5",
+         .after = "K=0\r\n[A]\r\nK=5\r\n\r\n\r\n[B]\r\nX=1\r\n",
+         .catches = "empty section: right after its header; the top line is no match"},
+        {.before = "[S]\nK=1\n\n\n", .op = Op::WriteInteger, .section = u"T", .key = u"K", .value = u"2",
+         .after = "[S]\r\nK=1\r\n\r\n\r\n[T]\r\nK=2\r\n",
+         .catches = "no extra blank line when the file already ends with one"},
+        {.before = "", .op = Op::WriteInteger, .section = u" S ", .key = u" K ", .value = u"1",
+         .after = "[S]\r\nK=1\r\n", .catches = "empty file: no leading blank line; names trimmed"},
+    };
+    for (const EditCase& c : cases) {
+        writeBytes(file(), c.before);
+        IniFile settings = ini();
+        Status status = Status::success();
+        switch (c.op) {
+        case Op::WriteString:
+            status = settings.writeString(c.section, c.key, c.value);
+            break;
+        case Op::WriteInteger:
+            status = settings.writeInteger(c.section, c.key, parseIniInteger(c.value, kDefault));
+            break;
+        case Op::WriteBool:
+            status = settings.writeBool(c.section, c.key, parseIniInteger(c.value, kDefault) != 0);
+            break;
+        case Op::Delete:
+            status = settings.deleteKey(c.section, c.key);
+            break;
+        }
+        EXPECT_TRUE(status.ok()) << c.catches;
+        EXPECT_EQ(readBytes(file()), c.after) << c.catches;
+        EXPECT_EQ(entriesOf(m_dir.path()).size(), 1u) << c.catches << ": no temporary file left";
+    }
+}
+
+TEST_F(IniFileWrite, RewritesForeignEncodingsAsUtf8AndKeepsTheirValues)
+{
+    struct Case {
+        std::string bytes;
+        const char* catches;
+    };
+    const std::u16string text = u"[\u4E66.txt]\r\nName=\u6977\u4F53\r\n";
+    const Case cases[] = {
+        {.bytes = "[\xCA\xE9.txt]\r\nName=\xBF\xAC\xCC\xE5\r\n", .catches = "CP936"},
+        {.bytes = utf16Bytes(text, false), .catches = "UTF-16 LE"},
+        {.bytes = utf16Bytes(text, true), .catches = "UTF-16 BE"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(file(), c.bytes);
+        ASSERT_TRUE(ini().writeInteger(u"\u4E66.txt", u"Labels0", 8).ok()) << c.catches;
+        EXPECT_EQ(readBytes(file()), "[\xE4\xB9\xA6.txt]\r\nName=\xE6\xA5\xB7\xE4\xBD\x93\r\nLabels0=8\r\n")
+            << c.catches;
+    }
+}
+
+TEST_F(IniFileWrite, KeepsTheModeOfTheFileItReplaces)
+{
+    writeBytes(file(), "[S]\nK=1\n");
+    fs::permissions(file(), static_cast<fs::perms>(0640));
+    ASSERT_TRUE(ini().writeInteger(u"S", u"K", 2).ok());
+    EXPECT_EQ(fs::status(file()).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_EQ(ini().readInteger(u"S", u"K", kDefault), 2);
+}
+
+TEST_F(IniFileWrite, RoundTripsWhatItWrites)
+{
+    IniFile settings = ini();
+    ASSERT_TRUE(settings.writeString(u"FileList", u"Mask", u"*.txt;*.\u6587;").ok());
+    ASSERT_TRUE(settings.writeInteger(u"Wind", u"X", INT_MIN).ok());
+    ASSERT_TRUE(settings.writeBool(u"Page", u"TopSpace", true).ok());
+    ASSERT_TRUE(settings.writeString(u"Font", u"Name01", u"\u6977\u4F53").ok());
+    EXPECT_EQ(settings.readString(u"FileList", u"Mask", kMissing), u"*.txt;*.\u6587;");
+    EXPECT_EQ(settings.readInteger(u"Wind", u"X", kDefault), INT_MIN);
+    EXPECT_TRUE(settings.readBool(u"Page", u"TopSpace", false));
+    EXPECT_EQ(settings.readString(u"Font", u"Name01", kMissing), u"\u6977\u4F53");
+}
+
+// --- Refused writes ---------------------------------------------------------
+
+enum class Verdict { Held, Broken, Unavailable };
+
+// Root writes through permission bits, so as root the check runs in a child
+// that has given root up (uid and gid 65534).
+Verdict asUnprivileged(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check() ? Verdict::Held : Verdict::Broken;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return Verdict::Broken;
+    if (WEXITSTATUS(status) == 2)
+        return Verdict::Unavailable;
+    return WEXITSTATUS(status) == 0 ? Verdict::Held : Verdict::Broken;
+}
+
+class IniFileRefusal : public IniFileFixture {
+protected:
+    static constexpr const char* kOriginal = "[S]\r\nK=1\r\n";
+
+    void SetUp() override
+    {
+        writeBytes(file(), kOriginal);
+        // The unprivileged child must be able to reach the folder.
+        fs::permissions(m_dir.path(), static_cast<fs::perms>(0755));
+    }
+
+    bool refusedWithMessage()
+    {
+        const Status status = ini().writeInteger(u"S", u"K", 2);
+        return !status.ok() && status.message() == failureText();
+    }
+
+    // Whether the write was refused with the message; skips where root cannot be given up.
+    void expectRefusedWhenUnprivileged()
+    {
+        const Verdict verdict = asUnprivileged([this] { return refusedWithMessage(); });
+        if (verdict == Verdict::Unavailable)
+            GTEST_SKIP() << "running as root and unable to drop root";
+        EXPECT_EQ(verdict, Verdict::Held) << "the write was not refused with \"Unable to write to <path>\"";
+    }
+
+    void expectUntouched(const char* catches)
+    {
+        EXPECT_EQ(readBytes(file()), kOriginal) << catches;
+        EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"}) << catches;
+    }
+};
+
+TEST_F(IniFileRefusal, ReadOnlyFolder)
+{
+    // The file itself stays writable: only the folder may stop the write.
+    fs::permissions(file(), static_cast<fs::perms>(0666));
+    fs::permissions(m_dir.path(), static_cast<fs::perms>(0555));
+    expectRefusedWhenUnprivileged();
+    fs::permissions(m_dir.path(), static_cast<fs::perms>(0755));
+    expectUntouched("read-only folder");
+}
+
+TEST_F(IniFileRefusal, ReadOnlyFile)
+{
+    // The folder stays writable: only the file's own mode may stop the rename.
+    fs::permissions(m_dir.path(), static_cast<fs::perms>(0777));
+    fs::permissions(file(), static_cast<fs::perms>(0444));
+    expectRefusedWhenUnprivileged();
+    expectUntouched("read-only file");
+    EXPECT_EQ(fs::status(file()).permissions(), static_cast<fs::perms>(0444));
+}
+
+TEST_F(IniFileRefusal, UnreadableFileIsNotReplaced)
+{
+    // Reading it as empty and writing one key would lose every other setting.
+    fs::permissions(m_dir.path(), static_cast<fs::perms>(0777));
+    fs::permissions(file(), static_cast<fs::perms>(0222));
+    expectRefusedWhenUnprivileged();
+    fs::permissions(file(), static_cast<fs::perms>(0644));
+    expectUntouched("unreadable file");
+}
+
+TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
+{
+    struct Case {
+        std::u16string path;
+        const char* catches;
+    };
+    const std::u16string folder = fromPath(m_dir.path()) + u"/";
+    const Case cases[] = {
+        {.path = folder + u"missing-folder/Wenlark.ini", .catches = "folder does not exist"},
+        {.path = folder + u"folder.ini", .catches = "the settings path is a folder"},
+        {.path = folder + u"Wenlark.ini" + u'\0' + u"x", .catches = "a NUL would make it Wenlark.ini"},
+        {.path = u"", .catches = "no path at all"},
+    };
+    fs::create_directory(m_dir.path() / "folder.ini");
+    for (const Case& c : cases) {
+        IniFile settings(c.path);
+        const Status status = settings.writeInteger(u"S", u"K", 2);
+        EXPECT_FALSE(status.ok()) << c.catches;
+        EXPECT_EQ(status.message(), u"Unable to write to " + c.path) << c.catches;
+        EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), kDefault) << c.catches;
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir.path() / "folder.ini"));
+    EXPECT_EQ(entriesOf(m_dir.path()).size(), 2u) << "no temporary file left";
+    EXPECT_EQ(readBytes(file()), kOriginal);
+}
+
+TEST_F(IniFileRefusal, TemporaryFileCutShortLeavesTheOldFile)
+{
+    // A file-size limit makes the temporary file fail part way, as a full disk does.
+    std::string big = "[S]\r\nK=1\r\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "[Book" + std::to_string(i) + ".txt]\r\nLabels0=" + std::to_string(i) + "\r\n";
+    writeBytes(file(), big);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Status status = ini().writeInteger(u"S", u"K", 2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), failureText());
+    EXPECT_EQ(readBytes(file()), big);
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"});
+}
+
+TEST_F(IniFileRefusal, NamesAndValuesThatWouldBreakTheFile)
+{
+    struct Case {
+        const char16_t* section;
+        const char16_t* key;
+        const char16_t* value;
+        const char* catches;
+    };
+    const Case cases[] = {
+        {.section = u"S", .key = u"K", .value = u"two\r\nX=lines", .catches = "a value would add a line"},
+        {.section = u"S\nT", .key = u"K", .value = u"v", .catches = "a section name with a line break"},
+        {.section = u"S", .key = u"A=B", .value = u"v", .catches = "a key holding = would read back as A"},
+        {.section = u"S", .key = u"[T]", .value = u"v", .catches = "a key that would read as a section"},
+    };
+    for (const Case& c : cases) {
+        const Status status = ini().writeString(c.section, c.key, c.value);
+        EXPECT_FALSE(status.ok()) << c.catches;
+        EXPECT_EQ(status.message(), failureText()) << c.catches;
+    }
+    expectUntouched("refused names");
+}
+
+// --- Malformed files --------------------------------------------------------
+
+class IniFileMalformed : public IniFileFixture {};
+
+TEST_F(IniFileMalformed, NeverCrashAndAlwaysReadBackWhatWasWritten)
+{
+    struct Case {
+        std::string bytes;
+        const char16_t* expectedK; // what S/K reads before the write
+        std::string name;
+    };
+    std::vector<Case> cases = {
+        {.bytes = "[S]\nK=1\n[S]\nK=2\n", .expectedK = u"1", .name = "duplicate sections"},
+        {.bytes = "[S]\nK=1\nk=2\n", .expectedK = u"1", .name = "duplicate keys"},
+        {.bytes = "[S]\nno equals\n\n  \nK\n", .expectedK = kMissing, .name = "lines without ="},
+        {.bytes = "[S]\nA=x\0y\nK=after nul\n"s, .expectedK = u"after nul", .name = "NUL inside"},
+        {.bytes = "[S]\n" + std::string(1 << 20, 'x') + "\nK=3\n", .expectedK = u"3", .name = "1 MB line"},
+        {.bytes = "[S]\nK=" + std::string(1 << 20, 'v') + "\n", .expectedK = nullptr, .name = "1 MB value"},
+        {.bytes = "[" + std::string(1 << 20, 'S') + "\n", .expectedK = kMissing, .name = "1 MB unclosed header"},
+        {.bytes = "\xFF\xFE[\0S\0]\0\n\0K\0=\0\x01\xD8"s, .expectedK = u"\uFFFD", .name = "UTF-16 lone surrogate"},
+        {.bytes = "\xFF\xFE[\0S\0]\0\n\0K\0=\0""7\0X"s, .expectedK = u"7\uFFFD", .name = "UTF-16 odd length"},
+        {.bytes = "\xFE\xFF", .expectedK = kMissing, .name = "mark only"},
+        {.bytes = "\xEF\xBB\xBF", .expectedK = kMissing, .name = "UTF-8 mark only"},
+        {.bytes = "]]]]\n[[[[\n====\n[]\n=\n", .expectedK = kMissing, .name = "punctuation only"},
+        {.bytes = "\r\r\n\n\r", .expectedK = kMissing, .name = "line ends only"},
+    };
+    // Random bytes from a fixed seed, biased to the characters the parser cares about.
+    std::mt19937 random(20240611);
+    const std::string alphabet = "[]=\r\n\t SsKk\"'0x$\xFF\xFE\xEF\xBB\xBF\x80\xE4\xB9\0"s;
+    for (int n = 0; n < 60; ++n) {
+        std::string bytes(random() % 4000, '\0');
+        for (char& b : bytes)
+            b = n % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+        cases.push_back({.bytes = bytes, .expectedK = nullptr, .name = "random " + std::to_string(n)});
+    }
+
+    for (const Case& c : cases) {
+        writeBytes(file(), c.bytes);
+        IniFile settings = ini();
+        const std::u16string before = settings.readString(u"S", u"K", kMissing);
+        if (c.expectedK) {
+            EXPECT_EQ(before, c.expectedK) << c.name;
+        }
+        EXPECT_LE(before.size(), 2047u) << c.name;
+        (void)settings.readInteger(u"S", u"K", kDefault);
+
+        // Whatever the file held, a write must land where the read will find it.
+        ASSERT_TRUE(settings.writeInteger(u"S", u"K", 4321).ok()) << c.name;
+        EXPECT_EQ(settings.readInteger(u"s", u"k", kDefault), 4321) << c.name;
+        ASSERT_TRUE(settings.writeString(u"\u00C9.txt", u"Labels0", u"5").ok()) << c.name;
+        EXPECT_EQ(settings.readInteger(u"\u00E9.TXT", u"labels0", kDefault), 5) << c.name;
+        EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), 4321) << c.name << ": the other write stays";
+        ASSERT_TRUE(settings.deleteKey(u"S", u"K").ok()) << c.name;
+        EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), kDefault) << c.name;
+    }
+}
+
+} // namespace
+} // namespace wenlark
