@@ -1,0 +1,19 @@
+#pragma once
+
+#include "document/ReadingState.h"
+#include "document/Status.h"
+#include "layout/Canvas.h"
+#include "layout/PageGeometry.h"
+#include "settings/PanelState.h"
+
+namespace wenlark {
+
+// The whole paint pass: background, page start, metrics, margins and
+// columns, the page-number line (and its "Labels0" write), the rows of the
+// page from PageLine/PageChar, and the bookmark bar. Leaves DrawLine/DrawChar
+// at the first character not shown and PageLine/PageChar where they were.
+// Draws nothing while PaintLocked. A refused settings write is returned after
+// the page is drawn.
+Status FormPaint(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
+
+} // namespace wenlark
