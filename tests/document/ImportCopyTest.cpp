@@ -1,0 +1,310 @@
+#include "document/ImportCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "TestSupport.h"
+#include "document/Utf.h"
+
+namespace wenlark {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The program's folder and, beside it, the folder a book is dropped from.
+class ImportCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(programDir());
+        fs::create_directory(dropDir());
+        m_state.AppDir = fromPath(programDir()) + u"/";
+        m_state.FileLoaded = true;
+    }
+
+    fs::path programDir() const { return m_temp.path() / "program"; }
+    fs::path dropDir() const { return m_temp.path() / "drop"; }
+    fs::path copyPath() const { return programDir() / "book.txt"; }
+
+    // Makes `bytes` the open book, lying in `folder`.
+    void dropBook(const std::string& bytes, const fs::path& folder)
+    {
+        test::writeBytes(folder / "book.txt", bytes);
+        m_state.FilePath = fromPath(folder / "book.txt");
+    }
+
+    std::vector<std::string> programFolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(programDir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test::TempDir m_temp;
+    ReadingState m_state;
+};
+
+// 第一章 / two ideographic spaces 天。 / an empty line / 😀, which CP936 lacks.
+const TextLines kLines{u"第一章", u"\u3000\u3000天。", u"", u"\U0001F600"};
+
+struct EncodingCase {
+    const char* name;
+    std::string source;
+    std::string expectedCopy;
+    bool expectedUtf8Bom;
+};
+
+TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
+{
+    const std::string cp936Text = "\xB5\xDA\xD2\xBB\xD5\xC2\r\n"
+                                  "\xA1\xA1\xA1\xA1\xCC\xEC\xA1\xA3\r\n"
+                                  "\r\n"
+                                  "?\r\n"s;
+    const std::string utf8Text = "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0\r\n"
+                                 "\xE3\x80\x80\xE3\x80\x80\xE5\xA4\xA9\xE3\x80\x82\r\n"
+                                 "\r\n"
+                                 "\xF0\x9F\x98\x80\r\n"s;
+    const EncodingCase cases[] = {
+        {.name = "UTF-8 with mark keeps the mark",
+         .source = "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\r\n"s,
+         .expectedCopy = "\xEF\xBB\xBF"s + utf8Text,
+         .expectedUtf8Bom = true},
+        // Unmappable characters become one '?' each, a surrogate pair included.
+        {.name = "CP936 stays CP936 without a mark",
+         .source = "\xD6\xD0\xCE\xC4\r\n"s,
+         .expectedCopy = cp936Text,
+         .expectedUtf8Bom = false},
+        // Pure ASCII is valid UTF-8 too, but only non-ASCII bytes make it UTF-8.
+        {.name = "ASCII source is written as CP936",
+         .source = "Chapter 1\r\n"s,
+         .expectedCopy = cp936Text,
+         .expectedUtf8Bom = false},
+        {.name = "UTF-8 without mark stays so",
+         .source = "\xE4\xB8\xAD\xE6\x96\x87\r\n"s,
+         .expectedCopy = utf8Text,
+         .expectedUtf8Bom = false},
+        // One bad byte at the very end makes the whole file CP936.
+        {.name = "UTF-8 but for the last byte is CP936",
+         .source = "\xE4\xB8\xAD\xE6\x96\x87\r\n\xFF"s,
+         .expectedCopy = cp936Text,
+         .expectedUtf8Bom = false},
+        {.name = "UTF-16 little-endian",
+         .source = "\xFF\xFE\x2D\x4E\x87\x65"s,
+         .expectedCopy = "\xFF\xFE"
+                         "\x2C\x7B\x00\x4E\xE0\x7A\r\0\n\0"
+                         "\x00\x30\x00\x30\x29\x59\x02\x30\r\0\n\0"
+                         "\r\0\n\0"
+                         "\x3D\xD8\x00\xDE\r\0\n\0"s,
+         .expectedUtf8Bom = false},
+        {.name = "UTF-16 big-endian",
+         .source = "\xFE\xFF\x4E\x2D\x65\x87"s,
+         .expectedCopy = "\xFE\xFF"
+                         "\x7B\x2C\x4E\x00\x7A\xE0\0\r\0\n"
+                         "\x30\x00\x30\x00\x59\x29\x30\x02\0\r\0\n"
+                         "\0\r\0\n"
+                         "\xD8\x3D\xDE\x00\0\r\0\n"s,
+         .expectedUtf8Bom = false},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropBook(c.source, dropDir());
+        m_state.Lines = kLines;
+        m_state.Utf8Bom = !c.expectedUtf8Bom; // found again from the file, not trusted
+        ASSERT_TRUE(SaveTxt(m_state).ok());
+        EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
+        EXPECT_EQ(m_state.Utf8Bom, c.expectedUtf8Bom);
+        EXPECT_EQ(m_state.Lines, kLines);
+    }
+    EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"}); // no temporary left
+}
+
+TEST_F(ImportCopyTest, WritesNothingWithoutABookOrWhenTheSourceShrank)
+{
+    const struct {
+        const char* name;
+        bool fileLoaded;
+        const char* source; // nullptr: the file is gone
+    } cases[] = {
+        {.name = "no book open", .fileLoaded = false, .source = "\xD6\xD0\xCE\xC4"},
+        {.name = "source now empty", .fileLoaded = true, .source = ""},
+        {.name = "source now two bytes", .fileLoaded = true, .source = "\xEF\xBB"},
+        {.name = "source deleted", .fileLoaded = true, .source = nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.source)
+            dropBook(c.source, dropDir());
+        else
+            m_state.FilePath = fromPath(dropDir() / "gone.txt");
+        m_state.FileLoaded = c.fileLoaded;
+        m_state.Lines = kLines;
+        m_state.Utf8Bom = true;
+        EXPECT_TRUE(SaveTxt(m_state).ok());
+        EXPECT_TRUE(programFolderEntries().empty());
+        EXPECT_TRUE(m_state.Utf8Bom);
+    }
+}
+
+TEST_F(ImportCopyTest, ReplacesABookDroppedFromTheProgramFolderItself)
+{
+    // The encoding must be found before the file is overwritten: a UTF-8 book
+    // read after a CP936 copy had replaced it would turn into CP936.
+    const struct {
+        const char* name;
+        std::string source;
+        std::string expectedCopy;
+    } cases[] = {
+        {.name = "CP936",
+         .source = "\xD6\xD0\r\n\xCE\xC4\r\n"s,
+         .expectedCopy = "\xA1\xA1\xA1\xA1\xD6\xD0\xCE\xC4\r\n"s},
+        {.name = "UTF-8 without mark",
+         .source = "\xE4\xB8\xAD\r\n\xE6\x96\x87\r\n"s,
+         .expectedCopy = "\xE3\x80\x80\xE3\x80\x80\xE4\xB8\xAD\xE6\x96\x87\r\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropBook(c.source, programDir());
+        m_state.Lines = {u"\u3000\u3000中文"};
+        ASSERT_TRUE(SaveTxt(m_state).ok());
+        EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
+        EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
+    }
+}
+
+TEST_F(ImportCopyTest, ReportsACopyThatCannotBeCreatedAndLeavesWhatWasThere)
+{
+    // The tests run as root, so permissions stop nothing: the target is a
+    // folder instead, which no file can be renamed over.
+    dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
+    fs::create_directory(copyPath());
+    test::writeBytes(copyPath() / "keep", "kept");
+    m_state.Lines = kLines;
+
+    const Status status = SaveTxt(m_state);
+
+    EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". Is a directory");
+    EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
+    EXPECT_EQ(test::readBytes(copyPath() / "keep"), "kept");
+    EXPECT_EQ(m_state.Lines, kLines);
+}
+
+TEST_F(ImportCopyTest, ReportsAMissingProgramFolder)
+{
+    dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
+    m_state.AppDir = fromPath(m_temp.path() / "nowhere") + u"/";
+    m_state.Lines = kLines;
+
+    EXPECT_EQ(SaveTxt(m_state).message(),
+              u"Cannot create file \"" + m_state.AppDir + u"book.txt\". No such file or directory");
+}
+
+// Makes every write of this process past `bytes` into a file fail with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
+{
+    dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
+    test::writeBytes(copyPath(), "earlier copy");
+    m_state.Lines.assign(20'000, u"第一章");
+    Status status = Status::success();
+    {
+        const FileSizeLimit limit(4096);
+        status = SaveTxt(m_state);
+    }
+    EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". File too large");
+    EXPECT_EQ(test::readBytes(copyPath()), "earlier copy");
+    EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
+}
+
+TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
+{
+    // The UTF-8 test reads in pieces; a sequence cut by a piece's end must be
+    // judged together with the next piece, and one cut by the file's end is invalid.
+    const struct {
+        const char* name;
+        std::string bytes;
+        CopyEncoding expected;
+    } cases[] = {
+        {.name = "sequences of 2, 3 and 4 bytes everywhere",
+         .bytes = "ab\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\xC3\xA9z\xE4\xB8\xAD"s,
+         .expected = CopyEncoding::Utf8},
+        {.name = "exactly one ideograph", .bytes = "\xE4\xB8\xAD"s, .expected = CopyEncoding::Utf8},
+        {.name = "cut by the end of three bytes", .bytes = "ab\xE4"s, .expected = CopyEncoding::Cp936},
+        {.name = "cut by the end of the file",
+         .bytes = "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8"s,
+         .expected = CopyEncoding::Cp936},
+        {.name = "four-byte sequence cut by the end",
+         .bytes = "abcd\xF0\x9F\x98"s,
+         .expected = CopyEncoding::Cp936},
+        {.name = "stray continuation byte",
+         .bytes = "\xE4\xB8\xAD\xB8\xE6\x96\x87"s,
+         .expected = CopyEncoding::Cp936},
+        {.name = "encoded surrogate", .bytes = "\xE4\xB8\xAD\xED\xA0\x80"s, .expected = CopyEncoding::Cp936},
+        {.name = "GBK", .bytes = "\xD6\xD0\xCE\xC4"s, .expected = CopyEncoding::Cp936},
+        {.name = "ASCII only", .bytes = "abcdefgh"s, .expected = CopyEncoding::Cp936},
+        {.name = "the UTF-8 mark alone", .bytes = "\xEF\xBB\xBF"s, .expected = CopyEncoding::Utf8Bom},
+        {.name = "UTF-16 LE mark", .bytes = "\xFF\xFE\x41"s, .expected = CopyEncoding::Utf16Le},
+        {.name = "UTF-16 BE mark", .bytes = "\xFE\xFF\x00\x41"s, .expected = CopyEncoding::Utf16Be},
+        {.name = "two bytes", .bytes = "\xFF\xFE"s, .expected = CopyEncoding::NoCopy},
+        {.name = "empty", .bytes = ""s, .expected = CopyEncoding::NoCopy},
+    };
+    const std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, kSourceScanChunk};
+    const test::TempDir dir;
+    const fs::path file = dir.path() / "book.txt";
+    for (const auto& c : cases) {
+        test::writeBytes(file, c.bytes);
+        for (const std::size_t chunk : kPieceSizes) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunk));
+            EXPECT_EQ(copyEncodingOf(file, chunk), c.expected);
+        }
+    }
+    EXPECT_EQ(copyEncodingOf(dir.path() / "gone.txt"), CopyEncoding::NoCopy);
+}
+
+TEST(ImportCopyEncoding, AnIdeographAcrossTheFirstFullPieceIsStillUtf8)
+{
+    // Wherever the piece boundary falls near 1 MiB, it cuts 中 somewhere.
+    const test::TempDir dir;
+    const fs::path file = dir.path() / "book.txt";
+    for (std::size_t pad = kSourceScanChunk; pad < kSourceScanChunk + 4; ++pad) {
+        SCOPED_TRACE(pad);
+        test::writeBytes(file, std::string(pad, 'a') + "\xE4\xB8\xAD"s);
+        EXPECT_EQ(copyEncodingOf(file), CopyEncoding::Utf8);
+        test::writeBytes(file, std::string(pad, 'a') + "\xE4\xB8"s);
+        EXPECT_EQ(copyEncodingOf(file), CopyEncoding::Cp936);
+    }
+}
+
+} // namespace
+} // namespace wenlark
