@@ -7,8 +7,12 @@ namespace wenlark {
 
 std::u16string styleKey(std::u16string_view name, int slot)
 {
-    const std::u16string digits = u"0" + numberText(slot);
-    return std::u16string(name) + digits.substr(digits.size() - 2);
+    // Slots are 1..12, so two digits are "0" and the digit, or the number itself.
+    std::u16string key(name);
+    if (slot >= 0 && slot < 10)
+        key += u'0';
+    key += numberText(slot);
+    return key;
 }
 
 int defaultFontSize(int slot)

@@ -5,31 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingHost.h"
 #include "TestSupport.h"
 #include "document/Utf.h"
 
 namespace wenlark {
 namespace {
-
-// Records what the bookmark operations ask of the window, in order.
-class RecordingHost : public DocumentHost {
-public:
-    std::vector<std::string> calls;
-    Status saveResult = Status::success();
-
-    void showTitle(const std::u16string&) override { calls.push_back("showTitle"); }
-    void repaint() override { calls.push_back("repaint"); }
-    void showBookmarkBar() override { calls.push_back("showBookmarkBar"); }
-    Status saveAllSettings() override
-    {
-        calls.push_back("saveAllSettings");
-        return saveResult;
-    }
-    void showBookList(const std::u16string&, std::u16string_view) override
-    {
-        calls.push_back("showBookList");
-    }
-};
 
 // The full 28-entry table: reading line, then the given bookmarks, then free entries.
 std::vector<int> labelTable(int readingLine, const std::vector<int>& bookmarks)
@@ -172,7 +153,7 @@ protected:
         m_state.LineCount = 1000;
     }
 
-    RecordingHost m_host;
+    test::RecordingHost m_host;
     ReadingState m_state;
 };
 
@@ -219,7 +200,7 @@ TEST_F(BookmarksLabEdt, TogglesTheBookmarksOfTheCurrentPage)
         m_host.calls.clear();
         EXPECT_TRUE(LabEdt(m_state, m_host).ok());
         EXPECT_EQ(m_state.Labels, labelTable(7, row.after)) << "entry 0 is never touched";
-        EXPECT_EQ(m_host.calls, (std::vector<std::string>{"showBookmarkBar", "saveAllSettings"}));
+        EXPECT_EQ(m_host.calls, (std::vector<std::string>{"bar", "save"}));
     }
 }
 
@@ -234,7 +215,7 @@ TEST_F(BookmarksLabEdt, ReturnsARefusedSaveAfterDrawingTheBar)
 
     EXPECT_EQ(status.message(), u"Unable to write to /ro/Wenlark.ini");
     EXPECT_EQ(m_state.Labels, labelTable(0, {40})) << "the bookmark stays set in memory";
-    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"showBookmarkBar", "saveAllSettings"}));
+    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"bar", "save"}));
 }
 
 TEST_F(BookmarksLabEdt, DoesNothingWithoutAnOpenBook)
