@@ -1,0 +1,149 @@
+#include "layout/FormPaint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "document/CharacterSets.h"
+#include "layout/BookmarkBar.h"
+#include "layout/GlyphEffects.h"
+#include "layout/RowLayout.h"
+
+namespace wenlark {
+
+namespace {
+
+// The glyph every metric of the reading font is measured on.
+constexpr std::u16string_view kMeasuringGlyph = u"永";
+
+// The page-number line and anything else drawn outside the rows keep the
+// window font's own quality.
+constexpr RenderQuality kWindowFontQuality = RenderQuality::Antialiased;
+
+void drawBackground(const ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
+                    const WindowMetrics& window)
+{
+    if (state.StyleIndex < 1 || state.StyleIndex >= static_cast<int>(state.StyleBitmaps.size()))
+        return;
+    // The band at the top stays clear for the bookmark bar, drawn last.
+    const bool bandShown = state.FileLoaded && !state.FullScreen && settings.pageNumbShow;
+    const Rect rect{0, bandShown ? PageNumberBand : 0, window.clientWidth, window.clientHeight};
+    const RgbPicture& picture = state.StyleBitmaps[static_cast<std::size_t>(state.StyleIndex)];
+    if (state.StyleTiled[static_cast<std::size_t>(state.StyleIndex)] != 0)
+        canvas.fillTiled(picture, rect, Rgb{state.BackRed, state.BackGreen, state.BackBlue});
+    else
+        canvas.drawStretched(picture, rect);
+}
+
+// Sets the reading font from the live font-size box and measures "永".
+void setReadingFont(ReadingState& state, const LayoutSettings& settings, Canvas& canvas)
+{
+    state.FontSize = clampedFontSize(settings.fontSizeText, state.FontSize);
+    canvas.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
+    state.CharWidth = canvas.textWidth(kMeasuringGlyph);
+    state.CharHeight = canvas.textHeight(kMeasuringGlyph);
+}
+
+// The figure is by text line, not by page: "● 12 / 3456 ●".
+std::u16string pageNumberText(const ReadingState& state)
+{
+    const bool boldFace = state.FontName.find(u"黑") != std::u16string::npos;
+    const std::u16string mark = boldFace ? u"■" : u"●";
+    auto decimal = [](long long value) {
+        const std::string digits = std::to_string(value);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    return mark + u" " + decimal(state.PageLine + 1LL) + u" / " + decimal(static_cast<long long>(state.Lines.size())) +
+           u" " + mark;
+}
+
+// The line showing the reading line between the band and the first row,
+// right-aligned a little inside the text column. Stores the reading line.
+Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
+                          const WindowMetrics& window, const PageGeometry& geometry)
+{
+    canvas.setFont(TextFont{u"宋体", (state.FontSize + 18) / 3, state.TextStyles[1]});
+    const std::u16string text = pageNumberText(state);
+    const int width = canvas.textWidth(text);
+    const int inset = state.CharWidth * 23 / 10; // trunc(CharWidth × 2.3)
+
+    int x = 0;
+    if (settings.sideSpacingItem == 1) {
+        // Placed for a column a little wider than the text's (1.3, not 1.28).
+        const std::int64_t wanted =
+            roundedRatio((std::int64_t{state.WordSpacing} * 13 + 1000) * 25 * state.CharWidth, 1000);
+        const auto column =
+            static_cast<int>(std::min<std::int64_t>(wanted, window.clientWidth - 2 * geometry.margins.side));
+        x = (window.clientWidth + column) / 2 - inset - width;
+    } else {
+        x = window.clientWidth - geometry.margins.side - inset - width;
+    }
+    const int height = canvas.textHeight(kMeasuringGlyph);
+    const int y = (geometry.margins.top - PageNumberBand - height) / 2 + PageNumberBand;
+
+    const Rgb back{state.BackRed, state.BackGreen, state.BackBlue};
+    const Rgb textColour{state.TextRed, state.TextGreen, state.TextBlue};
+    if (Luma(back) > 24) {
+        const Rgb shadow = Luma(textColour) <= 64 ? Rgb{std::min(back.red + 40, 255), std::min(back.green + 40, 255),
+                                                        std::min(back.blue + 40, 255)}
+                                                  : Rgb{0, 0, 0};
+        canvas.drawText(x + 1, y + 1, text, shadow, kWindowFontQuality);
+    }
+    const Rgb halfway{(textColour.red + back.red) / 2, (textColour.green + back.green) / 2,
+                      (textColour.blue + back.blue) / 2};
+    canvas.drawText(x, y, text, halfway, kWindowFontQuality);
+
+    return state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine);
+}
+
+} // namespace
+
+Status FormPaint(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+{
+    if (state.PaintLocked)
+        return Status::success();
+
+    const LayoutSettings settings = LayoutSettings::fromPanel(panel);
+    drawBackground(state, settings, canvas, window);
+
+    state.DrawLine = state.PageLine;
+    state.DrawChar = std::max(state.PageChar, 1);
+    if (!state.FileLoaded)
+        return Status::success();
+
+    PageGeometry geometry;
+    // Decided on the size of the last paint, before the box is read again.
+    geometry.renderQuality = chooseRenderQuality(settings.engine, state.FontSize);
+
+    setReadingFont(state, settings, canvas);
+    state.LinePitch = (state.LineSpacing + 100) * state.CharHeight / 100;
+
+    const int lastLine = static_cast<int>(state.Lines.size()) - 1;
+    state.DrawLine = std::min(state.DrawLine, lastLine);
+    state.PageLine = std::min(state.PageLine, lastLine);
+    const int pageLine = state.PageLine;
+    const int pageChar = state.PageChar;
+
+    geometry.margins = computeMargins(settings, state, window, TopSpaceRule::Paint);
+    const ColumnChoice columns = chooseColumns(settings, window.clientWidth, geometry.margins.side, state.CharWidth);
+    geometry.columnCount = columns.count;
+    geometry.gutter = columns.gutter;
+    state.TwoColumns = columns.count == 2;
+    const RowGrid grid = computeRowGrid(geometry.margins.textAreaHeight, state.LinePitch, state.CharHeight);
+    geometry.rowCount = grid.rowCount;
+    geometry.rowPitch = grid.rowPitch;
+
+    Status stored = Status::success();
+    if (settings.pageNumbShow && !state.FullScreen)
+        stored = drawPageNumberLine(state, settings, canvas, window, geometry);
+
+    setReadingFont(state, settings, canvas);
+    GlyphPainter painter(canvas, GlyphLook::fromState(state, settings, geometry.renderQuality));
+    drawPageRows(state, canvas, painter, settings, geometry, window.clientWidth);
+
+    state.PageLine = pageLine;
+    state.PageChar = pageChar;
+    ShowBookLab(state, panel, canvas, window);
+    return stored;
+}
+
+} // namespace wenlark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "document/ReadingState.h"
@@ -84,5 +85,10 @@ RowGrid computeRowGrid(int textAreaHeight, int linePitch, int charHeight);
 // The horizontal extent of column `column` (1 or 2).
 ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& geometry, int column,
                           int clientWidth, int charWidth, int wordSpacing);
+
+// numerator / denominator rounded to the nearest integer, halves to even
+// (denominator > 0). The layout's decimal factors are applied through it in
+// integers, so a half is always seen as a half.
+std::int64_t roundedRatio(std::int64_t numerator, std::int64_t denominator);
 
 } // namespace wenlark

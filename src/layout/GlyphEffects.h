@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string_view>
+
+#include "document/ReadingState.h"
+#include "layout/Canvas.h"
+#include "layout/PageGeometry.h"
+
+namespace wenlark {
+
+// Brightness of a colour: 0.3 R + 0.59 G + 0.11 B rounded, halves to even.
+int Luma(Rgb colour);
+
+// What decides how a character is drawn; fixed for one paint.
+struct GlyphLook {
+    Rgb text;
+    Rgb back;                  // the background's mean colour
+    int fontSize = 12;         // the reading font's size in points
+    int engine = 1;            // the checked font engine, 1..3
+    bool lowContrast = false;  // CheckBoxContrast
+    RenderQuality renderQuality = RenderQuality::Antialiased;
+
+    static GlyphLook fromState(const ReadingState& state, const LayoutSettings& settings,
+                               RenderQuality renderQuality);
+};
+
+// How thick a light character's black outline is: the font size, plus 4 for
+// engine 2, minus 4 with low contrast.
+int outlineLevel(int fontSize, int engine, bool lowContrast);
+
+// The copies of one character, in drawing order, the final stroke in the
+// text colour last. On a background of middling brightness from 16 points up,
+// dark text gets a light shadow one pixel down and right, light text a black
+// outline that thickens with the outline level. The shadow copy keeps the
+// quality the canvas font had before it: `previousQuality`, the quality of the
+// previous character's last stroke.
+GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality);
+
+// DrawGlyph for one paint. The quality a shadow copy inherits is tracked
+// here: the first character of a paint starts from antialiased, the window
+// font's own quality, and every later one from the previous character's
+// final stroke, that is from RenderQuality.
+class GlyphPainter {
+public:
+    GlyphPainter(Canvas& canvas, const GlyphLook& look);
+
+    // Draws `character` (one code unit, or empty) with its effect copies at
+    // (x, y), the top-left of its cell. An empty character draws nothing, nor
+    // do the blanks U+0020 and U+3000, which leave no ink whatever their copies;
+    // either still counts as a final stroke for the next character's shadow.
+    void DrawGlyph(std::u16string_view character, int x, int y);
+
+private:
+    Canvas& m_canvas;
+    GlyphStrokes m_firstStrokes; // from the window font's quality
+    GlyphStrokes m_strokes;      // after a final stroke
+    bool m_strokeDrawn = false;
+};
+
+} // namespace wenlark
