@@ -1,0 +1,127 @@
+#include "app/DisplayList.h"
+
+#include "app/FontMapping.h"
+
+namespace wenlark {
+namespace {
+
+QColor toQColor(Rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+QRect toQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+} // namespace
+
+void DisplayList::clear()
+{
+    m_operations.clear();
+    m_strokes.clear();
+}
+
+void DisplayList::keepFrom(size_t mark)
+{
+    if (mark == 0 || mark >= m_operations.size())
+        return;
+    m_operations.erase(m_operations.begin(), m_operations.begin() + static_cast<std::ptrdiff_t>(mark));
+}
+
+int DisplayList::internStrokes(const GlyphStrokes& strokes)
+{
+    // A page uses very few distinct stroke lists; the last one usually matches.
+    for (size_t i = m_strokes.size(); i-- > 0;) {
+        if (m_strokes[i] == strokes)
+            return static_cast<int>(i);
+    }
+    m_strokes.push_back(strokes);
+    return static_cast<int>(m_strokes.size() - 1);
+}
+
+void DisplayList::drawText(int x, int y, std::u16string_view text, Rgb colour, RenderQuality quality)
+{
+    m_operations.push_back(Text{x, y, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), colour,
+                                quality, m_measurer.currentFontId()});
+}
+
+void DisplayList::drawGlyph(int x, int y, char16_t character, const GlyphStrokes& strokes)
+{
+    if (strokes.empty())
+        return;
+    m_operations.push_back(Glyph{x, y, character, internStrokes(strokes), m_measurer.currentFontId()});
+}
+
+void DisplayList::fillTiled(const RgbPicture& picture, const Rect& rect, Rgb outline)
+{
+    m_operations.push_back(Tiled{&picture, rect, outline});
+}
+
+void DisplayList::drawStretched(const RgbPicture& picture, const Rect& rect)
+{
+    m_operations.push_back(Stretched{&picture, rect});
+}
+
+void DisplayList::drawVerticalLine(int x, int top, int bottom, Rgb colour)
+{
+    m_operations.push_back(Line{x, top, bottom, colour});
+}
+
+void DisplayList::invertRect(const Rect& rect)
+{
+    m_operations.push_back(Inverted{rect});
+}
+
+void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache& backgrounds) const
+{
+    for (const Operation& operation : m_operations) {
+        std::visit(
+            Overloaded{
+                [&](const Text& t) {
+                    painter.setFont(withQuality(m_measurer.fontById(t.fontId), t.quality));
+                    painter.setPen(toQColor(t.colour));
+                    painter.drawText(t.x, t.y + m_measurer.ascentById(t.fontId), t.text);
+                },
+                [&](const Glyph& g) {
+                    glyphs.draw(painter, m_measurer, g.fontId, g.x, g.y, g.character,
+                                m_strokes[static_cast<size_t>(g.strokesId)]);
+                },
+                [&](const Tiled& t) {
+                    if (t.picture->empty())
+                        return;
+                    const QRect rect = toQRect(t.rect);
+                    painter.setBrushOrigin(0, 0);
+                    painter.fillRect(rect, QBrush(backgrounds.tile(*t.picture)));
+                    painter.setPen(QPen(toQColor(t.outline), 1));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+                },
+                [&](const Stretched& s) {
+                    if (s.picture->empty())
+                        return;
+                    const QRect rect = toQRect(s.rect);
+                    painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size()));
+                },
+                [&](const Line& l) {
+                    painter.setPen(QPen(toQColor(l.colour), 1));
+                    painter.drawLine(l.x, l.top, l.x, l.bottom);
+                },
+                [&](const Inverted& i) {
+                    painter.save();
+                    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+                    painter.fillRect(toQRect(i.rect), Qt::white);
+                    painter.restore();
+                },
+            },
+            operation);
+    }
+}
+
+} // namespace wenlark

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <unordered_map>
+
+#include "app/QtTextMeasurer.h"
+#include "layout/Canvas.h"
+
+namespace wenlark {
+
+// One image per distinct character, font and stroke list, with every copy
+// already drawn: a page of outlined text then costs one image draw per
+// character instead of up to nine text draws. A subpixel (ClearType) final
+// stroke is not cached but drawn straight onto the target, where it can
+// stay subpixel.
+class GlyphCache {
+public:
+    void draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
+              const GlyphStrokes& strokes);
+    void clear() { m_images.clear(); }
+
+private:
+    struct Key {
+        int fontId;
+        char16_t character;
+        GlyphStrokes strokes;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    static constexpr int kMargin = 2; // room for copies drawn up to 2 px away
+
+    QImage render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
+
+    std::unordered_map<Key, QImage, KeyHash> m_images;
+};
+
+// The background picture scaled to the window once per size, and the tile
+// pixmap once per picture.
+class BackgroundCache {
+public:
+    // Forget what was made from the pictures (they were rebuilt).
+    void invalidate() { m_entries.clear(); }
+    const QImage& stretched(const RgbPicture& picture, QSize size);
+    const QImage& tile(const RgbPicture& picture);
+
+private:
+    struct Entry {
+        const RgbPicture* picture;
+        QSize size; // empty for the tile
+        QImage image;
+    };
+    std::vector<Entry> m_entries;
+};
+
+} // namespace wenlark

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/Canvas.h"
+
+namespace wenlark {
+
+// Measures text with Qt's font metrics. Row breaking asks for the width of
+// growing prefixes many times a page, so each font keeps the advance of
+// every character it has measured.
+class QtTextMeasurer : public TextMeasurer {
+public:
+    void setFont(const TextFont& font) override;
+    int textWidth(std::u16string_view text) override;
+    int textHeight(std::u16string_view text) override;
+
+    // The font set last, as Qt draws it, and a small number naming it.
+    const QFont& currentFont() const { return m_current->font; }
+    int currentFontId() const { return m_current->id; }
+    int ascent() const { return m_current->metrics.ascent(); }
+    const QFont& fontById(int id) const { return m_byId.at(static_cast<size_t>(id))->font; }
+    int ascentById(int id) const { return m_byId.at(static_cast<size_t>(id))->metrics.ascent(); }
+
+private:
+    struct MeasuredFont {
+        MeasuredFont(const QFont& f, int fontId) : font(f), metrics(f), id(fontId), advances(0x10000, -1) {}
+        QFont font;
+        QFontMetrics metrics;
+        int id;
+        std::vector<int16_t> advances; // -1: not measured yet
+    };
+
+    std::unordered_map<QString, std::unique_ptr<MeasuredFont>> m_fonts;
+    std::vector<MeasuredFont*> m_byId;
+    MeasuredFont* m_current = nullptr;
+};
+
+} // namespace wenlark

@@ -1,0 +1,88 @@
+// Full screen and windowed reading, and what a resize records.
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/TForm1.h"
+
+namespace wenlark {
+
+bool TForm1::isFrameless() const
+{
+    return windowFlags() & Qt::FramelessWindowHint;
+}
+
+void TForm1::Form1FS()
+{
+    if (!m_state.FileLoaded)
+        return;
+    m_state.FullScreen = true;
+    // A frameless window given the screen's whole rectangle covers it with
+    // or without a window manager. The normal geometry was recorded by the
+    // last resize in the normal state.
+    if (!isFrameless() && windowState() == Qt::WindowNoState)
+        FormResize();
+    const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowState(Qt::WindowNoState);
+    setGeometry(screenRect);
+    show();
+    unsetCursor();
+    m_pointerTimer.start();
+}
+
+void TForm1::Form1Wind()
+{
+    m_resizeHandling = false;
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    m_state.FullScreen = false;
+    setWindowState(Qt::WindowNoState);
+    const QRect normal = m_normalGeometry.isValid() ? m_normalGeometry : QRect(128, 64, 800, 600);
+    move(normal.topLeft());
+    resize(normal.size());
+    show();
+    m_resizeHandling = true;
+    unsetCursor();
+    m_pointerTimer.start();
+    repaint();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_resizeHandling)
+        FormResize();
+    else
+        m_page.clear(); // the record was laid out for another size
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_resizeHandling)
+        FormResize();
+}
+
+void TForm1::FormResize()
+{
+    // The full-screen rectangle is not the window's own place: only a framed
+    // window in the normal state records where it is.
+    if (!m_state.FullScreen && !isFrameless() && windowState() == Qt::WindowNoState && isVisible()) {
+        const QRect outer = frameGeometry();
+        m_normalGeometry = QRect(outer.topLeft(), size());
+        IniFile& ini = m_state.Settings;
+        Status written = ini.writeInteger(u"Wind", u"X", outer.x());
+        if (written.ok())
+            written = ini.writeInteger(u"Wind", u"Y", outer.y());
+        if (written.ok())
+            written = ini.writeInteger(u"Wind", u"W", outer.width());
+        if (written.ok())
+            written = ini.writeInteger(u"Wind", u"H", outer.height());
+        report(written);
+    }
+    m_state.PaintLocked = false;
+    repaint();
+}
+
+} // namespace wenlark

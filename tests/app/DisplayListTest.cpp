@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "app/DisplayList.h"
+
+namespace wenlark {
+namespace {
+
+QImage blankImage(QColor colour, int width = 120, int height = 80)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void replayOnto(QImage& image, const DisplayList& list)
+{
+    GlyphCache glyphs;
+    BackgroundCache backgrounds;
+    QPainter painter(&image);
+    list.replay(painter, glyphs, backgrounds);
+}
+
+RgbPicture checkerTile()
+{
+    // 2 × 2: red, green / blue, white
+    RgbPicture tile{2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}};
+    return tile;
+}
+
+TEST(DisplayList, LinesAndInversionTouchExactlyTheirPixels)
+{
+    QtTextMeasurer measurer;
+    DisplayList list(measurer);
+    list.drawVerticalLine(5, 2, 15, Rgb{22, 22, 22});
+    list.invertRect(Rect{10, 2, 20, 16});
+    QImage image = blankImage(QColor(100, 150, 200));
+    replayOnto(image, list);
+
+    EXPECT_EQ(image.pixelColor(5, 2), QColor(22, 22, 22));
+    EXPECT_EQ(image.pixelColor(5, 15), QColor(22, 22, 22)); // both ends included
+    EXPECT_EQ(image.pixelColor(5, 16), QColor(100, 150, 200));
+    EXPECT_EQ(image.pixelColor(10, 2), QColor(155, 105, 55)); // 255 - c
+    EXPECT_EQ(image.pixelColor(19, 15), QColor(155, 105, 55));
+    EXPECT_EQ(image.pixelColor(20, 15), QColor(100, 150, 200)); // right and bottom are exclusive
+    EXPECT_EQ(image.pixelColor(10, 16), QColor(100, 150, 200));
+}
+
+TEST(DisplayList, TilesStartAtTheClientOriginAndAreOutlined)
+{
+    QtTextMeasurer measurer;
+    DisplayList list(measurer);
+    const RgbPicture tile = checkerTile();
+    list.fillTiled(tile, Rect{0, 18, 120, 80}, Rgb{1, 2, 3});
+    QImage image = blankImage(Qt::black);
+    replayOnto(image, list);
+
+    EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::black)); // the band above is left alone
+    EXPECT_EQ(image.pixelColor(0, 18), QColor(1, 2, 3));    // the outline
+    EXPECT_EQ(image.pixelColor(119, 79), QColor(1, 2, 3));
+    // Inside, the pattern is aligned to (0, 0): row 20 is an even row, so red then green.
+    EXPECT_EQ(image.pixelColor(2, 20), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(3, 20), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(2, 21), QColor(0, 0, 255));
+}
+
+TEST(DisplayList, AnOutlinedGlyphHasItsCopiesUnderTheFinalStroke)
+{
+    QtTextMeasurer measurer;
+    DisplayList list(measurer);
+    list.setFont(TextFont{u"宋体", 36, FontStyle::Regular});
+    const GlyphStrokes outlined = {
+        {-1, -1, Rgb{0, 0, 0}, RenderQuality::Antialiased},
+        {+1, +1, Rgb{0, 0, 0}, RenderQuality::Antialiased},
+        {0, 0, Rgb{255, 255, 255}, RenderQuality::NonAntialiased},
+    };
+    list.drawGlyph(5, 10, u'永', outlined);
+    list.drawGlyph(70, 10, u'永', GlyphStrokes{outlined.back()});
+    QImage image = blankImage(QColor(128, 128, 128), 130, 70);
+    replayOnto(image, list);
+
+    auto count = [&](int fromX, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = fromX; x < fromX + 65; ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(0, Qt::white), 20);
+    EXPECT_GT(count(0, Qt::black), 20);     // the outline shows around the stroke
+    EXPECT_GT(count(65, Qt::white), 20);
+    EXPECT_EQ(count(65, Qt::black), 0);      // the plain glyph has none
+}
+
+} // namespace
+} // namespace wenlark

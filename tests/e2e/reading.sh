@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Starts a copy of the program folder with a book under Xvfb, pages with keys
+# and the mouse, sets a bookmark, quits with "F", and reads back Wenlark.ini;
+# a second start must reopen at the same place.
+# Usage: reading.sh PROGRAM_DIR OUTPUT_DIR
+set -euo pipefail
+program_dir=$1
+out_dir=$2
+mkdir -p "$out_dir"
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp -r "$program_dir" "$work/Wenlark"
+rm -f "$work/Wenlark/Wenlark.ini"
+app="$work/Wenlark"
+
+# A book of 3000 lines of Chinese text, long enough for many pages.
+book="$app/测试小说.txt"
+{
+  echo "测试小说"
+  for i in $(seq 1 3000); do
+    echo "　　第${i}段。天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉分争，又并入于汉。"
+  done
+} > "$book"
+
+# Start in a window so the bar at the top can be hovered.
+printf '[Wind]\r\nX=0\r\nY=0\r\nW=1280\r\nH=800\r\nS=3\r\n' > "$app/Wenlark.ini"
+
+display=
+for n in $(seq 91 120); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+ini_value() { # section key
+  awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
+}
+
+start_app() {
+  "$app/wenlark" "$book" &
+  app_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
+  sleep 0.5
+  xdotool mousemove --window "$window" 600 400
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+quit_app() {
+  xdotool key --window "$window" f
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then echo "F did not quit the program"; exit 1; fi
+  wait "$app_pid" || { echo "the program exited with an error"; exit 1; }
+  app_pid=
+}
+
+fail() { echo "FAIL: $*"; cat "$app/Wenlark.ini"; exit 1; }
+
+# --- first start
+start_app
+line_of_page() { ini_value "测试小说.txt" Labels0; }
+xdotool key --window "$window" space; sleep 0.2
+after_space=$(line_of_page)
+[ "${after_space:-0}" -gt 0 ] || fail "Space did not turn the page (Labels0=$after_space)"
+xdotool key --window "$window" Next; sleep 0.2            # Page Down
+xdotool click --window "$window" 1; sleep 0.2             # left button: forward
+xdotool click --window "$window" 5; sleep 0.2             # wheel toward the user: forward
+forward=$(line_of_page)
+[ "$forward" -gt "$after_space" ] || fail "pages did not move forward ($after_space -> $forward)"
+xdotool key --window "$window" Prior; sleep 0.2           # Page Up
+back=$(line_of_page)
+[ "$back" -lt "$forward" ] || fail "Page Up did not move back ($forward -> $back)"
+xdotool click --window "$window" 3; sleep 0.2             # right button: back
+xdotool key --window "$window" l; sleep 0.2
+mark=$(ini_value "测试小说.txt" Labels1)
+[ "${mark:-0}" -gt 0 ] || fail "L set no bookmark"
+import -display "$display" -window root "$out_dir/e2e-page.png" 2>/dev/null || true
+quit_app
+
+[ "$(ini_value Regist RunCount)" = 1 ] || fail "RunCount"
+[ "$(ini_value Save LastFile)" = "测试小说.txt" ] || fail "LastFile"
+[ "$(ini_value Wind S)" = 3 ] || fail "window state"
+first_line=$(line_of_page)
+first_char=$(ini_value "测试小说.txt" SubLabels0)
+[ "$first_line" -gt 0 ] || fail "the reading line was not stored"
+
+# --- second start: the same page again
+start_app
+sleep 0.3
+quit_app
+[ "$(ini_value Regist RunCount)" = 2 ] || fail "RunCount after the second start"
+[ "$(line_of_page)" = "$first_line" ] || fail "reopened at line $(line_of_page), not $first_line"
+[ "$(ini_value "测试小说.txt" SubLabels0)" = "$first_char" ] || fail "reopened at another character"
+[ "$(ini_value "测试小说.txt" Labels1)" = "$mark" ] || fail "the bookmark was lost"
+echo "1 passed, 0 failed"
