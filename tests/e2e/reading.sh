@@ -64,7 +64,7 @@ start_app() {
 }
 
 quit_app() {
-  xdotool key --window "$window" f
+  xdotool key --window "$window" f 2>/dev/null || true # the window may be gone before the key is released
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$app_pid" 2>/dev/null; then echo "F did not quit the program"; exit 1; fi
   wait "$app_pid" || { echo "the program exited with an error"; exit 1; }
