@@ -1,0 +1,198 @@
+#include "style/BackgroundBrightness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "document/Utf.h"
+#include "settings/IniFile.h"
+#include "settings/StyleKeys.h"
+#include "style/StylePictures.h"
+
+namespace wenlark {
+
+int luma(RgbColour colour)
+{
+    const long double value = 0.3L * colour.red + 0.59L * colour.green + 0.11L * colour.blue;
+    return static_cast<int>(std::nearbyintl(value)); // the default rounding mode: halves to even
+}
+
+int brightnessAmount(int step)
+{
+    step = clampTo(step, -10, 10);
+    if (step > 0)
+        return (step + 2) * (step + 2);
+    if (step < 0)
+        return -(step - 2) * (step - 2);
+    return 0;
+}
+
+void applyBrightness(RgbPicture& picture, int step)
+{
+    const int amount = brightnessAmount(step);
+    if (amount == 0 || picture.empty())
+        return;
+    // The rows are stored one after another with no padding, so the whole
+    // bitmap is one run of components; written as plain saturating byte
+    // arithmetic so that the compiler can vectorise it.
+    const size_t count = std::min(picture.pixels.size(), static_cast<size_t>(picture.width) * picture.height * 3);
+    uint8_t* component = picture.pixels.data();
+    if (amount > 0) {
+        const unsigned add = static_cast<unsigned>(amount);
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned value = component[i] + add;
+            component[i] = static_cast<uint8_t>(value > 255 ? 255 : value);
+        }
+    } else {
+        const int subtract = -amount;
+        for (size_t i = 0; i < count; ++i) {
+            const int value = component[i] - subtract;
+            component[i] = static_cast<uint8_t>(value < 0 ? 0 : value);
+        }
+    }
+}
+
+RgbColour backgroundColour(const RgbPicture& picture)
+{
+    // 64-bit sums: 32-bit ones overflow on pictures of about 75 million pixels.
+    int64_t red = 0, green = 0, blue = 0, count = 0;
+    if (!picture.empty() && picture.pixels.size() >= static_cast<size_t>(picture.width) * picture.height * 3) {
+        const size_t stride = static_cast<size_t>(picture.width) * 3;
+        for (int y = 0; y < picture.height; y += 3) {
+            const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < picture.width; x += 3) {
+                const uint8_t* pixel = row + static_cast<size_t>(x) * 3;
+                red += pixel[0];
+                green += pixel[1];
+                blue += pixel[2];
+            }
+            count += (picture.width - 1) / 3 + 1;
+        }
+    }
+    const auto component = [count](int64_t sum) {
+        const int64_t mean = count > 0 ? sum / count : 0;
+        return static_cast<int>(std::min<int64_t>(mean + 8, 255));
+    };
+    return {component(red), component(green), component(blue)};
+}
+
+RgbColour mutedColour(RgbColour background)
+{
+    const auto mute = [](int component) { return (3 * component + 128) / 4; };
+    return {mute(background.red), mute(background.green), mute(background.blue)};
+}
+
+int textColourTarget(int mutedLuma, Contrast contrast, int localHour)
+{
+    if (mutedLuma > 127)
+        return 0; // a light background: black text
+    const int t = mutedLuma + 32;
+    const int base = contrast == Contrast::Soft ? 2 * t : 2 * t + t / 2;
+    // Strongest from 9 to 15 o'clock, a fortieth less for each hour farther away.
+    const int hour = clampTo(localHour, 0, 23);
+    const int hoursAway = std::max(std::abs(hour - 12) - 3, 0);
+    return static_cast<int>(std::trunc(static_cast<double>(base * (44 - hoursAway)) / 40.0));
+}
+
+RgbColour adaptTextColour(RgbColour text, int target)
+{
+    const int difference = target - luma(text);
+    if (std::abs(difference) <= 1)
+        return text;
+    // Components that hit 0 or 255 stop short of the target; later runs get closer.
+    const auto shift = [difference](int component) { return clampTo(component + difference, 0, 255); };
+    return {shift(text.red), shift(text.green), shift(text.blue)};
+}
+
+int tileFlagFor(int width, int height, int current)
+{
+    int flag = current;
+    if (width < 600 || height < 400)
+        flag = 1;
+    if (width > 600 && height > 400)
+        flag = 0;
+    return flag;
+}
+
+std::optional<int> boxInteger(std::u16string_view text)
+{
+    // Two different defaults tell a stored value from a fallback.
+    const int first = parseIniInteger(text, 0);
+    if (first != 0 || parseIniInteger(text, 1) == 0)
+        return first;
+    return std::nullopt;
+}
+
+std::u16string notAnIntegerMessage(std::u16string_view text)
+{
+    std::u16string message = u"'";
+    message += text;
+    message += u"' is not a valid integer value.";
+    return message;
+}
+
+Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
+{
+    // 1. Nothing is painted while the background is half built.
+    state.PaintLocked = true;
+    const int slot = clampTo(state.StyleIndex, 1, kStyleCount);
+
+    // 2. The file is only tested; the picture comes from memory.
+    state.BackgroundPath = stylePicturePath(state.AppDir, slot);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(toPath(state.BackgroundPath), error)) {
+        state.PaintLocked = false;
+        return Status::failure(state.BackgroundPath + u" 不存在!");
+    }
+
+    // The box is read before the working bitmap is touched, so that a box
+    // holding no number leaves the bitmap matching the colours worked out from it.
+    const std::u16string& boxText = panel.text(PanelControl::LabeledEditBrightness);
+    const std::optional<int> step = boxInteger(boxText);
+    if (!step) {
+        state.PaintLocked = false;
+        return Status::failure(notAnIntegerMessage(boxText));
+    }
+
+    // 3. A fresh copy every time, so brightness steps never accumulate.
+    const RgbPicture& picture = state.StyleJpegs[slot];
+    RgbPicture& bitmap = state.StyleBitmaps[slot];
+    bitmap = picture;
+
+    // 4, 5.
+    state.Brightness = clampTo(*step, -10, 10);
+    applyBrightness(bitmap, state.Brightness);
+
+    // 6, 7. (8: the canvas takes its pen colour from Back* when it paints.)
+    const RgbColour back = backgroundColour(bitmap);
+    state.BackRed = back.red;
+    state.BackGreen = back.green;
+    state.BackBlue = back.blue;
+    const RgbColour muted = mutedColour(back);
+    state.MutedRed = muted.red;
+    state.MutedGreen = muted.green;
+    state.MutedBlue = muted.blue;
+
+    // 9.
+    const Contrast contrast =
+        panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
+    const RgbColour text = adaptTextColour({state.TextRed, state.TextGreen, state.TextBlue},
+                                           textColourTarget(luma(muted), contrast, localHour));
+    state.TextRed = text.red;
+    state.TextGreen = text.green;
+    state.TextBlue = text.blue;
+
+    // 10. The panel takes its colours from Back*, Muted* and Text* when it shows them.
+    // 11.
+    state.StyleTiled[slot] = tileFlagFor(picture.width, picture.height, state.StyleTiled[slot]);
+
+    // 12.
+    state.PaintLocked = false;
+    host.repaint();
+    return Status::success();
+}
+
+} // namespace wenlark

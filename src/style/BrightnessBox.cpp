@@ -1,0 +1,47 @@
+#include "style/BrightnessBox.h"
+
+#include <utility>
+
+#include "settings/StyleKeys.h"
+#include "style/BackgroundBrightness.h"
+
+namespace wenlark {
+
+Status LabeledEditBrightnessChange(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
+{
+    constexpr PanelControl box = PanelControl::LabeledEditBrightness;
+
+    // Typing a digit in front of "-1" gives "2-1", meant as -2. Setting the
+    // text runs the handler for the new text before this run goes on.
+    if (const std::u16string& text = panel.text(box); text.find(u'-', 1) != std::u16string::npos)
+        panel.setText(box, u"-" + text.substr(0, 1));
+
+    // Read again: the inner run may have changed the text.
+    const std::u16string text = panel.text(box);
+    const std::optional<int> value = boxInteger(text);
+    if (!value)
+        return Status::failure(notAnIntegerMessage(text));
+    const int clamped = clampTo(*value, -10, 10);
+    if (clamped != *value)
+        panel.setText(box, numberText(clamped));
+    return Brightness(state, panel, host, localHour);
+}
+
+bool LabeledEditBrightnessKeyPress(char16_t key)
+{
+    return key == 8 || key == 13 || key == 27 || (key >= u'0' && key <= u'9');
+}
+
+void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host,
+                          BrightnessBoxServices services)
+{
+    panel.setChangeHandler(PanelControl::LabeledEditBrightness,
+                           [&state, &panel, &host, services = std::move(services)] {
+                               const int hour = services.localHour ? services.localHour() : 12;
+                               Status status = LabeledEditBrightnessChange(state, panel, host, hour);
+                               if (!status.ok() && services.showError)
+                                   services.showError(status.message());
+                           });
+}
+
+} // namespace wenlark

@@ -1,0 +1,135 @@
+#include "style/StylePictures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "document/Utf.h"
+#include "settings/StyleKeys.h"
+#include "style/Jpeg.h"
+
+namespace wenlark {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class EntryKind { Folder, File };
+
+bool isKind(const fs::path& path, EntryKind kind)
+{
+    std::error_code error;
+    return kind == EntryKind::Folder ? fs::is_directory(path, error) : fs::is_regular_file(path, error);
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+// The entry of `folder` named `name` in any case. The spelling asked for wins
+// when several spellings exist side by side; otherwise the first in name order,
+// so the choice does not depend on the order the folder is read in.
+std::optional<fs::path> findIgnoringCase(const fs::path& folder, const std::string& name, EntryKind kind)
+{
+    if (isKind(folder / name, kind))
+        return folder / name;
+    std::optional<std::string> best;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        if (equalIgnoringAsciiCase(entry, name) && isKind(it->path(), kind) && (!best || entry < *best))
+            best = entry;
+    }
+    if (!best)
+        return std::nullopt;
+    return folder / *best;
+}
+
+std::string styleFileName(int slot)
+{
+    return "Style" + std::to_string(slot) + ".jpeg";
+}
+
+} // namespace
+
+std::optional<std::u16string> findPictureFolder(const std::u16string& appDir)
+{
+    const fs::path folder = toPath(appDir);
+    std::optional<fs::path> found = findIgnoringCase(folder, "Jpg", EntryKind::Folder);
+    if (!found)
+        return std::nullopt;
+    return appDir + fromPath(found->filename()) + u"/";
+}
+
+std::optional<std::u16string> findStylePicture(const std::u16string& appDir, int slot)
+{
+    const std::optional<std::u16string> folder = findPictureFolder(appDir);
+    if (!folder)
+        return std::nullopt;
+    std::optional<fs::path> found = findIgnoringCase(toPath(*folder), styleFileName(slot), EntryKind::File);
+    if (!found)
+        return std::nullopt;
+    return *folder + fromPath(found->filename());
+}
+
+std::u16string stylePicturePath(const std::u16string& appDir, int slot)
+{
+    const std::optional<std::u16string> folder = findPictureFolder(appDir);
+    if (!folder)
+        return appDir + u"Jpg/" + fromUtf8(styleFileName(slot));
+    std::optional<fs::path> found = findIgnoringCase(toPath(*folder), styleFileName(slot), EntryKind::File);
+    return *folder + (found ? fromPath(found->filename()) : fromUtf8(styleFileName(slot)));
+}
+
+PictureFolderCheck checkStylePictures(const std::u16string& appDir)
+{
+    if (!findPictureFolder(appDir))
+        return PictureFolderCheck::MissingFolder;
+    bool complete = true;
+    for (int slot = 1; slot <= kStyleCount; ++slot)
+        complete = findStylePicture(appDir, slot).has_value() && complete;
+    return complete ? PictureFolderCheck::Complete : PictureFolderCheck::MissingPicture;
+}
+
+std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16string& appDir)
+{
+    // The line breaks are "\n", the line break of the message boxes here.
+    switch (check) {
+    case PictureFolderCheck::MissingFolder:
+        return appDir + u"Jpg/\n目录不存在，无法读取背景文件！";
+    case PictureFolderCheck::MissingPicture:
+        return u"缺失背景文件 \n" + appDir + u"Jpg/Style1～12.jpeg ，\n请补全！";
+    case PictureFolderCheck::Complete:
+        break;
+    }
+    return {};
+}
+
+RgbPicture placeholderPicture()
+{
+    RgbPicture picture;
+    picture.width = 800;
+    picture.height = 600;
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 3, 128);
+    return picture;
+}
+
+std::vector<std::u16string> loadStylePictures(ReadingState& state)
+{
+    std::vector<std::u16string> problems;
+    for (int slot = 1; slot <= kStyleCount; ++slot) {
+        RgbPicture& picture = state.StyleJpegs[slot];
+        if (Status decoded = decodeJpegFile(stylePicturePath(state.AppDir, slot), picture); !decoded.ok()) {
+            problems.push_back(decoded.message());
+            picture = placeholderPicture();
+        }
+        state.StyleBitmaps[slot] = picture;
+        state.StyleTiled[slot] = clampTo(state.Settings.readInteger(u"Page", styleKey(u"PicTile", slot), 0), 0, 1);
+    }
+    return problems;
+}
+
+} // namespace wenlark

@@ -1,0 +1,157 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "JpegFixtures.h"
+#include "settings/StyleKeys.h"
+#include "style/StylePictures.h"
+
+namespace wenlark {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProgramFolder;
+
+TEST(StylePictures, StartUpChecksFindTheFolderAndNamesInAnyCase)
+{
+    struct Case {
+        const char* what;
+        const char* folder;       // spelling of the picture folder; nullptr: none
+        int missingSlot;          // 0: all twelve present
+        const char* renamedSlot7; // another spelling of Style7.jpeg, or nullptr
+        PictureFolderCheck expected;
+    };
+    const Case cases[] = {
+        {.what = "complete",
+         .folder = "Jpg",
+         .missingSlot = 0,
+         .renamedSlot7 = nullptr,
+         .expected = PictureFolderCheck::Complete},
+        // The program also spells the folder "JPG"; an exact-case lookup would miss it.
+        {.what = "capitals",
+         .folder = "JPG",
+         .missingSlot = 0,
+         .renamedSlot7 = nullptr,
+         .expected = PictureFolderCheck::Complete},
+        {.what = "file names in other case",
+         .folder = "jpg",
+         .missingSlot = 0,
+         .renamedSlot7 = "STYLE7.JPEG",
+         .expected = PictureFolderCheck::Complete},
+        {.what = "no folder",
+         .folder = nullptr,
+         .missingSlot = 0,
+         .renamedSlot7 = nullptr,
+         .expected = PictureFolderCheck::MissingFolder},
+        // One missing file in the middle: every slot is tested, not just the first.
+        {.what = "no Style7",
+         .folder = "Jpg",
+         .missingSlot = 7,
+         .renamedSlot7 = nullptr,
+         .expected = PictureFolderCheck::MissingPicture},
+        {.what = "no Style12",
+         .folder = "Jpg",
+         .missingSlot = 12,
+         .renamedSlot7 = nullptr,
+         .expected = PictureFolderCheck::MissingPicture},
+        // "Style7.jpg" is a background for the list, not slot 7's picture.
+        {.what = "wrong extension",
+         .folder = "Jpg",
+         .missingSlot = 0,
+         .renamedSlot7 = "Style7.jpg",
+         .expected = PictureFolderCheck::MissingPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder program(c.folder ? c.folder : "Jpg");
+        if (!c.folder)
+            fs::remove_all(program.pictures());
+        if (c.missingSlot)
+            fs::remove(program.pictures() / ("Style" + std::to_string(c.missingSlot) + ".jpeg"));
+        if (c.renamedSlot7)
+            fs::rename(program.pictures() / "Style7.jpeg", program.pictures() / c.renamedSlot7);
+        EXPECT_EQ(checkStylePictures(program.appDir()), c.expected);
+    }
+}
+
+TEST(StylePictures, AFileNamedJpgIsNotThePictureFolder)
+{
+    ProgramFolder program("Jpg");
+    fs::remove_all(program.pictures());
+    test::writeBytes(program.root() / "JPG", "not a folder");
+    EXPECT_EQ(checkStylePictures(program.appDir()), PictureFolderCheck::MissingFolder);
+}
+
+TEST(StylePictures, StartUpMessages)
+{
+    const std::u16string appDir = u"/opt/wenlark/";
+    EXPECT_EQ(pictureFolderMessage(PictureFolderCheck::MissingFolder, appDir),
+              u"/opt/wenlark/Jpg/\n目录不存在，无法读取背景文件！");
+    // The message names the whole range, not the missing file.
+    EXPECT_EQ(pictureFolderMessage(PictureFolderCheck::MissingPicture, appDir),
+              u"缺失背景文件 \n/opt/wenlark/Jpg/Style1～12.jpeg ，\n请补全！");
+    EXPECT_TRUE(pictureFolderMessage(PictureFolderCheck::Complete, appDir).empty());
+}
+
+TEST(StylePictures, SlotPathsUseTheRealSpelling)
+{
+    ProgramFolder program("JPG");
+    fs::rename(program.pictures() / "Style3.jpeg", program.pictures() / "style3.JPEG");
+    fs::remove(program.pictures() / "Style4.jpeg");
+    const std::u16string appDir = program.appDir();
+
+    EXPECT_EQ(stylePicturePath(appDir, 3), appDir + u"JPG/style3.JPEG");
+    EXPECT_EQ(findStylePicture(appDir, 3), appDir + u"JPG/style3.JPEG");
+    // A missing file is named where it belongs, in the folder that exists.
+    EXPECT_EQ(stylePicturePath(appDir, 4), appDir + u"JPG/Style4.jpeg");
+    EXPECT_FALSE(findStylePicture(appDir, 4).has_value());
+    // Style1.jpeg must not be taken for Style12.jpeg or the other way round.
+    EXPECT_EQ(stylePicturePath(appDir, 12), appDir + u"JPG/Style12.jpeg");
+
+    fs::remove_all(program.pictures());
+    EXPECT_EQ(stylePicturePath(appDir, 4), appDir + u"Jpg/Style4.jpeg");
+}
+
+TEST(StylePictures, LoadingDecodesAllSlotsAndReplacesBrokenOnes)
+{
+    ProgramFolder program;
+    const std::u16string appDir = program.appDir();
+    test::writeBytes(program.pictures() / "Style4.jpeg", "\xFF\xD8 broken");
+    test::writeBytes(program.pictures() / "Style9.jpeg",
+                     test::withDeclaredSize(ProgramFolder::slotJpeg(9), 20000, 20000));
+
+    ReadingState state;
+    state.AppDir = appDir;
+    state.Settings = IniFile(appDir + u"Wenlark.ini");
+    // Tile flags are clamped to 0..1; a missing key is 0.
+    ASSERT_TRUE(state.Settings.writeInteger(u"Page", u"PicTile05", 5).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"Page", u"PicTile06", -3).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"Page", u"PicTile12", 1).ok());
+    state.StyleTiled.fill(7);
+
+    const std::vector<std::u16string> problems = loadStylePictures(state);
+
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find(appDir + u"Jpg/Style4.jpeg"), std::u16string::npos);
+    EXPECT_NE(problems[1].find(appDir + u"Jpg/Style9.jpeg"), std::u16string::npos);
+    for (int slot = 1; slot <= kStyleCount; ++slot) {
+        SCOPED_TRACE(slot);
+        const RgbPicture& picture = state.StyleJpegs[slot];
+        if (slot == 4 || slot == 9) {
+            EXPECT_EQ(picture.width, 800);
+            EXPECT_EQ(picture.height, 600);
+            EXPECT_TRUE(test::allPixelsNear(picture, {128, 128, 128}, 0));
+        } else {
+            EXPECT_EQ(picture.width, 16);
+            EXPECT_TRUE(test::allPixelsNear(picture, ProgramFolder::slotColour(slot)));
+        }
+        EXPECT_EQ(state.StyleBitmaps[slot].pixels, picture.pixels);
+        EXPECT_EQ(state.StyleBitmaps[slot].width, picture.width);
+        const int expectedTile = slot == 5 || slot == 12 ? 1 : 0;
+        EXPECT_EQ(state.StyleTiled[slot], expectedTile);
+    }
+}
+
+} // namespace
+} // namespace wenlark

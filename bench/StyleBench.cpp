@@ -1,0 +1,85 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "NullHost.h"
+#include "document/ReadingState.h"
+#include "document/Utf.h"
+#include "settings/PanelState.h"
+#include "style/BackgroundBrightness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder whose slot 1 file exists: the rebuild only tests for it.
+class PictureFolder {
+public:
+    PictureFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "wenlark-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_root = pattern;
+        fs::create_directory(m_root / "Jpg");
+        std::ofstream(m_root / "Jpg" / "Style1.jpeg") << "picture";
+    }
+    ~PictureFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    std::u16string appDir() const { return wenlark::fromPath(m_root) + u"/"; }
+
+private:
+    fs::path m_root;
+};
+
+// A full-screen background: a soft diagonal gradient, as the generated ones are.
+wenlark::RgbPicture backgroundPicture(int width, int height)
+{
+    wenlark::RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height * 3);
+    uint8_t* pixel = picture.pixels.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            pixel[0] = static_cast<uint8_t>(40 + (x + y) % 120);
+            pixel[1] = static_cast<uint8_t>(60 + (x / 3 + y) % 100);
+            pixel[2] = static_cast<uint8_t>(30 + (x + y / 2) % 90);
+        }
+    return picture;
+}
+
+// TForm1.Brightness on a 1920 x 1200 picture at step 3: the fresh copy, the
+// brightness pass, the sampled mean and the colours. Runs on every style
+// switch and every brightness step; goal 10 ms.
+void BM_Brightness(benchmark::State& bench)
+{
+    PictureFolder folder;
+    wenlark::ReadingState state;
+    state.AppDir = folder.appDir();
+    state.StyleIndex = 1;
+    state.StyleJpegs[1] = backgroundPicture(1920, 1200);
+    wenlark::PanelState panel;
+    panel.setText(wenlark::PanelControl::LabeledEditBrightness, u"3");
+    wenlark::bench::NullHost host;
+
+    for (auto _ : bench) {
+        const wenlark::Status status = wenlark::Brightness(state, panel, host, 12);
+        if (!status.ok()) {
+            bench.SkipWithError("the rebuild failed");
+            break;
+        }
+        benchmark::DoNotOptimize(state.StyleBitmaps[1].pixels.data());
+    }
+    bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * 1920 * 1200 * 3);
+}
+BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/DocumentHost.h"
+#include "document/ReadingState.h"
+#include "document/RgbPicture.h"
+#include "document/Status.h"
+#include "settings/PanelState.h"
+
+namespace wenlark {
+
+struct RgbColour {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RgbColour&) const = default;
+};
+
+// 0.3 R + 0.59 G + 0.11 B in extended precision, rounded half to even.
+int luma(RgbColour colour);
+
+// What one brightness step adds to (or, negative, takes from) every colour
+// component: (step + 2)² above 0, −(step − 2)² below, 0 at 0.
+int brightnessAmount(int step);
+
+// Adds the step's amount to every component of every pixel, held to 0..255.
+void applyBrightness(RgbPicture& picture, int step);
+
+// The mean of every third pixel of every third row, each component raised by
+// 8 and capped at 255: BackRed, BackGreen, BackBlue. An empty picture gives (8, 8, 8).
+RgbColour backgroundColour(const RgbPicture& picture);
+
+// The background moved a quarter of the way to mid-grey: (3 × c + 128) div 4.
+RgbColour mutedColour(RgbColour background);
+
+// "柔光" ticked: a softer text contrast.
+enum class Contrast { Normal, Soft };
+
+// The Luma the text colour is moved to: 0 on a light background; on a dark one
+// brighter text, strongest from 9 to 15 o'clock. May exceed 255.
+int textColourTarget(int mutedLuma, Contrast contrast, int localHour);
+
+// Shifts each component by the difference between the target and the text's
+// Luma, held to 0..255; a difference of at most 1 leaves the colour alone.
+RgbColour adaptTextColour(RgbColour text, int target);
+
+// The tile flag for a picture of this size: small pictures are tiled, large
+// ones stretched; exactly 600 wide or 400 high keeps `current`.
+int tileFlagFor(int width, int height, int current);
+
+// The integer an edit box holds, read as the program reads its boxes.
+std::optional<int> boxInteger(std::u16string_view text);
+// The error shown when a box holds no integer.
+std::u16string notAnIntegerMessage(std::u16string_view text);
+
+// `TForm1.Brightness`: rebuilds the current slot's working bitmap from its
+// picture with the brightness of `LabeledEditBrightness`, works out the
+// background, muted and text colours, decides tile or stretch, releases
+// PaintLocked and repaints. A missing picture file or a box holding no integer
+// is returned as a failure with nothing changed but PaintLocked released.
+Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
+
+} // namespace wenlark
