@@ -4,17 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "document/Colour.h"
 #include "document/ReadingState.h"
 #include "document/RgbPicture.h"
 
 namespace wenlark {
-
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 struct Rect {
     int left = 0;

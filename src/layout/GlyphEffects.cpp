@@ -36,21 +36,6 @@ bool leavesNoInk(char16_t c) { return c == u' ' || c == u'\u3000'; }
 
 } // namespace
 
-int Luma(Rgb colour)
-{
-    // (30 R + 59 G + 11 B) / 100 in integers, so that halves are exact.
-    const int sum = 30 * colour.red + 59 * colour.green + 11 * colour.blue;
-    int quotient = sum / 100;
-    int remainder = sum % 100;
-    if (remainder < 0) {
-        quotient -= 1;
-        remainder += 100;
-    }
-    if (remainder > 50 || (remainder == 50 && quotient % 2 != 0))
-        quotient += 1;
-    return quotient;
-}
-
 GlyphLook GlyphLook::fromState(const ReadingState& state, const LayoutSettings& settings,
                                RenderQuality renderQuality)
 {

@@ -8,9 +8,6 @@
 
 namespace wenlark {
 
-// Brightness of a colour: 0.3 R + 0.59 G + 0.11 B rounded, halves to even.
-int Luma(Rgb colour);
-
 // What decides how a character is drawn; fixed for one paint.
 struct GlyphLook {
     Rgb text;

@@ -14,12 +14,6 @@
 
 namespace wenlark {
 
-int luma(RgbColour colour)
-{
-    const long double value = 0.3L * colour.red + 0.59L * colour.green + 0.11L * colour.blue;
-    return static_cast<int>(std::nearbyintl(value)); // the default rounding mode: halves to even
-}
-
 int brightnessAmount(int step)
 {
     step = clampTo(step, -10, 10);
@@ -55,7 +49,7 @@ void applyBrightness(RgbPicture& picture, int step)
     }
 }
 
-RgbColour backgroundColour(const RgbPicture& picture)
+Rgb backgroundColour(const RgbPicture& picture)
 {
     // 64-bit sums: 32-bit ones overflow on pictures of about 75 million pixels.
     int64_t red = 0, green = 0, blue = 0, count = 0;
@@ -79,7 +73,7 @@ RgbColour backgroundColour(const RgbPicture& picture)
     return {component(red), component(green), component(blue)};
 }
 
-RgbColour mutedColour(RgbColour background)
+Rgb mutedColour(Rgb background)
 {
     const auto mute = [](int component) { return (3 * component + 128) / 4; };
     return {mute(background.red), mute(background.green), mute(background.blue)};
@@ -97,9 +91,9 @@ int textColourTarget(int mutedLuma, Contrast contrast, int localHour)
     return static_cast<int>(std::trunc(static_cast<double>(base * (44 - hoursAway)) / 40.0));
 }
 
-RgbColour adaptTextColour(RgbColour text, int target)
+Rgb adaptTextColour(Rgb text, int target)
 {
-    const int difference = target - luma(text);
+    const int difference = target - Luma(text);
     if (std::abs(difference) <= 1)
         return text;
     // Components that hit 0 or 255 stop short of the target; later runs get closer.
@@ -167,11 +161,11 @@ Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, in
     applyBrightness(bitmap, state.Brightness);
 
     // 6, 7. (8: the canvas takes its pen colour from Back* when it paints.)
-    const RgbColour back = backgroundColour(bitmap);
+    const Rgb back = backgroundColour(bitmap);
     state.BackRed = back.red;
     state.BackGreen = back.green;
     state.BackBlue = back.blue;
-    const RgbColour muted = mutedColour(back);
+    const Rgb muted = mutedColour(back);
     state.MutedRed = muted.red;
     state.MutedGreen = muted.green;
     state.MutedBlue = muted.blue;
@@ -179,8 +173,8 @@ Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, in
     // 9.
     const Contrast contrast =
         panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
-    const RgbColour text = adaptTextColour({state.TextRed, state.TextGreen, state.TextBlue},
-                                           textColourTarget(luma(muted), contrast, localHour));
+    const Rgb text = adaptTextColour({state.TextRed, state.TextGreen, state.TextBlue},
+                                           textColourTarget(Luma(muted), contrast, localHour));
     state.TextRed = text.red;
     state.TextGreen = text.green;
     state.TextBlue = text.blue;

@@ -5,22 +5,13 @@
 #include <string_view>
 
 #include "document/DocumentHost.h"
+#include "document/Colour.h"
 #include "document/ReadingState.h"
 #include "document/RgbPicture.h"
 #include "document/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
-
-struct RgbColour {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const RgbColour&) const = default;
-};
-
-// 0.3 R + 0.59 G + 0.11 B in extended precision, rounded half to even.
-int luma(RgbColour colour);
 
 // What one brightness step adds to (or, negative, takes from) every colour
 // component: (step + 2)² above 0, −(step − 2)² below, 0 at 0.
@@ -31,10 +22,10 @@ void applyBrightness(RgbPicture& picture, int step);
 
 // The mean of every third pixel of every third row, each component raised by
 // 8 and capped at 255: BackRed, BackGreen, BackBlue. An empty picture gives (8, 8, 8).
-RgbColour backgroundColour(const RgbPicture& picture);
+Rgb backgroundColour(const RgbPicture& picture);
 
 // The background moved a quarter of the way to mid-grey: (3 × c + 128) div 4.
-RgbColour mutedColour(RgbColour background);
+Rgb mutedColour(Rgb background);
 
 // "柔光" ticked: a softer text contrast.
 enum class Contrast { Normal, Soft };
@@ -45,7 +36,7 @@ int textColourTarget(int mutedLuma, Contrast contrast, int localHour);
 
 // Shifts each component by the difference between the target and the text's
 // Luma, held to 0..255; a difference of at most 1 leaves the colour alone.
-RgbColour adaptTextColour(RgbColour text, int target);
+Rgb adaptTextColour(Rgb text, int target);
 
 // The tile flag for a picture of this size: small pictures are tiled, large
 // ones stretched; exactly 600 wide or 400 high keeps `current`.

@@ -58,7 +58,7 @@ TEST(BackgroundBrightness, MeanSamplesEveryThirdPixelOfEveryThirdRow)
             pixel[1] = 60;
             pixel[2] = 90;
         }
-    EXPECT_EQ(backgroundColour(picture), (RgbColour{38, 68, 98}));
+    EXPECT_EQ(backgroundColour(picture), (Rgb{38, 68, 98}));
 
     // The sums are divided by the count and truncated: (0 + 0 + 0 + 3) / 4 is 0, not 1.
     RgbPicture four = solidPicture(4, 4, {0, 0, 0});
@@ -70,9 +70,9 @@ TEST(BackgroundBrightness, MeanAndMutedColoursOfPlainPictures)
 {
     struct Case {
         const char* what;
-        RgbColour picture;
-        RgbColour mean;
-        RgbColour muted;
+        Rgb picture;
+        Rgb mean;
+        Rgb muted;
     };
     const Case cases[] = {
         {.what = "black", .picture = {0, 0, 0}, .mean = {8, 8, 8}, .muted = {38, 38, 38}},
@@ -82,7 +82,7 @@ TEST(BackgroundBrightness, MeanAndMutedColoursOfPlainPictures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RgbColour mean = backgroundColour(solidPicture(10, 10, c.picture));
+        const Rgb mean = backgroundColour(solidPicture(10, 10, c.picture));
         EXPECT_EQ(mean, c.mean);
         EXPECT_EQ(mutedColour(mean), c.muted);
     }
@@ -122,9 +122,9 @@ TEST(BackgroundBrightness, TextColourMovesByTheLumaDifference)
 {
     struct Case {
         const char* what;
-        RgbColour before;
+        Rgb before;
         int target;
-        RgbColour after;
+        Rgb after;
     };
     const Case cases[] = {
         {.what = "black at noon", .before = {0, 0, 0}, .target = 192, .after = {192, 192, 192}},
@@ -169,10 +169,10 @@ TEST(BackgroundBrightness, TileOrStretchBySize)
 
 TEST(BackgroundBrightness, LumaOfPlainColours)
 {
-    EXPECT_EQ(luma({0, 0, 255}), 28);  // 28.05
-    EXPECT_EQ(luma({38, 38, 38}), 38); // the weights add up to 1
-    EXPECT_EQ(luma({172, 172, 255}), 181);
-    EXPECT_EQ(luma({255, 255, 255}), 255);
+    EXPECT_EQ(Luma({0, 0, 255}), 28);  // 28.05
+    EXPECT_EQ(Luma({38, 38, 38}), 38); // the weights add up to 1
+    EXPECT_EQ(Luma({172, 172, 255}), 181);
+    EXPECT_EQ(Luma({255, 255, 255}), 255);
 }
 
 // A program folder whose current slot 2 holds an in-memory picture.
@@ -199,11 +199,11 @@ TEST(BackgroundBrightness, RunRebuildsTheBackgroundAndItsColours)
     ASSERT_TRUE(status.ok()) << toUtf8(status.message());
 
     EXPECT_EQ(run.state.BackgroundPath, run.program.appDir() + u"Jpg/Style2.jpeg");
-    EXPECT_EQ((RgbColour{run.state.BackRed, run.state.BackGreen, run.state.BackBlue}), (RgbColour{8, 8, 8}));
-    EXPECT_EQ((RgbColour{run.state.MutedRed, run.state.MutedGreen, run.state.MutedBlue}),
-              (RgbColour{38, 38, 38}));
-    EXPECT_EQ((RgbColour{run.state.TextRed, run.state.TextGreen, run.state.TextBlue}),
-              (RgbColour{192, 192, 192}));
+    EXPECT_EQ((Rgb{run.state.BackRed, run.state.BackGreen, run.state.BackBlue}), (Rgb{8, 8, 8}));
+    EXPECT_EQ((Rgb{run.state.MutedRed, run.state.MutedGreen, run.state.MutedBlue}),
+              (Rgb{38, 38, 38}));
+    EXPECT_EQ((Rgb{run.state.TextRed, run.state.TextGreen, run.state.TextBlue}),
+              (Rgb{192, 192, 192}));
     EXPECT_EQ(run.state.StyleTiled[2], 1); // 10 x 10 is tiled
     EXPECT_FALSE(run.state.PaintLocked);
     EXPECT_EQ(run.host.calls, std::vector<std::string>{"repaint"});

@@ -78,7 +78,7 @@ inline std::string encodeSamples(const std::vector<uint8_t>& samples, int width,
     return bytes;
 }
 
-inline RgbPicture solidPicture(int width, int height, RgbColour colour)
+inline RgbPicture solidPicture(int width, int height, Rgb colour)
 {
     RgbPicture picture;
     picture.width = width;
@@ -97,7 +97,7 @@ inline std::string encodeRgbJpeg(const RgbPicture& picture)
     return encodeSamples(picture.pixels, picture.width, picture.height, 3, JCS_RGB);
 }
 
-inline std::string solidJpeg(int width, int height, RgbColour colour)
+inline std::string solidJpeg(int width, int height, Rgb colour)
 {
     return encodeRgbJpeg(solidPicture(width, height, colour));
 }
@@ -133,7 +133,7 @@ public:
             writeBytes(m_pictures / ("Style" + std::to_string(slot) + ".jpeg"), slotJpeg(slot));
     }
 
-    static RgbColour slotColour(int slot) { return {10 * slot, 10 * slot, 10 * slot}; }
+    static Rgb slotColour(int slot) { return {10 * slot, 10 * slot, 10 * slot}; }
     static std::string slotJpeg(int slot) { return solidJpeg(16, 8, slotColour(slot)); }
 
     std::u16string appDir() const { return fromUtf8(m_dir.folder()); }
@@ -146,7 +146,7 @@ private:
 };
 
 // Every component within `tolerance` of the colour: JPEG is lossy even on flat areas.
-inline bool allPixelsNear(const RgbPicture& picture, RgbColour colour, int tolerance = 3)
+inline bool allPixelsNear(const RgbPicture& picture, Rgb colour, int tolerance = 3)
 {
     if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height * 3)
         return false;

@@ -31,7 +31,7 @@ TEST(Jpeg, DecodesEveryColourLayoutToRgb)
         std::string bytes;
         int width;
         int height;
-        RgbColour colour;
+        Rgb colour;
     };
     const Case cases[] = {
         // The usual colour picture; an odd size catches row strides and partial blocks.
