@@ -1,0 +1,144 @@
+// A 1920 × 1080 two-column page drawn into an image through the program's own
+// canvas (measuring with Qt, recording, replaying with the glyph cache), and a
+// page turn with its settings write.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <fstream>
+
+#include "BenchText.h"
+#include "app/DisplayList.h"
+#include "document/Utf.h"
+#include "layout/FormPaint.h"
+#include "layout/Paging.h"
+#include "settings/StyleKeys.h"
+
+namespace wenlark::bench {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct PageScene {
+    ReadingState state;
+    PanelState panel;
+    QtTextMeasurer measurer;
+    DisplayList page{measurer};
+    GlyphCache glyphs;
+    BackgroundCache backgrounds;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+    WindowMetrics window{kWidth, kHeight, 0, false};
+
+    PageScene(int fontSize, int engine, Rgb back, Rgb text, const std::filesystem::path& folder)
+    {
+        static const std::vector<std::u16string> novel = makeNovelLines(3'000'000, Wrapping::Paragraphs);
+        state.AppDir = fromPath(folder) + u"/";
+        state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
+        state.Lines = novel;
+        state.LineCount = static_cast<int>(novel.size());
+        state.FileLoaded = true;
+        state.BookName = u"novel.txt";
+        state.Labels.assign(28, 0);
+        state.SubLabels.assign(1, 0);
+        state.PageLine = 40;
+        state.PageChar = 1;
+        state.FontName = u"楷体";
+        state.StyleIndex = 1;
+        state.PaintLocked = false;
+        state.WordSpacing = 5;
+        state.LineSpacing = 50;
+        state.BackRed = back.red;
+        state.BackGreen = back.green;
+        state.BackBlue = back.blue;
+        state.TextRed = text.red;
+        state.TextGreen = text.green;
+        state.TextBlue = text.blue;
+        RgbPicture& picture = state.StyleBitmaps[1];
+        picture.width = 1920;
+        picture.height = 1200;
+        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+        for (size_t i = 0; i < picture.pixels.size(); i += 3) {
+            picture.pixels[i] = static_cast<uint8_t>(back.red - 8 + (i / 3 % 7));
+            picture.pixels[i + 1] = static_cast<uint8_t>(back.green - 8);
+            picture.pixels[i + 2] = static_cast<uint8_t>(back.blue - 8);
+        }
+        panel.setText(PanelControl::LabeledEditFontSize, numberText(fontSize));
+        panel.checkEngine(engine);
+        panel.setNumber(PanelControl::TrackBarSpace, 50);
+        panel.setChecked(PanelControl::ChkPageNumbShow, true);
+        panel.setChecked(PanelControl::CheckBoxAutoLab, true);
+    }
+
+    void paint()
+    {
+        page.clear();
+        (void)FormPaint(state, panel, page, window);
+        QPainter painter(&image);
+        page.replay(painter, glyphs, backgrounds);
+    }
+};
+
+std::filesystem::path benchFolder(const char* name)
+{
+    const auto folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "Wenlark.ini");
+    return folder;
+}
+
+void paintPages(benchmark::State& state, PageScene& scene)
+{
+    scene.paint(); // the warm-up page fills the glyph cache and the scaled background
+    for (auto _ : state)
+        scene.paint();
+    state.counters["TwoColumns"] = scene.state.TwoColumns;
+}
+
+void BM_PaintPlain(benchmark::State& state)
+{
+    PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, benchFolder("wenlark-bench-plain"));
+    paintPages(state, scene);
+}
+BENCHMARK(BM_PaintPlain)->Unit(benchmark::kMillisecond);
+
+void BM_PaintOutline(benchmark::State& state)
+{
+    PageScene scene(36, 2, Rgb{130, 128, 120}, Rgb{235, 235, 225}, benchFolder("wenlark-bench-outline"));
+    paintPages(state, scene);
+}
+BENCHMARK(BM_PaintOutline)->Unit(benchmark::kMillisecond);
+
+// A page turn as the reader makes it: the pass, its drawing, and the reading
+// line written into a settings file that holds 1000 books.
+void BM_PageTurn(benchmark::State& state)
+{
+    const auto folder = benchFolder("wenlark-bench-turn");
+    {
+        std::ofstream ini(folder / "Wenlark.ini", std::ios::binary);
+        ini << "[Style]\r\nuse=1\r\n";
+        for (int book = 0; book < 1000; ++book)
+            ini << "\r\n[book" << book << ".txt]\r\nLabels0=" << book * 37 << "\r\nSubLabels0=1\r\nLabels1=" << book
+                << "\r\n";
+        ini << "\r\n[novel.txt]\r\nLabels0=40\r\n";
+    }
+    PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, folder);
+    scene.paint();
+    for (auto _ : state) {
+        if (scene.state.DrawLine >= scene.state.LineCount) {
+            state.PauseTiming();
+            scene.state.PageLine = 40;
+            scene.paint();
+            state.ResumeTiming();
+        }
+        scene.page.clear();
+        (void)ShowPageDown(scene.state, scene.panel, scene.page, scene.window);
+        QPainter painter(&scene.image);
+        scene.page.replay(painter, scene.glyphs, scene.backgrounds);
+    }
+}
+BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace wenlark::bench
