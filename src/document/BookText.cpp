@@ -7,6 +7,7 @@
 
 #include "document/Converter.h"
 #include "document/Utf.h"
+#include "document/FileDescriptor.h"
 
 namespace wenlark {
 namespace {
@@ -215,33 +216,10 @@ Status openFailure(const std::u16string& path, int error)
     return Status::failure(u"Cannot open file \"" + path + u"\". " + fromUtf8(std::strerror(error)));
 }
 
-class FileCloser {
-public:
-    explicit FileCloser(int fd) : m_fd(fd) {}
-    ~FileCloser() { ::close(m_fd); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    int m_fd;
-};
-
-// Reads up to `buffer.size()` bytes; returns the count, or -1 with errno set.
+// Fills as much of `buffer` as the file still holds; the count, or -1 with errno set.
 ssize_t readFully(int fd, std::string& buffer)
 {
-    size_t filled = 0;
-    while (filled < buffer.size()) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
+    return wenlark::readFully(fd, buffer.data(), buffer.size());
 }
 
 } // namespace
@@ -279,7 +257,7 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
     const int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return openFailure(path, errno);
-    FileCloser closer(fd);
+    FileDescriptor closer(fd);
 
     std::string chunk(std::max<size_t>(chunkBytes, 4), '\0');
     ssize_t got = readFully(fd, chunk);

@@ -68,17 +68,7 @@ const std::array<uint16_t, 0x10000>& codeTable()
 
 std::u16string decode(std::string_view bytes)
 {
-    std::u16string out;
-    if (bytes.empty())
-        return out;
-    ConverterPtr converter = openDecoder("windows-936");
-    out.resize(bytes.size() + 1);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(out.data()),
-                                         static_cast<int32_t>(out.size()), bytes.data(),
-                                         static_cast<int32_t>(bytes.size()), &status);
-    out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-    return out;
+    return decodeWith("windows-936", bytes);
 }
 
 std::string encode(std::u16string_view text)

@@ -31,4 +31,21 @@ ConverterPtr openDecoder(const char* name)
     return converter;
 }
 
+std::u16string decodeWith(const char* name, std::string_view bytes)
+{
+    std::u16string out;
+    if (bytes.empty())
+        return out;
+    ConverterPtr converter = openDecoder(name);
+    // None of the encodings read here gives more UTF-16 units than bytes, but
+    // a cut-off sequence at the end adds one U+FFFD.
+    out.resize(bytes.size() + 2);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(out.data()),
+                                         static_cast<int32_t>(out.size()), bytes.data(),
+                                         static_cast<int32_t>(bytes.size()), &status);
+    out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+    return out;
+}
+
 } // namespace wenlark

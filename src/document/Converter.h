@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <unicode/ucnv.h>
 
@@ -15,5 +17,8 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // sequence into U+FFFD (ICU would otherwise give U+001A for some of them).
 // Throws only when ICU lacks the converter, which is a broken installation.
 ConverterPtr openDecoder(const char* name);
+
+// Decodes a whole byte string with a fresh decoder of that name.
+std::u16string decodeWith(const char* name, std::string_view bytes);
 
 } // namespace wenlark

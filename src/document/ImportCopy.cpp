@@ -11,6 +11,7 @@
 
 #include "document/Codepage.h"
 #include "document/Utf.h"
+#include "document/FileDescriptor.h"
 
 namespace wenlark {
 namespace {
@@ -22,42 +23,6 @@ constexpr std::size_t kMarkLength = 3;
 constexpr std::size_t kMaxCutBytes = 3;
 // The copy is encoded into a buffer of about this size and written out piece by piece.
 constexpr std::size_t kWriteChunk = std::size_t{4} << 20;
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int get() const { return m_fd; }
-    int close()
-    {
-        const int result = m_fd >= 0 ? ::close(m_fd) : 0;
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
-// Reads up to `size` bytes, fewer only at the end of the file; -1 on an error.
-ssize_t readFully(int fd, char* data, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, data + done, size - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 bool writeFully(int fd, std::string_view bytes)
 {
@@ -186,7 +151,7 @@ Status writeCopy(const TextLines& lines, CopyEncoding encoding, const std::u16st
     };
     const fs::path targetPath = toPath(target);
     fs::path temporary;
-    FileHandle file(createTemporaryBeside(targetPath, temporary));
+    FileDescriptor file(createTemporaryBeside(targetPath, temporary));
     if (file.get() < 0)
         return failure(errno);
     const auto abandon = [&](int error) {
@@ -211,7 +176,7 @@ Status writeCopy(const TextLines& lines, CopyEncoding encoding, const std::u16st
     // On disk before it takes the target's name, so not even a crash leaves a cut copy.
     if (::fsync(file.get()) != 0)
         return abandon(errno);
-    if (file.close() != 0)
+    if (!file.close())
         return abandon(errno);
     if (::rename(temporary.c_str(), targetPath.c_str()) != 0)
         return abandon(errno);
@@ -223,7 +188,7 @@ Status writeCopy(const TextLines& lines, CopyEncoding encoding, const std::u16st
 CopyEncoding copyEncodingOf(const fs::path& source, std::size_t chunkSize)
 {
     chunkSize = std::max<std::size_t>(chunkSize, 1);
-    FileHandle file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return CopyEncoding::NoCopy;
     std::string buffer(kMaxCutBytes + chunkSize, '\0');

@@ -21,6 +21,7 @@
 #include "document/Codepage.h"
 #include "document/Converter.h"
 #include "document/Utf.h"
+#include "document/FileDescriptor.h"
 
 // The file is worked on as UTF-8 bytes, the form it is written in: a page
 // turn rewrites the whole file, and converting every line to UTF-16 and back
@@ -202,22 +203,6 @@ ParsedLine parseLine(std::string_view line)
     return parsed;
 }
 
-std::u16string decodeUtf16(std::string_view bytes, const char* converterName)
-{
-    std::u16string out;
-    if (bytes.empty())
-        return out;
-    ConverterPtr converter = openDecoder(converterName);
-    // An odd trailing byte becomes one U+FFFD: one unit per two bytes, plus one.
-    out.resize(bytes.size() / 2 + 2);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(out.data()),
-                                         static_cast<int32_t>(out.size()), bytes.data(),
-                                         static_cast<int32_t>(bytes.size()), &status);
-    out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-    return out;
-}
-
 // Files written on Windows come as UTF-16 with a mark or in the ANSI code
 // page; ours are UTF-8. Whatever came in leaves as well-formed UTF-8, so that
 // a rewrite can never turn it into something read as CP936.
@@ -225,9 +210,9 @@ void convertToUtf8(std::string& bytes)
 {
     const auto byteAt = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
-        bytes = toUtf8(decodeUtf16(std::string_view(bytes).substr(2), "UTF-16LE"));
+        bytes = toUtf8(decodeWith("UTF-16LE", std::string_view(bytes).substr(2)));
     } else if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
-        bytes = toUtf8(decodeUtf16(std::string_view(bytes).substr(2), "UTF-16BE"));
+        bytes = toUtf8(decodeWith("UTF-16BE", std::string_view(bytes).substr(2)));
     } else if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
         bytes.erase(0, 3);
         if (!isValidUtf8(bytes))
@@ -275,30 +260,6 @@ enum class LoadResult { Loaded, Missing, Refused };
 struct LoadedFile {
     LoadResult result = LoadResult::Missing;
     mode_t mode = 0;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now so that a failing close (a delayed write error) is seen.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
 };
 
 // "Missing" only when nothing is there: a file that exists but cannot be read

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "document/Utf.h"
+#include "document/FileDescriptor.h"
 
 namespace wenlark {
 namespace {
@@ -115,22 +116,6 @@ Status decodeFailure(std::u16string_view name, std::u16string_view reason)
     message += reason;
     return Status::failure(std::move(message));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 

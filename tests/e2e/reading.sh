@@ -42,6 +42,7 @@ done
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
+export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; this one needs the real window
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 ini_value() { # section key
