@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev
+  qt6-base-dev libfontconfig-dev
   libjpeg62-turbo-dev
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev

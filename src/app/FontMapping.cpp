@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fontconfig/fontconfig.h>
+
 namespace wenlark {
 
 void installFontSubstitutions()
@@ -21,6 +23,17 @@ void installFontSubstitutions()
     };
     for (const Substitution& s : substitutions)
         QFont::insertSubstitution(QString::fromUtf16(s.windowsFace), s.installed);
+}
+
+void enableSubpixelText()
+{
+    static const char rule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <match target="font"><edit name="rgba" mode="assign"><const>rgb</const></edit></match>
+</fontconfig>)";
+    if (FcInit())
+        FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule), FcTrue);
 }
 
 int pixelSizeForPoints(int points)

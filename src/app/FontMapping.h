@@ -10,6 +10,11 @@ namespace wenlark {
 // faces installed here; the names in the settings file stay as chosen.
 void installFontSubstitutions();
 
+// Lets the "ClearType" engine draw subpixel text: fontconfig is told the
+// screen's subpixels are RGB. Must run before the application object exists.
+// Engines that ask for grayscale or no antialiasing are not affected.
+void enableSubpixelText();
+
 // A point size at the 96 dpi convention: 24 pt is 32 px on every screen, so
 // a page lays out the same everywhere.
 int pixelSizeForPoints(int points);

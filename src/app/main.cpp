@@ -7,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     wenlark::installFontSubstitutions();
     const QStringList arguments = QApplication::arguments();
