@@ -5,31 +5,10 @@
 # Usage: missing_picture.sh PROGRAM_DIR
 set -euo pipefail
 program_dir=$1
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp -r "$program_dir" "$work/Wenlark"
-app="$work/Wenlark"
+source "$(dirname "$0")/session.sh"
+start_session "$program_dir"
 rm -f "$app/Jpg/Style7.jpeg"
 printf '[Save]\r\nLastFile=使用说明.txt\r\n[Regist]\r\nRunCount=5\r\n' > "$app/Wenlark.ini"
-
-display=
-for n in $(seq 121 150); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-export QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$app/wenlark" &
 app_pid=$!

@@ -8,19 +8,8 @@ program_dir=$1
 out_dir=$2
 mkdir -p "$out_dir"
 
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp -r "$program_dir" "$work/Wenlark"
-rm -f "$work/Wenlark/Wenlark.ini"
-app="$work/Wenlark"
+source "$(dirname "$0")/session.sh"
+start_session "$program_dir"
 
 # A book of 3000 lines of Chinese text, long enough for many pages.
 book="$app/测试小说.txt"
@@ -33,17 +22,6 @@ book="$app/测试小说.txt"
 
 # Start in a window so the bar at the top can be hovered.
 printf '[Wind]\r\nX=0\r\nY=0\r\nW=1280\r\nH=800\r\nS=3\r\n' > "$app/Wenlark.ini"
-
-display=
-for n in $(seq 91 120); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; this one needs the real window
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 ini_value() { # section key
   awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"

@@ -99,9 +99,9 @@ private:
     std::vector<float> m_values;
 };
 
-inline Field fbmField(int width, int height, int step, const Fbm& spec)
+inline Field fbmField(int width, int height, int step, const Fbm& noise)
 {
-    return Field::sampled(width, height, step, [&](float u, float v) { return fbm(spec, u, v); });
+    return Field::sampled(width, height, step, [&](float u, float v) { return fbm(noise, u, v); });
 }
 
 // Thin strands laid into a signed layer: paper fibres, stars. Coordinates wrap

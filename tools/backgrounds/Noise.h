@@ -107,18 +107,18 @@ struct Fbm {
 };
 
 // u, v are fractions of the picture's width and height. Result roughly in [-1, 1].
-inline float fbm(const Fbm& spec, float u, float v)
+inline float fbm(const Fbm& noise, float u, float v)
 {
     float sum = 0.0f;
     float amplitude = 1.0f;
     float norm = 0.0f;
-    int cx = spec.cellsX;
-    int cy = spec.cellsY;
-    for (int octave = 0; octave < spec.octaves; ++octave) {
+    int cx = noise.cellsX;
+    int cy = noise.cellsY;
+    for (int octave = 0; octave < noise.octaves; ++octave) {
         sum += amplitude * gradientNoise(u * static_cast<float>(cx), v * static_cast<float>(cy), cx, cy,
-                                         spec.seed + 7919u * static_cast<uint32_t>(octave));
+                                         noise.seed + 7919u * static_cast<uint32_t>(octave));
         norm += amplitude;
-        amplitude *= spec.gain;
+        amplitude *= noise.gain;
         cx *= 2;
         cy *= 2;
     }
