@@ -11,6 +11,8 @@ sanitize=OFF
 if [ "${WENLARK_SANITIZE:-0}" = "1" ]; then
   build_dir=build-asan
   sanitize=ON
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWENLARK_SANITIZE=$sanitize >/dev/null
