@@ -81,6 +81,11 @@ void DisplayList::invertRect(const Rect& rect)
 
 void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache& backgrounds) const
 {
+    // The page's stroke lists, numbered as the cache knows them, once per replay.
+    std::vector<int> cacheStrokes;
+    cacheStrokes.reserve(m_strokes.size());
+    for (const GlyphStrokes& strokes : m_strokes)
+        cacheStrokes.push_back(glyphs.strokesId(strokes));
     for (const Operation& operation : m_operations) {
         std::visit(
             Overloaded{
@@ -91,7 +96,7 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
                 },
                 [&](const Glyph& g) {
                     glyphs.draw(painter, m_measurer, g.fontId, g.x, g.y, g.character,
-                                m_strokes[static_cast<size_t>(g.strokesId)]);
+                                cacheStrokes[static_cast<size_t>(g.strokesId)]);
                 },
                 [&](const Tiled& t) {
                     if (t.picture->empty())

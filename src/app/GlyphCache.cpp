@@ -18,15 +18,18 @@ QImage viewOf(const RgbPicture& picture)
 
 } // namespace
 
-size_t GlyphCache::KeyHash::operator()(const Key& key) const
+int GlyphCache::strokesId(const GlyphStrokes& strokes)
 {
-    size_t hash = std::hash<int>()(key.fontId) * 31 + key.character;
-    for (const GlyphStroke& s : key.strokes) {
-        hash = hash * 131 + static_cast<size_t>((s.dx + 8) * 17 + (s.dy + 8));
-        hash = hash * 131 + static_cast<size_t>(s.colour.red << 16 | s.colour.green << 8 | s.colour.blue);
-        hash = hash * 7 + static_cast<size_t>(s.quality);
+    for (size_t i = 0; i < m_strokeLists.size(); ++i) {
+        if (m_strokeLists[i].strokes == strokes)
+            return static_cast<int>(i);
     }
-    return hash;
+    const bool subpixelFinal = !strokes.empty() && strokes.back().quality == RenderQuality::ClearType;
+    int cachedId = static_cast<int>(m_strokeLists.size());
+    if (subpixelFinal)
+        cachedId = strokesId(GlyphStrokes(strokes.begin(), strokes.end() - 1));
+    m_strokeLists.push_back({strokes, cachedId, subpixelFinal});
+    return static_cast<int>(m_strokeLists.size() - 1);
 }
 
 QImage GlyphCache::render(const QtTextMeasurer& fonts, int fontId, char16_t character,
@@ -49,25 +52,22 @@ QImage GlyphCache::render(const QtTextMeasurer& fonts, int fontId, char16_t char
 }
 
 void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
-                      const GlyphStrokes& strokes)
+                      int strokesId)
 {
-    if (strokes.empty())
-        return;
-    const bool subpixelFinal = strokes.back().quality == RenderQuality::ClearType;
-    Key key{fontId, character, strokes};
-    if (subpixelFinal)
-        key.strokes.pop_back();
-    if (!key.strokes.empty()) {
+    const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
+    const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
+    if (!cached.empty()) {
+        const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
         auto it = m_images.find(key);
         if (it == m_images.end()) {
             if (m_images.size() > 20000)
                 m_images.clear(); // a bound for books with very many distinct characters
-            it = m_images.emplace(key, render(fonts, fontId, character, key.strokes)).first;
+            it = m_images.emplace(key, render(fonts, fontId, character, cached)).first;
         }
         painter.drawImage(x - kMargin, y - kMargin, it->second);
     }
-    if (subpixelFinal) {
-        const GlyphStroke& last = strokes.back();
+    if (list.subpixelFinal) {
+        const GlyphStroke& last = list.strokes.back();
         painter.setFont(withQuality(fonts.fontById(fontId), last.quality));
         painter.setPen(toQColor(last.colour));
         painter.drawText(x + last.dx, y + last.dy + fonts.ascentById(fontId), QString(QChar(character)));

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "app/QtTextMeasurer.h"
 #include "layout/Canvas.h"
@@ -16,25 +18,25 @@ namespace wenlark {
 // stay subpixel.
 class GlyphCache {
 public:
+    // A lasting number for a stroke list; a page uses only a few distinct ones.
+    int strokesId(const GlyphStrokes& strokes);
+    // Draws with the strokes that `strokesId` numbered.
     void draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
-              const GlyphStrokes& strokes);
+              int strokesId);
     void clear() { m_images.clear(); }
 
 private:
-    struct Key {
-        int fontId;
-        char16_t character;
-        GlyphStrokes strokes;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const;
-    };
     static constexpr int kMargin = 2; // room for copies drawn up to 2 px away
 
     QImage render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
 
-    std::unordered_map<Key, QImage, KeyHash> m_images;
+    struct StrokeList {
+        GlyphStrokes strokes;
+        int cachedId;      // the copies that go into the image (all but a subpixel final stroke)
+        bool subpixelFinal; // the final stroke is drawn straight onto the target
+    };
+    std::vector<StrokeList> m_strokeLists;
+    std::unordered_map<uint64_t, QImage> m_images; // key: font, cached stroke list, character
 };
 
 // The background picture scaled to the window once per size, and the tile
