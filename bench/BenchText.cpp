@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "document/Codepage.h"
+#include "base/Codepage.h"
 
 namespace wenlark::bench {
 namespace {

@@ -11,8 +11,8 @@
 #include "BenchText.h"
 #include "NullHost.h"
 #include "document/Book.h"
-#include "document/Converter.h"
-#include "document/Utf.h"
+#include "base/Converter.h"
+#include "base/Utf.h"
 
 extern char** environ;
 
@@ -70,7 +70,7 @@ void BM_OpenBook(benchmark::State& state)
         reading.AppDir = fromPath(book.folder) + u"/";
         reading.Settings = IniFile(reading.AppDir + u"Wenlark.ini");
         reading.FilePath = fromPath(book.path);
-        if (!FileOpen(reading, host).ok() || !reading.FileLoaded)
+        if (!openBook(reading, host).ok() || !reading.FileLoaded)
             state.SkipWithError("the book did not open");
         state.PauseTiming(); // freeing the book is not part of opening it
         reading = ReadingState();

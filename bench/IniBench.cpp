@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "document/Utf.h"
-#include "settings/IniFile.h"
+#include "base/Utf.h"
+#include "base/IniFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "NullHost.h"
 #include "document/Book.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     state.Settings = wenlark::IniFile(state.AppDir + u"Wenlark.ini");
     state.FilePath = wenlark::fromUtf8(bookPath);
     wenlark::bench::NullHost host;
-    if (!wenlark::FileOpen(state, host).ok() || !state.FileLoaded)
+    if (!wenlark::openBook(state, host).ok() || !state.FileLoaded)
         return 1;
     std::ofstream(argv[2]) << peakResidentKiB() << "\n";
     return 0;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "BenchText.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "layout/Canvas.h"
-#include "layout/FormPaint.h"
+#include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
 #include "layout/Paging.h"
 
@@ -83,7 +83,7 @@ struct Scene {
         panel.setChecked(PanelControl::ChkPageNumbShow, true);
         panel.setChecked(PanelControl::CheckBoxAutoLab, true);
         reset();
-        (void)FormPaint(state, panel, canvas, window); // LinePitch and DrawLine of a shown page
+        (void)paintPage(state, panel, canvas, window); // LinePitch and DrawLine of a shown page
     }
 
     void reset()
@@ -102,7 +102,7 @@ void BM_PageUp(benchmark::State& bench, PageStart start)
     const LayoutSettings settings = LayoutSettings::fromPanel(scene.panel);
     for (auto _ : bench) {
         scene.reset();
-        PageUpEstimate(scene.state, settings, scene.canvas, scene.window);
+        estimatePreviousPageStart(scene.state, settings, scene.canvas, scene.window);
         benchmark::DoNotOptimize(scene.state.PageChar);
     }
     bench.counters["TwoColumns"] = scene.state.TwoColumns;
@@ -113,19 +113,19 @@ BENCHMARK_CAPTURE(BM_PageUp, million_character_line, PageStart::InsideMillionCha
 
 // The page turn as the reader makes it: estimate, paint, and "Labels0"
 // written twice (by the paint and by the turn), which the file system dominates.
-void BM_ShowPageUp(benchmark::State& bench, PageStart start)
+void BM_ShowPreviousPage(benchmark::State& bench, PageStart start)
 {
     Scene scene(start);
     for (auto _ : bench) {
         scene.reset();
-        const Status status = ShowPageUp(scene.state, scene.panel, scene.canvas, scene.window);
+        const Status status = showPreviousPage(scene.state, scene.panel, scene.canvas, scene.window);
         if (!status.ok())
             bench.SkipWithError("the reading line could not be written");
     }
     bench.counters["TwoColumns"] = scene.state.TwoColumns;
 }
-BENCHMARK_CAPTURE(BM_ShowPageUp, ordinary, PageStart::Ordinary)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShowPageUp, million_character_line, PageStart::InsideMillionCharacterLine)
+BENCHMARK_CAPTURE(BM_ShowPreviousPage, ordinary, PageStart::Ordinary)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShowPreviousPage, million_character_line, PageStart::InsideMillionCharacterLine)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,8 +10,8 @@
 
 #include "BenchText.h"
 #include "app/DisplayList.h"
-#include "document/Utf.h"
-#include "layout/FormPaint.h"
+#include "base/Utf.h"
+#include "layout/PaintPass.h"
 #include "layout/Paging.h"
 #include "settings/StyleKeys.h"
 
@@ -49,12 +49,8 @@ struct PageScene {
         state.PaintLocked = false;
         state.WordSpacing = 5;
         state.LineSpacing = 50;
-        state.BackRed = back.red;
-        state.BackGreen = back.green;
-        state.BackBlue = back.blue;
-        state.TextRed = text.red;
-        state.TextGreen = text.green;
-        state.TextBlue = text.blue;
+        state.BackColour = back;
+        state.TextColour = text;
         RgbPicture& picture = state.StyleBitmaps[1];
         picture.width = 1920;
         picture.height = 1200;
@@ -74,7 +70,7 @@ struct PageScene {
     void paint()
     {
         page.clear();
-        (void)FormPaint(state, panel, page, window);
+        (void)paintPage(state, panel, page, window);
         QPainter painter(&image);
         page.replay(painter, glyphs, backgrounds);
     }
@@ -133,7 +129,7 @@ void BM_PageTurn(benchmark::State& state)
             state.ResumeTiming();
         }
         scene.page.clear();
-        (void)ShowPageDown(scene.state, scene.panel, scene.page, scene.window);
+        (void)showNextPage(scene.state, scene.panel, scene.page, scene.window);
         QPainter painter(&scene.image);
         scene.page.replay(painter, scene.glyphs, scene.backgrounds);
     }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "BenchText.h"
-#include "document/Codepage.h"
+#include "base/Codepage.h"
 #include "document/ImportCopy.h"
 #include "document/Reflow.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark::bench {
 namespace {
@@ -36,7 +36,7 @@ const std::string& wrappedNovelCp936()
     return bytes;
 }
 
-void BM_EditLine(benchmark::State& state)
+void BM_ReflowHardWrapped(benchmark::State& state)
 {
     const TextLines& novel = wrappedNovel();
     std::vector<TextLines> copies(static_cast<std::size_t>(state.max_iterations), novel);
@@ -45,7 +45,7 @@ void BM_EditLine(benchmark::State& state)
     for (auto _ : state) {
         reading.Lines.swap(copies[run]);
         reading.LineCount = static_cast<int>(reading.Lines.size());
-        EditLine(reading);
+        reflowHardWrapped(reading);
         reading.Lines.swap(copies[run]); // freed after the loop, untimed
         ++run;
     }
@@ -55,9 +55,9 @@ void BM_EditLine(benchmark::State& state)
     state.counters["lines_after"] = static_cast<double>(copies.front().size());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(wrappedNovelCp936().size()));
 }
-BENCHMARK(BM_EditLine)->Unit(benchmark::kMillisecond)->Iterations(kEditLineRuns);
+BENCHMARK(BM_ReflowHardWrapped)->Unit(benchmark::kMillisecond)->Iterations(kEditLineRuns);
 
-// The yardstick for BM_EditLine: decoding the same book's bytes from CP936.
+// The yardstick for BM_ReflowHardWrapped: decoding the same book's bytes from CP936.
 void BM_ReflowReferenceDecode(benchmark::State& state)
 {
     const std::string& bytes = wrappedNovelCp936();
@@ -70,7 +70,7 @@ void BM_ReflowReferenceDecode(benchmark::State& state)
 BENCHMARK(BM_ReflowReferenceDecode)->Unit(benchmark::kMillisecond);
 
 // Writing the reflowed book as CP936 into the program folder, flushed to disk.
-void BM_SaveTxt(benchmark::State& state)
+void BM_SaveImportCopy(benchmark::State& state)
 {
     std::string pattern = (fs::temp_directory_path() / "wenlark-bench-savetxt-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
@@ -89,10 +89,10 @@ void BM_SaveTxt(benchmark::State& state)
     reading.FilePath = fromPath(source);
     reading.FileLoaded = true;
     reading.Lines = wrappedNovel();
-    EditLine(reading);
+    reflowHardWrapped(reading);
 
     for (auto _ : state) {
-        const Status status = SaveTxt(reading);
+        const Status status = saveImportCopy(reading);
         if (!status.ok()) {
             state.SkipWithError(toUtf8(status.message()).c_str());
             break;
@@ -103,7 +103,7 @@ void BM_SaveTxt(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(copyBytes));
     fs::remove_all(folder, ignored);
 }
-BENCHMARK(BM_SaveTxt)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveImportCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 } // namespace wenlark::bench

@@ -8,7 +8,7 @@
 
 #include "NullHost.h"
 #include "document/ReadingState.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
 
@@ -56,10 +56,10 @@ wenlark::RgbPicture backgroundPicture(int width, int height)
     return picture;
 }
 
-// TForm1.Brightness on a 1920 x 1200 picture at step 3: the fresh copy, the
+// prepareBackground on a 1920 x 1200 picture at step 3: the fresh copy, the
 // brightness pass, the sampled mean and the colours. Runs on every style
 // switch and every brightness step; goal 10 ms.
-void BM_Brightness(benchmark::State& bench)
+void BM_PrepareBackground(benchmark::State& bench)
 {
     PictureFolder folder;
     wenlark::ReadingState state;
@@ -71,7 +71,7 @@ void BM_Brightness(benchmark::State& bench)
     wenlark::bench::NullHost host;
 
     for (auto _ : bench) {
-        const wenlark::Status status = wenlark::Brightness(state, panel, host, 12);
+        const wenlark::Status status = wenlark::prepareBackground(state, panel, host, 12);
         if (!status.ok()) {
             bench.SkipWithError("the rebuild failed");
             break;
@@ -80,6 +80,6 @@ void BM_Brightness(benchmark::State& bench)
     }
     bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * 1920 * 1200 * 3);
 }
-BENCHMARK(BM_Brightness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareBackground)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,8 +6,8 @@
 // Fails, and leaves no output, when the input is not UTF-8 or holds a
 // character that GBK cannot represent: the book must read back exactly.
 
-#include "document/Codepage.h"
-#include "document/Utf.h"
+#include "base/Codepage.h"
+#include "base/Utf.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,11 @@
 #include "app/DisplayList.h"
 
+#include "app/BackgroundCache.h"
 #include "app/FontMapping.h"
+#include "app/QtConversions.h"
 
 namespace wenlark {
 namespace {
-
-QColor toQColor(Rgb c)
-{
-    return QColor(c.red, c.green, c.blue);
-}
 
 QRect toQRect(const Rect& r)
 {

@@ -6,13 +6,12 @@
 #include <variant>
 #include <vector>
 
+#include "app/BackgroundCache.h"
 #include "app/GlyphCache.h"
 #include "app/QtTextMeasurer.h"
 #include "layout/Canvas.h"
 
 namespace wenlark {
-
-class BackgroundCache;
 
 // The canvas the paint pass draws on: it measures with Qt right away and
 // records the drawing, so that a page turn has its new DrawLine/DrawChar the

@@ -1,22 +1,9 @@
 #include "app/GlyphCache.h"
 
 #include "app/FontMapping.h"
+#include "app/QtConversions.h"
 
 namespace wenlark {
-namespace {
-
-QColor toQColor(Rgb c)
-{
-    return QColor(c.red, c.green, c.blue);
-}
-
-// A picture's pixels as an image, without copying them.
-QImage viewOf(const RgbPicture& picture)
-{
-    return QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888);
-}
-
-} // namespace
 
 int GlyphCache::strokesId(const GlyphStrokes& strokes)
 {
@@ -72,30 +59,6 @@ void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId
         painter.setPen(toQColor(last.colour));
         painter.drawText(x + last.dx, y + last.dy + fonts.ascentById(fontId), QString(QChar(character)));
     }
-}
-
-const QImage& BackgroundCache::stretched(const RgbPicture& picture, QSize size)
-{
-    for (const Entry& e : m_entries) {
-        if (e.picture == &picture && e.size == size)
-            return e.image;
-    }
-    if (m_entries.size() > 8)
-        m_entries.clear();
-    m_entries.push_back({&picture, size,
-                         viewOf(picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32)});
-    return m_entries.back().image;
-}
-
-const QImage& BackgroundCache::tile(const RgbPicture& picture)
-{
-    for (const Entry& e : m_entries) {
-        if (e.picture == &picture && e.size.isEmpty())
-            return e.image;
-    }
-    m_entries.push_back({&picture, QSize(), viewOf(picture).convertToFormat(QImage::Format_RGB32)});
-    return m_entries.back().image;
 }
 
 } // namespace wenlark

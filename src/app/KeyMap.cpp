@@ -10,23 +10,23 @@ KeyOutcome commandsForKeyDown(int key, const KeyContext& context)
 
     if (key == vk::Escape) {
         if (context.fullScreen)
-            fire(ReaderCommand::Form1Wind);
+            fire(ReaderCommand::LeaveFullScreen);
         else if (context.fileLoaded)
-            fire(ReaderCommand::FileClose);
+            fire(ReaderCommand::CloseBook);
         // FIXME: with no book open Esc shows the settings panel, which is not built yet.
     }
     if ((key == vk::Enter && ctrl) || key == vk::KeyW || key == vk::F11)
-        fire(context.fullScreen ? ReaderCommand::Form1Wind : ReaderCommand::Form1FS);
+        fire(context.fullScreen ? ReaderCommand::LeaveFullScreen : ReaderCommand::EnterFullScreen);
     if (key == vk::Space || (key == vk::Enter && !ctrl) || key == vk::PageDown ||
         ((key == vk::Right || key == vk::Down) && !ctrl))
-        fire(ReaderCommand::ShowPageDown);
+        fire(ReaderCommand::NextPage);
     // FIXME: with the settings panel shown these step the box under the pointer instead.
     if (((key == vk::Left || key == vk::Up) && !ctrl) || key == vk::PageUp)
-        fire(ReaderCommand::ShowPageUp);
+        fire(ReaderCommand::PreviousPage);
     if (key == vk::Control)
         fire(ReaderCommand::CtrlPressed);
     if (key == vk::KeyL) {
-        fire(ReaderCommand::LabEdt);
+        fire(ReaderCommand::ToggleBookmark);
         outcome.consumed = true;
     }
     if (key == vk::KeyF)
@@ -41,9 +41,9 @@ std::vector<ReaderCommand> commandsForWheel(int delta, bool buttonHeld, bool ctr
     if (buttonHeld || ctrlOrShiftHeld)
         return {};
     if (delta == 120)
-        return {ReaderCommand::ShowPageUp};
+        return {ReaderCommand::PreviousPage};
     if (delta == -120)
-        return {ReaderCommand::ShowPageDown};
+        return {ReaderCommand::NextPage};
     return {};
 }
 

@@ -12,12 +12,12 @@ inline constexpr int KeyF = 0x46, KeyL = 0x4C, KeyW = 0x57, F11 = 0x7A;
 } // namespace vk
 
 enum class ReaderCommand {
-    ShowPageDown,
-    ShowPageUp,
-    LabEdt,
-    FileClose,
-    Form1FS,
-    Form1Wind,
+    NextPage,
+    PreviousPage,
+    ToggleBookmark,
+    CloseBook,
+    EnterFullScreen,
+    LeaveFullScreen,
     CtrlPressed,
     Quit,
 };

@@ -3,7 +3,8 @@
 #include <QMessageBox>
 
 #include "app/FontMapping.h"
-#include "app/TForm1.h"
+#include "app/QtConversions.h"
+#include "app/ReaderWindow.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,12 +15,12 @@ int main(int argc, char* argv[])
     const QString book =
         arguments.size() > 1 && !arguments.at(1).isEmpty() ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
 
-    wenlark::TForm1 window(QApplication::applicationDirPath() + QLatin1Char('/'));
-    if (const QString problem = window.FormCreate(); !problem.isEmpty()) {
+    wenlark::ReaderWindow window(QApplication::applicationDirPath() + QLatin1Char('/'));
+    if (const wenlark::Status started = window.startUp(); !started.ok()) {
         // The program cannot run without its pictures; nothing but the start count is saved.
-        QMessageBox::information(nullptr, QStringLiteral("Wenlark v2.2"), problem);
+        QMessageBox::information(nullptr, wenlark::toQt(wenlark::TitleWithoutBook), wenlark::toQt(started.message()));
         return 0;
     }
-    window.FormShow(book);
+    window.showWithBook(book);
     return app.exec();
 }

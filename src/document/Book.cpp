@@ -5,7 +5,8 @@
 #include "document/Bookmarks.h"
 #include "document/BookText.h"
 #include "document/CharacterSets.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
+#include "base/Version.h"
 
 namespace wenlark {
 namespace {
@@ -27,7 +28,7 @@ bool isRegularFile(const std::u16string& path)
     return !path.empty() && std::filesystem::is_regular_file(toPath(path), error);
 }
 
-Status FileOpen(ReadingState& state, DocumentHost& host)
+Status openBook(ReadingState& state, DocumentHost& host)
 {
     if (!isRegularFile(state.FilePath) || fileSize(state.FilePath) < 3)
         return Status::success();
@@ -41,7 +42,7 @@ Status FileOpen(ReadingState& state, DocumentHost& host)
     state.Lines = std::move(book.lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 
-    LabLoad(state);
+    loadBookmarksAndChapters(state);
 
     const std::u16string& title = state.WindowTitle;
     const std::u16string tail =
@@ -52,7 +53,7 @@ Status FileOpen(ReadingState& state, DocumentHost& host)
     return state.Settings.writeString(u"Save", u"LastFile", fileNameOf(state.FilePath));
 }
 
-Status FileClose(ReadingState& state, DocumentHost& host)
+Status closeBook(ReadingState& state, DocumentHost& host)
 {
     if (Status s = state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine); !s.ok())
         return s;
@@ -71,7 +72,7 @@ Status FileClose(ReadingState& state, DocumentHost& host)
     return Status::success();
 }
 
-void FindFile(ReadingState& state)
+void findMovedBook(ReadingState& state)
 {
     if (isRegularFile(state.FilePath) || state.BookName.empty())
         return;

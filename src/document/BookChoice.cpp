@@ -5,7 +5,7 @@
 #include "document/Book.h"
 #include "document/ImportCopy.h"
 #include "document/Reflow.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -33,23 +33,23 @@ bool holdsAtLeastThreeBytes(const std::u16string& path)
 
 } // namespace
 
-Status FileListBox1Click(ReadingState& state, DocumentHost& host, const std::u16string& selectedPath)
+Status openListedBook(ReadingState& state, DocumentHost& host, const std::u16string& selectedPath)
 {
     if (state.FileLoaded) {
         if (Status saved = host.saveAllSettings(); !saved.ok())
             return saved;
-        if (Status closed = FileClose(state, host); !closed.ok())
+        if (Status closed = closeBook(state, host); !closed.ok())
             return closed;
     }
     state.FilePath = selectedPath;
     if (!isRegularFile(state.FilePath))
         return Status::success();
-    Status opened = FileOpen(state, host);
+    Status opened = openBook(state, host);
     host.repaint();
     return opened;
 }
 
-Status DragFileProc(ReadingState& state, DocumentHost& host, const std::vector<std::u16string>& droppedPaths)
+Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vector<std::u16string>& droppedPaths)
 {
     if (droppedPaths.empty())
         return Status::success();
@@ -63,13 +63,13 @@ Status DragFileProc(ReadingState& state, DocumentHost& host, const std::vector<s
     state.FilePath = path;
     Status opened = host.saveAllSettings();
     if (opened.ok())
-        opened = FileOpen(state, host);
+        opened = openBook(state, host);
     if (!opened.ok()) {
         state.FilePath = previousPath; // the open book, if any, stays the one named
         return opened;
     }
-    EditLine(state);
-    Status copied = SaveTxt(state);
+    reflowHardWrapped(state);
+    Status copied = saveImportCopy(state);
     if (copied.ok()) {
         host.showBookList(state.AppDir, u"*.txt");
         host.repaint();

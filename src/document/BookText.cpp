@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "document/Converter.h"
-#include "document/Utf.h"
-#include "document/FileDescriptor.h"
+#include "base/Converter.h"
+#include "base/Utf.h"
+#include "base/FileDescriptor.h"
 
 namespace wenlark {
 namespace {

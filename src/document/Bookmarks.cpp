@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/HeadingScan.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -20,7 +20,7 @@ std::u16string labelsKey(int index)
 
 } // namespace
 
-void LabLoad(ReadingState& state)
+void loadBookmarksAndChapters(ReadingState& state)
 {
     state.Labels.assign(LabelCount, 0);
     state.SubLabels.assign(128, 0);
@@ -55,10 +55,10 @@ void LabLoad(ReadingState& state)
     thinHeadingCandidates(state.SubLabels, state.LineCount);
 }
 
-Status LabEdt(ReadingState& state, DocumentHost& host)
+Status toggleBookmark(ReadingState& state, DocumentHost& host)
 {
     // With no book open the key and the click do nothing at all: no change to
-    // the table (the closed book's values, rebuilt by the next LabLoad), no
+    // the table (the closed book's values, rebuilt by the next loadBookmarksAndChapters), no
     // bar (it shows only with a book), and no save, which could store no
     // bookmark anyway.
     if (!state.FileLoaded || state.Labels.size() < static_cast<size_t>(LabelCount))

@@ -2,7 +2,7 @@
 
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 
 namespace wenlark {
 
@@ -15,15 +15,15 @@ inline constexpr int LabelsMaxKey = 126;
 // Books shorter than this get no automatic labels.
 inline constexpr int HeadingScanMinLines = 16;
 
-// Called by FileOpen once `Lines` and `LineCount` hold the new book: sets
+// Called by openBook once `Lines` and `LineCount` hold the new book: sets
 // `BookName` from `FilePath`, restores `PageLine`/`PageChar` and the bookmarks
 // from the book's section of the settings file, and finds the automatic
 // chapter labels (`SubLabels`).
-void LabLoad(ReadingState& state);
+void loadBookmarksAndChapters(ReadingState& state);
 
 // Deletes every bookmark on the current page (`PageLine`..`DrawLine`), or sets
 // one at `PageLine` when there is none; then redraws the bar and saves all
 // settings. Returns the save's status so the window can show a refused write.
-Status LabEdt(ReadingState& state, DocumentHost& host);
+Status toggleBookmark(ReadingState& state, DocumentHost& host);
 
 } // namespace wenlark

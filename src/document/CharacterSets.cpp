@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/Codepage.h"
+#include "base/Codepage.h"
 
 namespace wenlark {
 

@@ -19,8 +19,6 @@ inline constexpr std::u16string_view SentenceEnd =
 // Height in pixels of the band at the top of the window that holds the bookmark bar.
 inline constexpr int PageNumberBand = 18;
 
-inline constexpr std::u16string_view VersionText = u"v2.2";
-inline constexpr std::u16string_view TitleWithoutBook = u"Wenlark v2.2";
 inline constexpr std::u16string_view DefaultFileMask =
     u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;";
 

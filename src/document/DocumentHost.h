@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/Status.h"
+#include "base/Status.h"
 
 namespace wenlark {
 
@@ -17,7 +17,7 @@ public:
     // Runs the whole paint pass before returning.
     virtual void repaint() = 0;
     virtual void showBookmarkBar() = 0;
-    // Writes every setting to the settings file (IniSave).
+    // Writes every setting to the settings file (saveSettings).
     virtual Status saveAllSettings() = 0;
     // Points the book list at a folder with a mask and has it read the folder again.
     virtual void showBookList(const std::u16string& folder, std::u16string_view mask) = 0;

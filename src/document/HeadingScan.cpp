@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/Codepage.h"
+#include "base/Codepage.h"
 
 namespace wenlark {
 namespace {

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "document/Codepage.h"
-#include "document/Utf.h"
-#include "document/FileDescriptor.h"
+#include "base/Codepage.h"
+#include "base/Utf.h"
+#include "base/FileDescriptor.h"
 
 namespace wenlark {
 namespace {
@@ -205,7 +205,7 @@ CopyEncoding copyEncodingOf(const fs::path& source, std::size_t chunkSize)
     return utf8OrCp936(file.get(), buffer, kMarkLength, chunkSize);
 }
 
-Status SaveTxt(ReadingState& state)
+Status saveImportCopy(ReadingState& state)
 {
     if (!state.FileLoaded)
         return Status::success();

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 
 namespace wenlark {
 
@@ -30,6 +30,6 @@ CopyEncoding copyEncodingOf(const std::filesystem::path& source, std::size_t chu
 // bytes. The copy goes through a temporary file renamed over the target, so a
 // failed write leaves any earlier file untouched; this also lets a book that
 // lies in the program's folder be replaced by its own copy.
-Status SaveTxt(ReadingState& state);
+Status saveImportCopy(ReadingState& state);
 
 } // namespace wenlark

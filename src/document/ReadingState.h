@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "document/RgbPicture.h"
-#include "settings/IniFile.h"
+#include "base/Colour.h"
+#include "base/RgbPicture.h"
+#include "base/Version.h"
+#include "base/IniFile.h"
 
 namespace wenlark {
 
@@ -27,7 +29,7 @@ struct ReadingState {
     bool Utf8Bom = false;
     bool FileLoaded = false;
     std::u16string BackgroundPath;
-    std::u16string WindowTitle = u"Wenlark v2.2"; // the caption the window shows
+    std::u16string WindowTitle{TitleWithoutBook}; // the caption the window shows
 
     // Reading position: the first character shown, and after a paint the first not shown
     int PageLine = 0;
@@ -51,9 +53,9 @@ struct ReadingState {
     int LineSpacing = 0;
 
     // Colours
-    int TextRed = 0, TextGreen = 0, TextBlue = 0;
-    int BackRed = 0, BackGreen = 0, BackBlue = 0;
-    int MutedRed = 0, MutedGreen = 0, MutedBlue = 0;
+    Rgb TextColour;
+    Rgb BackColour;  // the background's mean colour
+    Rgb MutedColour; // the background moved towards mid-grey
 
     // Style slots, indexed 1..12 (entry 0 unused)
     int StyleIndex = 0;

@@ -141,7 +141,7 @@ void joinParagraphs(TextLines& lines, int typicalLength)
     lines.resize(write);
 }
 
-void EditLine(ReadingState& state)
+void reflowHardWrapped(ReadingState& state)
 {
     const WrapJudgement judgement = judgeWrapping(state.Lines);
     if (judgement.verdict != WrapVerdict::HardWrapped)

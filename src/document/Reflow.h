@@ -13,7 +13,7 @@ enum class WrapVerdict {
     TooFewLines,      // fewer than kMinReflowLines lines
     TooManyLongLines, // more than one line in twenty of 80 characters or more
     Irregular,        // the lengths do not gather around one width
-    HardWrapped,      // joined back into paragraphs by EditLine
+    HardWrapped,      // joined back into paragraphs by reflowHardWrapped
 };
 
 // What the distribution of line lengths (line 0 left out) says about a text.
@@ -41,6 +41,6 @@ void joinParagraphs(TextLines& lines, int typicalLength);
 
 // The reflow of an imported book: when `Lines` looks hard-wrapped it is
 // joined into paragraphs and `LineCount` follows; otherwise nothing changes.
-void EditLine(ReadingState& state);
+void reflowHardWrapped(ReadingState& state);
 
 } // namespace wenlark

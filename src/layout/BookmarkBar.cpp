@@ -29,7 +29,7 @@ constexpr int kChapterBottom = 10;
 
 } // namespace
 
-void ShowBookLab(const ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+void drawBookmarkBar(const ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
     if (!state.FileLoaded || state.FullScreen || !panel.isChecked(PanelControl::ChkPageNumbShow))
         return;

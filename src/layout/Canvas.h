@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "document/Colour.h"
+#include "base/Colour.h"
 #include "document/ReadingState.h"
-#include "document/RgbPicture.h"
+#include "base/RgbPicture.h"
 
 namespace wenlark {
 
@@ -28,7 +28,7 @@ struct TextFont {
     friend bool operator==(const TextFont&, const TextFont&) = default;
 };
 
-// One copy of a character drawn by DrawGlyph: an offset from the character's
+// One copy of a character drawn by drawCharacter: an offset from the character's
 // cell, a colour and a quality. A character's copies are drawn in order, the
 // last one being the final stroke in the text colour.
 struct GlyphStroke {

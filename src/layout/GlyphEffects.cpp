@@ -40,8 +40,8 @@ GlyphLook GlyphLook::fromState(const ReadingState& state, const LayoutSettings& 
                                RenderQuality renderQuality)
 {
     GlyphLook look;
-    look.text = Rgb{state.TextRed, state.TextGreen, state.TextBlue};
-    look.back = Rgb{state.BackRed, state.BackGreen, state.BackBlue};
+    look.text = state.TextColour;
+    look.back = state.BackColour;
     look.fontSize = state.FontSize;
     look.engine = settings.engine;
     look.lowContrast = settings.lowContrast;
@@ -88,7 +88,7 @@ GlyphPainter::GlyphPainter(Canvas& canvas, const GlyphLook& look)
 {
 }
 
-void GlyphPainter::DrawGlyph(std::u16string_view character, int x, int y)
+void GlyphPainter::drawCharacter(std::u16string_view character, int x, int y)
 {
     if (!character.empty() && !leavesNoInk(character.front()))
         m_canvas.drawGlyph(x, y, character.front(), m_strokeDrawn ? m_strokes : m_firstStrokes);

@@ -33,7 +33,7 @@ int outlineLevel(int fontSize, int engine, bool lowContrast);
 // previous character's last stroke.
 GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality);
 
-// DrawGlyph for one paint. The quality a shadow copy inherits is tracked
+// drawCharacter for one paint. The quality a shadow copy inherits is tracked
 // here: the first character of a paint starts from antialiased, the window
 // font's own quality, and every later one from the previous character's
 // final stroke, that is from RenderQuality.
@@ -45,7 +45,7 @@ public:
     // (x, y), the top-left of its cell. An empty character draws nothing, nor
     // do the blanks U+0020 and U+3000, which leave no ink whatever their copies;
     // either still counts as a final stroke for the next character's shadow.
-    void DrawGlyph(std::u16string_view character, int x, int y);
+    void drawCharacter(std::u16string_view character, int x, int y);
 
 private:
     Canvas& m_canvas;

@@ -105,7 +105,7 @@ Margins computeMargins(const LayoutSettings& settings, const ReadingState& state
     if (settings.topSpace) {
         // A dark background pushes the first row further down, and a window
         // that sits low on the screen needs less of it.
-        const int darkness = 3 * state.BackRed + 6 * state.BackGreen + state.BackBlue;
+        const int darkness = 3 * state.BackColour.red + 6 * state.BackColour.green + state.BackColour.blue;
         if (rule == TopSpaceRule::Paint) {
             const int t = std::max(500 - darkness / 6 - window.windowTop, 0);
             margins.top = std::max(margins.top, t);

@@ -132,7 +132,7 @@ TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineC
     return position;
 }
 
-void PageUpEstimate(ReadingState& state, const LayoutSettings& settings, TextMeasurer& measurer,
+void estimatePreviousPageStart(ReadingState& state, const LayoutSettings& settings, TextMeasurer& measurer,
                     const WindowMetrics& window)
 {
     state.FontSize = clampedFontSize(settings.fontSizeText, state.FontSize);

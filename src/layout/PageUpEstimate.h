@@ -69,7 +69,7 @@ TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineC
 // measurer, re-measures CharWidth/CharHeight, stores FontSize and
 // TwoColumns, and moves PageLine/PageChar to the estimated start of the
 // previous page. Does not paint.
-void PageUpEstimate(ReadingState& state, const LayoutSettings& settings, TextMeasurer& measurer,
+void estimatePreviousPageStart(ReadingState& state, const LayoutSettings& settings, TextMeasurer& measurer,
                     const WindowMetrics& window);
 
 } // namespace wenlark

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/CharacterSets.h"
-#include "layout/FormPaint.h"
+#include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
 
 namespace wenlark {
@@ -49,7 +49,7 @@ std::optional<int> nearestMark(const std::vector<int>& entries, int line, std::i
 
 } // namespace
 
-Status ShowPageDown(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
     if (window.panelVisible || !state.FileLoaded)
         return Status::success();
@@ -62,22 +62,22 @@ Status ShowPageDown(ReadingState& state, const PanelState& panel, Canvas& canvas
         state.DrawLine = state.PageLine;
         state.DrawChar = state.PageChar;
     }
-    Status painted = FormPaint(state, panel, canvas, window);
+    Status painted = paintPage(state, panel, canvas, window);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
-Status ShowPageUp(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
     // DrawLine 0: the page ends inside the first line, which cannot be paged back through.
     if (window.panelVisible || !state.FileLoaded || state.DrawLine == 0)
         return Status::success();
 
-    PageUpEstimate(state, LayoutSettings::fromPanel(panel), canvas, window);
-    Status painted = FormPaint(state, panel, canvas, window);
+    estimatePreviousPageStart(state, LayoutSettings::fromPanel(panel), canvas, window);
+    Status painted = paintPage(state, panel, canvas, window);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
-Status MouseScroll(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
+Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
                    int mouseX, int mouseY)
 {
     if (!state.FileLoaded || mouseY > PageNumberBand)
@@ -92,7 +92,7 @@ Status MouseScroll(ReadingState& state, const PanelState& panel, Canvas& canvas,
     if (const std::optional<int> bookmark = nearestMark(state.Labels, line, bookmarkReach)) {
         state.PageLine = *bookmark;
         state.PageChar = 1;
-        return FormPaint(state, panel, canvas, window);
+        return paintPage(state, panel, canvas, window);
     }
 
     const std::int64_t chapterReach = std::int64_t{state.LineCount} * 4 / window.clientHeight;
@@ -104,7 +104,7 @@ Status MouseScroll(ReadingState& state, const PanelState& panel, Canvas& canvas,
     state.PageLine = std::max(std::min(state.PageLine, static_cast<int>(state.Lines.size()) - 1), 0);
     Status stored = storeReadingLine(state, state.PageLine);
     state.PageChar = 1;
-    return firstFailure(std::move(stored), FormPaint(state, panel, canvas, window));
+    return firstFailure(std::move(stored), paintPage(state, panel, canvas, window));
 }
 
 } // namespace wenlark

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 #include "layout/Canvas.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
@@ -10,14 +10,14 @@ namespace wenlark {
 
 // The next page: it starts where the last paint stopped. Paints, then stores
 // the new DrawLine as the book's reading line.
-Status ShowPageDown(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
+Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
 
 // The previous page, found by laying rows out backward from the page start.
-Status ShowPageUp(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
+Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
 
 // A click or drag at (mouseX, mouseY) in the band at the top: jumps to that
 // place of the book, snapping to a near bookmark or chapter label.
-Status MouseScroll(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
+Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
                    int mouseX, int mouseY);
 
 } // namespace wenlark

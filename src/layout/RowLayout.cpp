@@ -55,7 +55,7 @@ int rowTop(const PageGeometry& geometry, int row)
     return geometry.margins.top + static_cast<int>(std::int64_t{row} * height / rowCount);
 }
 
-std::u16string_view MyTrim(std::u16string_view s)
+std::u16string_view trimBlanks(std::u16string_view s)
 {
     while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
@@ -152,7 +152,7 @@ RowPlan RowBreaker::closingRow(std::u16string_view rest, int drawChar)
             kept.remove_suffix(1);
         row.text = kept;
         if (kept.empty() || !passesSentenceEndTest(kept.back())) {
-            const std::u16string_view trimmed = MyTrim(kept);
+            const std::u16string_view trimmed = trimBlanks(kept);
             const int free = m_fit.fitWidth - m_measurer.textWidth(trimmed);
             const int spaceWidth = m_measurer.textWidth(u" ");
             const std::int64_t spaces = spaceWidth > 0 ? roundedRatio(free, 2 * std::int64_t{spaceWidth}) : 0;
@@ -191,7 +191,7 @@ void drawRow(TextMeasurer& measurer, GlyphPainter& painter, const RowPlan& row, 
         const std::u16string_view character =
             static_cast<std::size_t>(i) < row.text.size() ? row.text.substr(static_cast<std::size_t>(i), 1)
                                                           : std::u16string_view{};
-        painter.DrawGlyph(character, x, y);
+        painter.drawCharacter(character, x, y);
         spreadRemainder += row.extraPerGap;
         const double whole = std::trunc(spreadRemainder);
         spreadRemainder -= whole;

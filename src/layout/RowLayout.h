@@ -27,7 +27,7 @@ RowFit computeRowFit(int columnWidth, int wordSpacing, int charWidth);
 int rowTop(const PageGeometry& geometry, int row);
 
 // `s` without leading, then trailing, blanks (U+0020 and U+3000).
-std::u16string_view MyTrim(std::u16string_view s);
+std::u16string_view trimBlanks(std::u16string_view s);
 
 // The closing-row test looks no further than this many characters ahead.
 inline constexpr int kRestLimit = 1024;

@@ -1,7 +1,7 @@
 #include "settings/SettingsIo.h"
 
 #include "document/CharacterSets.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "settings/StyleKeys.h"
 
 namespace wenlark {
@@ -43,7 +43,7 @@ private:
 
 } // namespace
 
-void IniLoad(ReadingState& state, PanelState& panel)
+void loadSettings(ReadingState& state, PanelState& panel)
 {
     const IniFile& ini = state.Settings;
     panel.setText(PanelControl::FileListBox1, ini.readString(u"FileList", u"Mask", DefaultFileMask));
@@ -81,7 +81,7 @@ void IniLoad(ReadingState& state, PanelState& panel)
         panel.setText(PanelControl::LabeledEditBrightness, numberText(state.Brightness));
 }
 
-Status IniSave(ReadingState& state, const PanelState& panel)
+Status saveSettings(ReadingState& state, const PanelState& panel)
 {
     WriteSequence write(state.Settings);
     write.string(u"FileList", u"Mask", panel.text(PanelControl::FileListBox1));

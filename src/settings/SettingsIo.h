@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
@@ -9,10 +9,10 @@ namespace wenlark {
 // Loads the list mask, the last book, the current slot and the current slot's
 // live settings into the reading state and the panel. Runs while painting is
 // locked; the controls' change handlers run as a user's change would.
-void IniLoad(ReadingState& state, PanelState& panel);
+void loadSettings(ReadingState& state, PanelState& panel);
 
 // Writes the list mask, the open book's line and bookmarks, the current slot
 // and its live settings. Stops at the first write the file system refuses.
-Status IniSave(ReadingState& state, const PanelState& panel);
+Status saveSettings(ReadingState& state, const PanelState& panel);
 
 } // namespace wenlark

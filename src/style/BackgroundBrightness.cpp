@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "document/Utf.h"
-#include "settings/IniFile.h"
+#include "base/Utf.h"
+#include "base/IniFile.h"
 #include "settings/StyleKeys.h"
 #include "style/StylePictures.h"
 
@@ -128,7 +128,7 @@ std::u16string notAnIntegerMessage(std::u16string_view text)
     return message;
 }
 
-Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
+Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
 {
     // 1. Nothing is painted while the background is half built.
     state.PaintLocked = true;
@@ -160,26 +160,16 @@ Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, in
     state.Brightness = clampTo(*step, -10, 10);
     applyBrightness(bitmap, state.Brightness);
 
-    // 6, 7. (8: the canvas takes its pen colour from Back* when it paints.)
-    const Rgb back = backgroundColour(bitmap);
-    state.BackRed = back.red;
-    state.BackGreen = back.green;
-    state.BackBlue = back.blue;
-    const Rgb muted = mutedColour(back);
-    state.MutedRed = muted.red;
-    state.MutedGreen = muted.green;
-    state.MutedBlue = muted.blue;
+    // 6, 7. (8: the canvas takes its pen colour from BackColour when it paints.)
+    state.BackColour = backgroundColour(bitmap);
+    state.MutedColour = mutedColour(state.BackColour);
 
     // 9.
     const Contrast contrast =
         panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
-    const Rgb text = adaptTextColour({state.TextRed, state.TextGreen, state.TextBlue},
-                                           textColourTarget(Luma(muted), contrast, localHour));
-    state.TextRed = text.red;
-    state.TextGreen = text.green;
-    state.TextBlue = text.blue;
+    state.TextColour = adaptTextColour(state.TextColour, textColourTarget(Luma(state.MutedColour), contrast, localHour));
 
-    // 10. The panel takes its colours from Back*, Muted* and Text* when it shows them.
+    // 10. The panel takes its colours from the three colours when it shows them.
     // 11.
     state.StyleTiled[slot] = tileFlagFor(picture.width, picture.height, state.StyleTiled[slot]);
 

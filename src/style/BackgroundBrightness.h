@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "document/DocumentHost.h"
-#include "document/Colour.h"
+#include "base/Colour.h"
 #include "document/ReadingState.h"
-#include "document/RgbPicture.h"
-#include "document/Status.h"
+#include "base/RgbPicture.h"
+#include "base/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
@@ -21,7 +21,7 @@ int brightnessAmount(int step);
 void applyBrightness(RgbPicture& picture, int step);
 
 // The mean of every third pixel of every third row, each component raised by
-// 8 and capped at 255: BackRed, BackGreen, BackBlue. An empty picture gives (8, 8, 8).
+// 8 and capped at 255: `BackColour`. An empty picture gives (8, 8, 8).
 Rgb backgroundColour(const RgbPicture& picture);
 
 // The background moved a quarter of the way to mid-grey: (3 × c + 128) div 4.
@@ -47,11 +47,11 @@ std::optional<int> boxInteger(std::u16string_view text);
 // The error shown when a box holds no integer.
 std::u16string notAnIntegerMessage(std::u16string_view text);
 
-// `TForm1.Brightness`: rebuilds the current slot's working bitmap from its
+// `prepareBackground`: rebuilds the current slot's working bitmap from its
 // picture with the brightness of `LabeledEditBrightness`, works out the
 // background, muted and text colours, decides tile or stretch, releases
 // PaintLocked and repaints. A missing picture file or a box holding no integer
 // is returned as a failure with nothing changed but PaintLocked released.
-Status Brightness(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
+Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
 } // namespace wenlark

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 #include "style/Jpeg.h"
@@ -72,7 +72,7 @@ Status replaceFileContent(const std::u16string& target, std::string_view bytes)
 
 } // namespace
 
-Status FileListBox2Click(ReadingState& state, PanelState& panel, DocumentHost& host,
+Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host,
                          const std::u16string& selectedPath, int localHour)
 {
     std::error_code error;
@@ -96,7 +96,7 @@ Status FileListBox2Click(ReadingState& state, PanelState& panel, DocumentHost& h
     state.BackgroundPath = target;
     state.StyleBitmaps[slot] = picture;
     state.StyleJpegs[slot] = std::move(picture);
-    return Brightness(state, panel, host, localHour);
+    return prepareBackground(state, panel, host, localHour);
 }
 
 } // namespace wenlark

@@ -4,21 +4,21 @@
 
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
 
-// `FileListBox2Click`: makes the chosen picture the current slot's picture.
+// `chooseBackground`: makes the chosen picture the current slot's picture.
 // The chosen file is decoded first; only a picture that decodes is copied
 // over the slot's file (Jpg/StyleN.jpeg, written through a temporary file so
 // the slot never holds a cut file), becomes the slot's picture and working
-// bitmap, and is brightened by `TForm1.Brightness`. A picture that does not
+// bitmap, and is brightened by `prepareBackground`. A picture that does not
 // decode or cannot be copied is returned as a failure naming the file, and the
 // slot keeps its picture, bitmap and file. No selection or a file that no
 // longer exists does nothing. The window reloads the slot's thumbnail after a
 // success.
-Status FileListBox2Click(ReadingState& state, PanelState& panel, DocumentHost& host,
+Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host,
                          const std::u16string& selectedPath, int localHour);
 
 } // namespace wenlark

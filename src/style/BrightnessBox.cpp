@@ -7,7 +7,7 @@
 
 namespace wenlark {
 
-Status LabeledEditBrightnessChange(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
+Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
 {
     constexpr PanelControl box = PanelControl::LabeledEditBrightness;
 
@@ -24,10 +24,10 @@ Status LabeledEditBrightnessChange(ReadingState& state, PanelState& panel, Docum
     const int clamped = clampTo(*value, -10, 10);
     if (clamped != *value)
         panel.setText(box, numberText(clamped));
-    return Brightness(state, panel, host, localHour);
+    return prepareBackground(state, panel, host, localHour);
 }
 
-bool LabeledEditBrightnessKeyPress(char16_t key)
+bool brightnessBoxAcceptsKey(char16_t key)
 {
     return key == 8 || key == 13 || key == 27 || (key >= u'0' && key <= u'9');
 }
@@ -38,7 +38,7 @@ void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& 
     panel.setChangeHandler(PanelControl::LabeledEditBrightness,
                            [&state, &panel, &host, services = std::move(services)] {
                                const int hour = services.localHour ? services.localHour() : 12;
-                               Status status = LabeledEditBrightnessChange(state, panel, host, hour);
+                               Status status = applyBrightnessBox(state, panel, host, hour);
                                if (!status.ok() && services.showError)
                                    services.showError(status.message());
                            });

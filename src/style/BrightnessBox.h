@@ -5,21 +5,21 @@
 
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
 
-// `LabeledEditBrightnessChange`: normalises the text of the brightness box
+// `applyBrightnessBox`: normalises the text of the brightness box
 // ("2-1" becomes "-2", values are held to −10..10 and written back, which
-// runs the installed handler again) and then runs `TForm1.Brightness`.
+// runs the installed handler again) and then runs `prepareBackground`.
 // A box holding no integer stops it with "'<text>' is not a valid integer value."
-Status LabeledEditBrightnessChange(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
+Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
-// `LabeledEditBrightnessKeyPress`: whether a typed key reaches the box.
+// `brightnessBoxAcceptsKey`: whether a typed key reaches the box.
 // Backspace, Enter, Escape and the digits pass; the minus sign does not
 // (negative steps come from the keys and the wheel).
-bool LabeledEditBrightnessKeyPress(char16_t key);
+bool brightnessBoxAcceptsKey(char16_t key);
 
 // What the box's change handler needs from the window.
 struct BrightnessBoxServices {
@@ -27,7 +27,7 @@ struct BrightnessBoxServices {
     std::function<void(const std::u16string&)> showError; // the standard error box
 };
 
-// Makes LabeledEditBrightnessChange the change handler of the box in `panel`.
+// Makes applyBrightnessBox the change handler of the box in `panel`.
 // The state, panel and host must outlive the panel's handler.
 void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host,
                           BrightnessBoxServices services);

@@ -15,8 +15,8 @@
 
 #include <jpeglib.h>
 
-#include "document/Utf.h"
-#include "document/FileDescriptor.h"
+#include "base/Utf.h"
+#include "base/FileDescriptor.h"
 
 namespace wenlark {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/RgbPicture.h"
-#include "document/Status.h"
+#include "base/RgbPicture.h"
+#include "base/Status.h"
 
 namespace wenlark {
 

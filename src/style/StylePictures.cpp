@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "settings/StyleKeys.h"
 #include "style/Jpeg.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "document/ReadingState.h"
-#include "document/RgbPicture.h"
+#include "base/RgbPicture.h"
 
 namespace wenlark {
 

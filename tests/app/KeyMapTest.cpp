@@ -18,22 +18,22 @@ TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
         Commands commands;
         bool consumed = false;
     } rows[] = {
-        {"space pages forward", vk::Space, {}, {ShowPageDown}},
-        {"enter pages forward", vk::Enter, {}, {ShowPageDown}},
-        {"ctrl+enter toggles full screen instead", vk::Enter, {.ctrlDown = true, .fileLoaded = true}, {Form1FS}},
-        {"page down pages forward even with ctrl", vk::PageDown, {.ctrlDown = true}, {ShowPageDown}},
-        {"right and down page forward", vk::Right, {}, {ShowPageDown}},
+        {"space pages forward", vk::Space, {}, {NextPage}},
+        {"enter pages forward", vk::Enter, {}, {NextPage}},
+        {"ctrl+enter toggles full screen instead", vk::Enter, {.ctrlDown = true, .fileLoaded = true}, {EnterFullScreen}},
+        {"page down pages forward even with ctrl", vk::PageDown, {.ctrlDown = true}, {NextPage}},
+        {"right and down page forward", vk::Right, {}, {NextPage}},
         {"ctrl+right does not page", vk::Right, {.ctrlDown = true}, {}},
-        {"left pages back", vk::Left, {}, {ShowPageUp}},
+        {"left pages back", vk::Left, {}, {PreviousPage}},
         {"ctrl+up does not page back", vk::Up, {.ctrlDown = true}, {}},
-        {"page up pages back even with ctrl", vk::PageUp, {.ctrlDown = true}, {ShowPageUp}},
-        {"L toggles a bookmark and goes no further", vk::KeyL, {}, {LabEdt}, true},
+        {"page up pages back even with ctrl", vk::PageUp, {.ctrlDown = true}, {PreviousPage}},
+        {"L toggles a bookmark and goes no further", vk::KeyL, {}, {ToggleBookmark}, true},
         {"F quits", vk::KeyF, {}, {Quit}},
-        {"F11 in a window goes full screen", vk::F11, {}, {Form1FS}},
-        {"W in full screen goes back to a window", vk::KeyW, {.fullScreen = true}, {Form1Wind}, true},
+        {"F11 in a window goes full screen", vk::F11, {}, {EnterFullScreen}},
+        {"W in full screen goes back to a window", vk::KeyW, {.fullScreen = true}, {LeaveFullScreen}, true},
         {"Esc in full screen goes back to a window", vk::Escape, {.fullScreen = true, .fileLoaded = true},
-         {Form1Wind}},
-        {"Esc in a window closes the book", vk::Escape, {.fileLoaded = true}, {FileClose}},
+         {LeaveFullScreen}},
+        {"Esc in a window closes the book", vk::Escape, {.fileLoaded = true}, {CloseBook}},
         {"Esc with nothing open does nothing yet", vk::Escape, {}, {}},
         {"ctrl is remembered", vk::Control, {}, {CtrlPressed}},
         {"an unknown key does nothing", 0x99, {}, {}},
@@ -48,8 +48,8 @@ TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
 
 TEST(KeyMap, OnlySingleNotchesWithoutButtonsOrModifiersCount)
 {
-    EXPECT_EQ(commandsForWheel(120, false, false), Commands{ShowPageUp});
-    EXPECT_EQ(commandsForWheel(-120, false, false), Commands{ShowPageDown});
+    EXPECT_EQ(commandsForWheel(120, false, false), Commands{PreviousPage});
+    EXPECT_EQ(commandsForWheel(-120, false, false), Commands{NextPage});
     EXPECT_EQ(commandsForWheel(240, false, false), Commands{}); // two notches at once
     EXPECT_EQ(commandsForWheel(15, false, false), Commands{});  // a high-resolution wheel
     EXPECT_EQ(commandsForWheel(120, true, false), Commands{});

@@ -5,8 +5,8 @@
 
 #include "TestSupport.h"
 #include "app/DisplayList.h"
-#include "document/Utf.h"
-#include "layout/FormPaint.h"
+#include "base/Utf.h"
+#include "layout/PaintPass.h"
 #include "settings/StyleKeys.h"
 
 namespace wenlark {
@@ -48,12 +48,8 @@ protected:
             picture.pixels[i + 1] = static_cast<uint8_t>(mean.green - 8);
             picture.pixels[i + 2] = static_cast<uint8_t>(mean.blue - 8);
         }
-        state.BackRed = mean.red;
-        state.BackGreen = mean.green;
-        state.BackBlue = mean.blue;
-        state.TextRed = text.red;
-        state.TextGreen = text.green;
-        state.TextBlue = text.blue;
+        state.BackColour = mean;
+        state.TextColour = text;
     }
 
     QImage paint()
@@ -61,7 +57,7 @@ protected:
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
         image.fill(Qt::magenta); // anything left unpainted shows
         page.clear();
-        EXPECT_TRUE(FormPaint(state, panel, page, WindowMetrics{kWidth, kHeight, 0, false}).ok());
+        EXPECT_TRUE(paintPage(state, panel, page, WindowMetrics{kWidth, kHeight, 0, false}).ok());
         QPainter painter(&image);
         page.replay(painter, glyphs, backgrounds);
         return image;

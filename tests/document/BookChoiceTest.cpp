@@ -3,7 +3,7 @@
 #include "RecordingHost.h"
 #include "TestSupport.h"
 #include "document/BookChoice.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -33,13 +33,13 @@ protected:
 
 TEST_F(BookChoiceTest, ListChoiceSavesAndClosesTheOpenBookBeforeOpeningTheNext)
 {
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "a1\r\na2\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/a.txt", "a1\r\na2\r\n")).ok());
     EXPECT_EQ(host.calls, (Calls{"title", "repaint"})); // nothing open before: no save, no close
     state.PageLine = 1;
     state.PageChar = 2;
     host.calls.clear();
 
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/b.txt", "b1\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/b.txt", "b1\r\n")).ok());
     EXPECT_EQ(host.calls, (Calls{"save", "title", "repaint", "title", "repaint"}));
     EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"Labels0", -1), 1);
     EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), 2);
@@ -49,17 +49,17 @@ TEST_F(BookChoiceTest, ListChoiceSavesAndClosesTheOpenBookBeforeOpeningTheNext)
 
 TEST_F(BookChoiceTest, ChoosingAFolderLeavesNoBookOpen)
 {
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "abc\r\n")).ok());
-    ASSERT_TRUE(FileListBox1Click(state, host, fromPath(dir.path() / "elsewhere")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/a.txt", "abc\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, fromPath(dir.path() / "elsewhere")).ok());
     EXPECT_FALSE(state.FileLoaded);
     EXPECT_EQ(state.Lines, TextLines{u""});
 }
 
 TEST_F(BookChoiceTest, RefusedSaveStopsTheChoiceWithTheBookStillOpen)
 {
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "abc\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/a.txt", "abc\r\n")).ok());
     host.saveResult = Status::failure(u"Unable to write to x");
-    const Status status = FileListBox1Click(state, host, place("app/b.txt", "def\r\n"));
+    const Status status = openListedBook(state, host, place("app/b.txt", "def\r\n"));
     EXPECT_EQ(status.message(), u"Unable to write to x");
     EXPECT_EQ(state.BookName, u"a.txt");
     EXPECT_TRUE(state.FileLoaded);
@@ -67,7 +67,7 @@ TEST_F(BookChoiceTest, RefusedSaveStopsTheChoiceWithTheBookStillOpen)
 
 TEST_F(BookChoiceTest, DropsThatAreIgnored)
 {
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/open.txt", "kept\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/open.txt", "kept\r\n")).ok());
     host.calls.clear();
     struct Row {
         const char* what;
@@ -85,7 +85,7 @@ TEST_F(BookChoiceTest, DropsThatAreIgnored)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ASSERT_TRUE(DragFileProc(state, host, row.paths).ok());
+        ASSERT_TRUE(importDroppedBook(state, host, row.paths).ok());
         EXPECT_TRUE(host.calls.empty());
         EXPECT_EQ(state.BookName, u"open.txt");
         EXPECT_EQ(state.Lines, TextLines{u"kept"});
@@ -97,7 +97,7 @@ TEST_F(BookChoiceTest, DropImportsTheFirstTxtFileIntoTheProgramFolder)
 {
     const std::u16string first = place("elsewhere/Novel.TXT", "title\r\nbody\r\n");
     const std::u16string second = place("elsewhere/second.txt", "other\r\n");
-    ASSERT_TRUE(DragFileProc(state, host, {first, second}).ok());
+    ASSERT_TRUE(importDroppedBook(state, host, {first, second}).ok());
 
     EXPECT_EQ(host.calls, (Calls{"save", "title", "list", "repaint"}));
     EXPECT_EQ(host.listFolder, state.AppDir);
@@ -110,14 +110,14 @@ TEST_F(BookChoiceTest, DropImportsTheFirstTxtFileIntoTheProgramFolder)
 
 TEST_F(BookChoiceTest, DropReplacesTheOpenBookWithoutClosingIt)
 {
-    ASSERT_TRUE(FileListBox1Click(state, host, place("app/a.txt", "1\r\n2\r\n")).ok());
+    ASSERT_TRUE(openListedBook(state, host, place("app/a.txt", "1\r\n2\r\n")).ok());
     state.PageLine = 1;
     state.PageChar = 5;
     // The window's save stands in for the real one, which stores the open book's line.
     ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"Labels0", state.PageLine).ok());
     host.calls.clear();
 
-    ASSERT_TRUE(DragFileProc(state, host, {place("elsewhere/b.txt", "new\r\n")}).ok());
+    ASSERT_TRUE(importDroppedBook(state, host, {place("elsewhere/b.txt", "new\r\n")}).ok());
     EXPECT_EQ(host.calls.front(), "save");
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "repaint"), 1); // no close, one repaint
     // Without a close, the character position of the old book is not written.

@@ -3,7 +3,7 @@
 #include "RecordingHost.h"
 #include "TestSupport.h"
 #include "document/Book.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -36,7 +36,7 @@ TEST_F(BookTest, OpenLoadsLinesTitlePositionAndLastFile)
     ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"Labels0", 2).ok());
     ASSERT_TRUE(state.Settings.writeInteger(u"a.txt", u"SubLabels0", 4).ok());
 
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     EXPECT_TRUE(state.FileLoaded);
     EXPECT_EQ(state.Lines, (TextLines{u"one", u"two", u"three"}));
     EXPECT_EQ(state.LineCount, 3);
@@ -51,20 +51,20 @@ TEST_F(BookTest, OpenLoadsLinesTitlePositionAndLastFile)
 TEST_F(BookTest, TitleKeepsOnlyTheLastTwelveCharactersOfThePreviousOne)
 {
     state.FilePath = writeBook("app/a.txt", "abc");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     state.FilePath = writeBook("app/b.txt", "abc");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     EXPECT_EQ(state.WindowTitle, u"b.txt - Wenlark v2.2");
 
     state.WindowTitle = u"short";
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     EXPECT_EQ(state.WindowTitle, u"b.txt - short");
 }
 
 TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
 {
     state.FilePath = writeBook("app/open.txt", "kept\r\n");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     const TextLines before = state.Lines;
 
     struct Row {
@@ -81,7 +81,7 @@ TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state.FilePath = row.path;
-        EXPECT_TRUE(FileOpen(state, host).ok());
+        EXPECT_TRUE(openBook(state, host).ok());
         EXPECT_EQ(state.Lines, before);
         EXPECT_EQ(state.BookName, u"open.txt");
     }
@@ -90,11 +90,11 @@ TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
 TEST_F(BookTest, ThreeBytesOpenAndAMarkAloneGivesOneEmptyLine)
 {
     state.FilePath = writeBook("app/abc.txt", "abc");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     EXPECT_EQ(state.Lines, TextLines{u"abc"});
 
     state.FilePath = writeBook("app/mark.txt", "\xEF\xBB\xBF");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     EXPECT_TRUE(state.Utf8Bom);
     EXPECT_EQ(state.Lines, TextLines{u""});
     EXPECT_EQ(state.LineCount, 1);
@@ -103,13 +103,13 @@ TEST_F(BookTest, ThreeBytesOpenAndAMarkAloneGivesOneEmptyLine)
 TEST_F(BookTest, CloseStoresThePositionAndEmptiesTheDocument)
 {
     state.FilePath = writeBook("app/a.txt", "1\r\n2\r\n3\r\n");
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     state.PageLine = 2;
     state.PageChar = 7;
     state.DrawLine = 3;
     host.calls.clear();
 
-    ASSERT_TRUE(FileClose(state, host).ok());
+    ASSERT_TRUE(closeBook(state, host).ok());
     EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"Labels0", -1), 2);
     EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), 7);
     EXPECT_FALSE(state.FileLoaded);
@@ -142,7 +142,7 @@ TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
         s.AppDir = fromPath(fresh.path() / "app") + u"/";
         s.FilePath = u"/nowhere/wenlark-find.txt";
         s.BookName = u"wenlark-find.txt";
-        FindFile(s);
+        findMovedBook(s);
         EXPECT_EQ(s.FilePath, fromPath(fresh.path() / row.expected));
     }
 
@@ -150,7 +150,7 @@ TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
     ReadingState s;
     s.AppDir = u"/wenlark-nowhere/app/";
     s.BookName = u"nothing-here.txt";
-    FindFile(s);
+    findMovedBook(s);
     EXPECT_EQ(s.FilePath, u"/wenlark-nowhere/nothing-here.txt");
 }
 
@@ -159,12 +159,12 @@ TEST_F(BookTest, FindFileLeavesAnExistingPathOrAnEmptyName)
     const std::u16string existing = writeBook("app/here.txt", "abc");
     state.FilePath = existing;
     state.BookName = u"other.txt";
-    FindFile(state);
+    findMovedBook(state);
     EXPECT_EQ(state.FilePath, existing);
 
     state.FilePath = u"/nowhere/a.txt";
     state.BookName.clear();
-    FindFile(state);
+    findMovedBook(state);
     EXPECT_EQ(state.FilePath, u"/nowhere/a.txt");
 }
 

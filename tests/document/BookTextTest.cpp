@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "document/BookText.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -27,13 +27,13 @@ std::vector<std::u16string> plainLines(int count)
     return std::vector<std::u16string>(static_cast<size_t>(count), u"他走了很远的路。");
 }
 
-class BookmarksLabLoad : public ::testing::Test {
+class BookmarksLoad : public ::testing::Test {
 protected:
-    BookmarksLabLoad()
+    BookmarksLoad()
     {
         m_state.Settings = IniFile(fromUtf8(m_dir.folder() + "Wenlark.ini"));
         m_state.FilePath = fromUtf8(m_dir.folder() + "TXT/novel.txt");
-        // What the previous book left behind; LabLoad must not keep any of it.
+        // What the previous book left behind; loadBookmarksAndChapters must not keep any of it.
         m_state.BookName = u"previous.txt";
         m_state.Labels.assign(LabelCount, 99);
         m_state.SubLabels = {3, 7};
@@ -47,14 +47,14 @@ protected:
     {
         m_state.Lines = std::move(lines);
         m_state.LineCount = static_cast<int>(m_state.Lines.size());
-        LabLoad(m_state);
+        loadBookmarksAndChapters(m_state);
     }
 
     test::TempDir m_dir;
     ReadingState m_state;
 };
 
-TEST_F(BookmarksLabLoad, RestoresPositionAndBookmarksFromTheBookSection)
+TEST_F(BookmarksLoad, RestoresPositionAndBookmarksFromTheBookSection)
 {
     std::string twentySeven = "[novel.txt]\n";
     for (int i = 1; i <= 27; ++i)
@@ -126,7 +126,7 @@ std::vector<std::u16string> bookWithThreeChapters(int lineCount)
     return lines;
 }
 
-TEST_F(BookmarksLabLoad, FindsChapterLabelsOnlyInBooksOfSixteenLinesOrMore)
+TEST_F(BookmarksLoad, FindsChapterLabelsOnlyInBooksOfSixteenLinesOrMore)
 {
     openBook(bookWithThreeChapters(16));
     EXPECT_EQ(m_state.SubLabels, (std::vector<int>{1, 6}));
@@ -135,7 +135,7 @@ TEST_F(BookmarksLabLoad, FindsChapterLabelsOnlyInBooksOfSixteenLinesOrMore)
     EXPECT_EQ(m_state.SubLabels, std::vector<int>(128, 0)) << "15 lines: no labels, 128 free entries";
 }
 
-TEST_F(BookmarksLabLoad, TakesTheBookNameAfterTheLastSlash)
+TEST_F(BookmarksLoad, TakesTheBookNameAfterTheLastSlash)
 {
     writeSettings("[abc.txt]\nLabels0=3\n[Novels]\nLabels0=9\n");
     m_state.FilePath = u"/home/reader/Novels/abc.txt";
@@ -144,9 +144,9 @@ TEST_F(BookmarksLabLoad, TakesTheBookNameAfterTheLastSlash)
     EXPECT_EQ(m_state.PageLine, 3);
 }
 
-class BookmarksLabEdt : public ::testing::Test {
+class BookmarksToggle : public ::testing::Test {
 protected:
-    BookmarksLabEdt()
+    BookmarksToggle()
     {
         m_state.FileLoaded = true;
         m_state.Lines = plainLines(1000);
@@ -157,7 +157,7 @@ protected:
     ReadingState m_state;
 };
 
-TEST_F(BookmarksLabEdt, TogglesTheBookmarksOfTheCurrentPage)
+TEST_F(BookmarksToggle, TogglesTheBookmarksOfTheCurrentPage)
 {
     std::vector<int> all27;
     std::vector<int> pushed;
@@ -198,27 +198,27 @@ TEST_F(BookmarksLabEdt, TogglesTheBookmarksOfTheCurrentPage)
         m_state.PageLine = row.pageLine;
         m_state.DrawLine = row.drawLine;
         m_host.calls.clear();
-        EXPECT_TRUE(LabEdt(m_state, m_host).ok());
+        EXPECT_TRUE(toggleBookmark(m_state, m_host).ok());
         EXPECT_EQ(m_state.Labels, labelTable(7, row.after)) << "entry 0 is never touched";
         EXPECT_EQ(m_host.calls, (std::vector<std::string>{"bar", "save"}));
     }
 }
 
-TEST_F(BookmarksLabEdt, ReturnsARefusedSaveAfterDrawingTheBar)
+TEST_F(BookmarksToggle, ReturnsARefusedSaveAfterDrawingTheBar)
 {
     m_state.Labels = labelTable(0, {});
     m_state.PageLine = 40;
     m_state.DrawLine = 60;
     m_host.saveResult = Status::failure(u"Unable to write to /ro/Wenlark.ini");
 
-    const Status status = LabEdt(m_state, m_host);
+    const Status status = toggleBookmark(m_state, m_host);
 
     EXPECT_EQ(status.message(), u"Unable to write to /ro/Wenlark.ini");
     EXPECT_EQ(m_state.Labels, labelTable(0, {40})) << "the bookmark stays set in memory";
     EXPECT_EQ(m_host.calls, (std::vector<std::string>{"bar", "save"}));
 }
 
-TEST_F(BookmarksLabEdt, DoesNothingWithoutAnOpenBook)
+TEST_F(BookmarksToggle, DoesNothingWithoutAnOpenBook)
 {
     struct Row {
         bool fileLoaded;
@@ -237,7 +237,7 @@ TEST_F(BookmarksLabEdt, DoesNothingWithoutAnOpenBook)
         m_state.PageLine = 0;
         m_state.DrawLine = 50;
         m_host.calls.clear();
-        EXPECT_TRUE(LabEdt(m_state, m_host).ok());
+        EXPECT_TRUE(toggleBookmark(m_state, m_host).ok());
         EXPECT_EQ(m_state.Labels, row.labels);
         EXPECT_TRUE(m_host.calls.empty()) << "neither the bar nor a save";
     }

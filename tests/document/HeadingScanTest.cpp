@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/Codepage.h"
+#include "base/Codepage.h"
 
 namespace wenlark {
 namespace {

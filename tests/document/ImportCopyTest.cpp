@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 
 #include "TestSupport.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -120,7 +120,7 @@ TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
         dropBook(c.source, dropDir());
         m_state.Lines = kLines;
         m_state.Utf8Bom = !c.expectedUtf8Bom; // found again from the file, not trusted
-        ASSERT_TRUE(SaveTxt(m_state).ok());
+        ASSERT_TRUE(saveImportCopy(m_state).ok());
         EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
         EXPECT_EQ(m_state.Utf8Bom, c.expectedUtf8Bom);
         EXPECT_EQ(m_state.Lines, kLines);
@@ -149,7 +149,7 @@ TEST_F(ImportCopyTest, WritesNothingWithoutABookOrWhenTheSourceShrank)
         m_state.FileLoaded = c.fileLoaded;
         m_state.Lines = kLines;
         m_state.Utf8Bom = true;
-        EXPECT_TRUE(SaveTxt(m_state).ok());
+        EXPECT_TRUE(saveImportCopy(m_state).ok());
         EXPECT_TRUE(programFolderEntries().empty());
         EXPECT_TRUE(m_state.Utf8Bom);
     }
@@ -175,7 +175,7 @@ TEST_F(ImportCopyTest, ReplacesABookDroppedFromTheProgramFolderItself)
         SCOPED_TRACE(c.name);
         dropBook(c.source, programDir());
         m_state.Lines = {u"\u3000\u3000中文"};
-        ASSERT_TRUE(SaveTxt(m_state).ok());
+        ASSERT_TRUE(saveImportCopy(m_state).ok());
         EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
         EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
     }
@@ -190,7 +190,7 @@ TEST_F(ImportCopyTest, ReportsACopyThatCannotBeCreatedAndLeavesWhatWasThere)
     test::writeBytes(copyPath() / "keep", "kept");
     m_state.Lines = kLines;
 
-    const Status status = SaveTxt(m_state);
+    const Status status = saveImportCopy(m_state);
 
     EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". Is a directory");
     EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
@@ -204,7 +204,7 @@ TEST_F(ImportCopyTest, ReportsAMissingProgramFolder)
     m_state.AppDir = fromPath(m_temp.path() / "nowhere") + u"/";
     m_state.Lines = kLines;
 
-    EXPECT_EQ(SaveTxt(m_state).message(),
+    EXPECT_EQ(saveImportCopy(m_state).message(),
               u"Cannot create file \"" + m_state.AppDir + u"book.txt\". No such file or directory");
 }
 
@@ -240,7 +240,7 @@ TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
     Status status = Status::success();
     {
         const FileSizeLimit limit(4096);
-        status = SaveTxt(m_state);
+        status = saveImportCopy(m_state);
     }
     EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". File too large");
     EXPECT_EQ(test::readBytes(copyPath()), "earlier copy");

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -44,7 +44,7 @@ TEST(MalformedInput, BooksOpenToTheirDefinedResult)
         test::RecordingHost host;
         test::writeBytes(dir.path() / "book.txt", row.bytes);
 
-        ASSERT_TRUE(DragFileProc(state, host, {fromPath(dir.path() / "book.txt")}).ok());
+        ASSERT_TRUE(importDroppedBook(state, host, {fromPath(dir.path() / "book.txt")}).ok());
         EXPECT_EQ(state.FileLoaded, row.opens);
         if (!row.opens)
             continue;
@@ -71,7 +71,7 @@ TEST(MalformedInput, TenMegabyteSingleLineOpens)
     state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
     state.FilePath = fromPath(dir.path() / "long.txt");
     test::RecordingHost host;
-    ASSERT_TRUE(FileOpen(state, host).ok());
+    ASSERT_TRUE(openBook(state, host).ok());
     ASSERT_EQ(state.Lines.size(), 1u);
     EXPECT_EQ(state.Lines[0].size(), bytes.size() / 2);
     EXPECT_EQ(state.Lines[0].find_first_not_of(u'二'), std::u16string::npos);

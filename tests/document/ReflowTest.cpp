@@ -193,7 +193,7 @@ TEST(ReflowJoin, TableOfParagraphs)
     }
 }
 
-TEST(ReflowEditLine, JoinsAWrappedTextAndSetsTheLineCount)
+TEST(ReflowHardWrapped, JoinsAWrappedTextAndSetsTheLineCount)
 {
     // 100 lines of 30 after the title; every fifth ends a sentence.
     ReadingState state;
@@ -202,7 +202,7 @@ TEST(ReflowEditLine, JoinsAWrappedTextAndSetsTheLineCount)
         state.Lines.push_back(i % 5 == 0 ? filler(29) + u"。" : filler(30));
     state.LineCount = static_cast<int>(state.Lines.size());
 
-    EditLine(state);
+    reflowHardWrapped(state);
 
     TextLines expected{u"长夜行"};
     for (int p = 0; p < 20; ++p)
@@ -211,7 +211,7 @@ TEST(ReflowEditLine, JoinsAWrappedTextAndSetsTheLineCount)
     EXPECT_EQ(state.LineCount, 21);
 }
 
-TEST(ReflowEditLine, LeavesTextsThatAreNotHardWrappedAsLoaded)
+TEST(ReflowHardWrapped, LeavesTextsThatAreNotHardWrappedAsLoaded)
 {
     const TextLines tooShort = textOfLengths({{30, 99}});
     const TextLines tooLong = textOfLengths({{30, 94}, {85, 6}});
@@ -219,7 +219,7 @@ TEST(ReflowEditLine, LeavesTextsThatAreNotHardWrappedAsLoaded)
         ReadingState state;
         state.Lines = *lines;
         state.LineCount = 7; // whatever the loader left must stay
-        EditLine(state);
+        reflowHardWrapped(state);
         EXPECT_EQ(state.Lines, *lines);
         EXPECT_EQ(state.LineCount, 7);
     }

@@ -34,7 +34,7 @@ protected:
         panel.setChecked(PanelControl::CheckBoxAutoLab, true);
     }
 
-    void draw() { ShowBookLab(state, panel, canvas, window); }
+    void draw() { drawBookmarkBar(state, panel, canvas, window); }
 
     // The lines drawn after the stripes: chapter ticks and bookmarks.
     std::vector<Line> marks() const
@@ -211,7 +211,7 @@ TEST_F(BookmarkBarTest, NothingDrawnWithoutTheBar)
         panel.setChecked(PanelControl::CheckBoxAutoLab, true);
         c.change(state, panel);
         RecordingCanvas canvas;
-        ShowBookLab(state, panel, canvas, WindowMetrics{1000, 600, 0, false});
+        drawBookmarkBar(state, panel, canvas, WindowMetrics{1000, 600, 0, false});
         EXPECT_TRUE(canvas.operations.empty()) << c.what;
     }
 }

@@ -86,8 +86,8 @@ TEST(GlyphPainter, ShadowInheritsThePreviousFinalStroke)
     const GlyphLook look{.text = kDarkText, .back = kMiddleBack, .fontSize = 20, .engine = 1, .lowContrast = false,
                          .renderQuality = RenderQuality::ClearType};
     GlyphPainter painter(canvas, look);
-    painter.DrawGlyph(u"甲", 10, 20);
-    painter.DrawGlyph(u"乙", 30, 20);
+    painter.drawCharacter(u"甲", 10, 20);
+    painter.drawCharacter(u"乙", 30, 20);
 
     const auto glyphs = canvas.all<RecordingCanvas::Glyph>();
     ASSERT_EQ(glyphs.size(), 2u);
@@ -106,10 +106,10 @@ TEST(GlyphPainter, EmptyAndBlankCharactersDrawNothingButCountAsAStroke)
     const GlyphLook look{.text = kDarkText, .back = kMiddleBack, .fontSize = 20, .engine = 1, .lowContrast = false,
                          .renderQuality = RenderQuality::NonAntialiased};
     GlyphPainter painter(canvas, look);
-    painter.DrawGlyph(u"", 0, 0);
-    painter.DrawGlyph(u" ", 10, 0);
-    painter.DrawGlyph(u"\u3000", 20, 0);
-    painter.DrawGlyph(u"丙", 40, 0);
+    painter.drawCharacter(u"", 0, 0);
+    painter.drawCharacter(u" ", 10, 0);
+    painter.drawCharacter(u"\u3000", 20, 0);
+    painter.drawCharacter(u"丙", 40, 0);
 
     const auto glyphs = canvas.all<RecordingCanvas::Glyph>();
     ASSERT_EQ(glyphs.size(), 1u);

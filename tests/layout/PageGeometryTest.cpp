@@ -94,9 +94,7 @@ TEST(ComputeMargins, BandTopSpaceAndLimits)
         ReadingState state;
         state.FullScreen = c.fullScreen;
         state.LinePitch = 30;
-        state.BackRed = c.back.red;
-        state.BackGreen = c.back.green;
-        state.BackBlue = c.back.blue;
+        state.BackColour = c.back;
         const WindowMetrics window{.clientWidth = c.width, .clientHeight = c.height, .windowTop = c.windowTop};
 
         const Margins margins = computeMargins(settings, state, window, c.rule);

@@ -9,8 +9,8 @@
 
 #include "RecordingCanvas.h"
 #include "TestSupport.h"
-#include "document/Utf.h"
-#include "layout/FormPaint.h"
+#include "base/Utf.h"
+#include "layout/PaintPass.h"
 
 namespace wenlark {
 namespace {
@@ -54,7 +54,7 @@ protected:
     {
         state.PageLine = line;
         state.PageChar = offset;
-        ASSERT_TRUE(FormPaint(state, panel, canvas, window).ok());
+        ASSERT_TRUE(paintPage(state, panel, canvas, window).ok());
         canvas.operations.clear();
     }
 
@@ -73,7 +73,7 @@ TEST_F(PagingTest, PageDownStartsWhereThePaintStopped)
     showPage(10, 1);
     ASSERT_EQ(state.DrawLine, 35);
 
-    ASSERT_TRUE(ShowPageDown(state, panel, canvas, window).ok());
+    ASSERT_TRUE(showNextPage(state, panel, canvas, window).ok());
     EXPECT_EQ(state.PageLine, 35);
     EXPECT_EQ(state.PageChar, 1);
     EXPECT_EQ(state.DrawLine, 60);
@@ -89,7 +89,7 @@ TEST_F(PagingTest, PageDownContinuesInsideALine)
     ASSERT_EQ(state.DrawLine, 34);
     ASSERT_EQ(state.DrawChar, 26);
 
-    ASSERT_TRUE(ShowPageDown(state, panel, canvas, window).ok());
+    ASSERT_TRUE(showNextPage(state, panel, canvas, window).ok());
     EXPECT_EQ(state.PageLine, 34);
     EXPECT_EQ(state.PageChar, 26);
 }
@@ -103,7 +103,7 @@ TEST_F(PagingTest, PageDownOnTheLastPageRedrawsIt)
     std::vector<std::vector<std::tuple<int, int, char16_t>>> pages;
     for (int turn = 0; turn < 2; ++turn) {
         canvas.operations.clear();
-        ASSERT_TRUE(ShowPageDown(state, panel, canvas, window).ok());
+        ASSERT_TRUE(showNextPage(state, panel, canvas, window).ok());
         EXPECT_EQ(state.PageLine, 30);
         EXPECT_EQ(state.PageChar, 1);
         EXPECT_EQ(state.DrawLine, 40);
@@ -123,9 +123,9 @@ TEST_F(PagingTest, PageTurnsThatDoNothing)
         std::function<void(ReadingState&, WindowMetrics&)> setUp;
         std::function<Status()> turn;
     };
-    auto down = [this] { return ShowPageDown(state, panel, canvas, window); };
-    auto up = [this] { return ShowPageUp(state, panel, canvas, window); };
-    auto scroll = [this] { return MouseScroll(state, panel, canvas, window, 500, 5); };
+    auto down = [this] { return showNextPage(state, panel, canvas, window); };
+    auto up = [this] { return showPreviousPage(state, panel, canvas, window); };
+    auto scroll = [this] { return jumpToBarPosition(state, panel, canvas, window, 500, 5); };
     auto panelShown = [](ReadingState&, WindowMetrics& w) { w.panelVisible = true; };
     auto bookClosed = [](ReadingState& s, WindowMetrics&) { s.FileLoaded = false; };
     const Case cases[] = {
@@ -177,7 +177,7 @@ TEST_F(PagingTest, PageUpCountsRowsBack)
             state.Lines[static_cast<std::size_t>(index)] = text;
         showPage(c.pageLine, c.pageChar);
 
-        ASSERT_TRUE(ShowPageUp(state, panel, canvas, window).ok()) << c.what;
+        ASSERT_TRUE(showPreviousPage(state, panel, canvas, window).ok()) << c.what;
         EXPECT_EQ(state.PageLine, c.expectedLine) << c.what;
         EXPECT_EQ(state.PageChar, c.expectedChar) << c.what;
         EXPECT_EQ(state.Labels[0], state.DrawLine) << c.what;
@@ -193,12 +193,12 @@ TEST_F(PagingTest, PageUpUsesItsOwnTopSpace)
 {
     openBook(200);
     panel.setChecked(PanelControl::ChkBoxTopSpace, true);
-    state.BackRed = state.BackGreen = state.BackBlue = 8;
+    state.BackColour = Rgb{8, 8, 8};
     window = WindowMetrics{1000, 1080, 0, false};
     showPage(100, 1);
     ASSERT_EQ(state.DrawLine, 130);
 
-    ASSERT_TRUE(ShowPageUp(state, panel, canvas, window).ok());
+    ASSERT_TRUE(showPreviousPage(state, panel, canvas, window).ok());
     EXPECT_EQ(state.PageLine, 68);
     EXPECT_EQ(state.DrawLine, 98);
     EXPECT_EQ(storedReadingLine(), 98);
@@ -257,7 +257,7 @@ TEST_F(PagingTest, BandJumpsSnapToMarks)
         showPage(1234, 7);
         const int labelZero = state.Labels[0];
 
-        ASSERT_TRUE(MouseScroll(state, panel, canvas, window, c.x, c.y).ok()) << c.what;
+        ASSERT_TRUE(jumpToBarPosition(state, panel, canvas, window, c.x, c.y).ok()) << c.what;
         EXPECT_EQ(state.PageLine, c.expectedLine) << c.what;
         EXPECT_EQ(storedReadingLine(), c.expectedStored) << c.what;
         if (c.y > 18) {
@@ -276,7 +276,7 @@ TEST_F(PagingTest, RefusedWriteIsReported)
     openBook(100);
     showPage(10, 1);
     state.Settings = IniFile(state.AppDir + u"missing/Wenlark.ini");
-    const Status status = ShowPageDown(state, panel, canvas, window);
+    const Status status = showNextPage(state, panel, canvas, window);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(state.PageLine, 35); // the page is turned and drawn all the same
     EXPECT_FALSE(canvas.all<RecordingCanvas::Glyph>().empty());

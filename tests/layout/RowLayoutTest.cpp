@@ -37,7 +37,7 @@ public:
     int widthCalls = 0;
 };
 
-TEST(MyTrim, RemovesAsciiAndIdeographicBlanksAtBothEnds)
+TEST(TrimBlanks, RemovesAsciiAndIdeographicBlanksAtBothEnds)
 {
     struct Case {
         std::u16string_view in;
@@ -52,7 +52,7 @@ TEST(MyTrim, RemovesAsciiAndIdeographicBlanksAtBothEnds)
         {.in = u"\t甲", .out = u"\t甲", .catches = "a tab is not a blank here"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MyTrim(c.in), c.out) << c.catches;
+        EXPECT_EQ(trimBlanks(c.in), c.out) << c.catches;
 }
 
 TEST(ApplyLineBreakRules, MovesTheBreakBackOverBracketsAndClosingMarks)

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
 
@@ -29,7 +29,7 @@ protected:
 TEST_F(SettingsIoTest, EmptyFileLoadsEveryDefault)
 {
     writeIni("[Style]\r\nuse=7\r\n");
-    IniLoad(state, panel);
+    loadSettings(state, panel);
     EXPECT_EQ(state.StyleIndex, 7);
     EXPECT_EQ(state.FontName, u"楷体");
     EXPECT_EQ(panel.text(PanelControl::ButtonFont), u"楷体");
@@ -110,7 +110,7 @@ TEST_F(SettingsIoTest, LoadClampsEveryValue)
         s.AppDir = state.AppDir;
         s.Settings = state.Settings;
         PanelState p;
-        IniLoad(s, p);
+        loadSettings(s, p);
         row.check(s, p);
     }
 }
@@ -124,18 +124,18 @@ TEST_F(SettingsIoTest, LoadRunsTheHandlersOfControlsWhoseValueChanges)
     panel.setChangeHandler(PanelControl::EditWordSpace, [&] { ran.push_back("word"); });
     panel.setChangeHandler(PanelControl::LabeledEditBrightness, [&] { ran.push_back("brightness"); });
     panel.setChangeHandler(PanelControl::FontEngine2, [&] { ran.push_back("engine2"); });
-    IniLoad(state, panel);
+    loadSettings(state, panel);
     EXPECT_EQ(ran, (std::vector<std::string>{"size", "engine2", "brightness"}));
 
     ran.clear();
-    IniLoad(state, panel); // loading the same values again changes nothing shown
+    loadSettings(state, panel); // loading the same values again changes nothing shown
     EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
 {
     writeIni("[book.txt]\r\nLabels0=3\r\nLabels3=40\r\nSubLabels0=9\r\n");
-    IniLoad(state, panel);
+    loadSettings(state, panel);
     state.StyleIndex = 15; // clamped on save, and the clamp is kept
     state.FontName = u"宋体";
     state.FontSize = 30;
@@ -157,7 +157,7 @@ TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
     state.Labels[2] = -1; // deleted
     state.Labels[27] = 7;
 
-    ASSERT_TRUE(IniSave(state, panel).ok());
+    ASSERT_TRUE(saveSettings(state, panel).ok());
     EXPECT_EQ(state.StyleIndex, 12);
     const IniFile& f = state.Settings;
     EXPECT_EQ(f.readInteger(u"Style", u"use", 0), 12);
@@ -187,7 +187,7 @@ TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
     again.AppDir = state.AppDir;
     again.Settings = state.Settings;
     PanelState againPanel;
-    IniLoad(again, againPanel);
+    loadSettings(again, againPanel);
     EXPECT_EQ(again.FontSize, 30);
     EXPECT_EQ(again.FontName, u"宋体");
     EXPECT_EQ(againPanel.checkedEngine(), 3);
@@ -197,9 +197,9 @@ TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
 
 TEST_F(SettingsIoTest, SaveWithoutABookWritesNoBookKeys)
 {
-    IniLoad(state, panel);
+    loadSettings(state, panel);
     state.Labels = std::vector<int>(28, 5);
-    ASSERT_TRUE(IniSave(state, panel).ok());
+    ASSERT_TRUE(saveSettings(state, panel).ok());
     EXPECT_EQ(ini().find("Labels"), std::string::npos);
     EXPECT_EQ(ini().find("LastFile"), std::string::npos);
 }
@@ -208,8 +208,8 @@ TEST_F(SettingsIoTest, RefusedSaveStopsAtTheFirstWrite)
 {
     // A folder where the settings file should be: no write can replace it.
     std::filesystem::create_directories(dir.path() / "Wenlark.ini");
-    IniLoad(state, panel);
-    const Status status = IniSave(state, panel);
+    loadSettings(state, panel);
+    const Status status = saveSettings(state, panel);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), u"Unable to write to " + state.AppDir + u"Wenlark.ini");
 }

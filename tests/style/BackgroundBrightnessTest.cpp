@@ -195,14 +195,14 @@ struct BrightnessRun {
 TEST(BackgroundBrightness, RunRebuildsTheBackgroundAndItsColours)
 {
     BrightnessRun run(solidPicture(10, 10, {0, 0, 0}));
-    const Status status = Brightness(run.state, run.panel, run.host, 12);
+    const Status status = prepareBackground(run.state, run.panel, run.host, 12);
     ASSERT_TRUE(status.ok()) << toUtf8(status.message());
 
     EXPECT_EQ(run.state.BackgroundPath, run.program.appDir() + u"Jpg/Style2.jpeg");
-    EXPECT_EQ((Rgb{run.state.BackRed, run.state.BackGreen, run.state.BackBlue}), (Rgb{8, 8, 8}));
-    EXPECT_EQ((Rgb{run.state.MutedRed, run.state.MutedGreen, run.state.MutedBlue}),
+    EXPECT_EQ(run.state.BackColour, (Rgb{8, 8, 8}));
+    EXPECT_EQ(run.state.MutedColour,
               (Rgb{38, 38, 38}));
-    EXPECT_EQ((Rgb{run.state.TextRed, run.state.TextGreen, run.state.TextBlue}),
+    EXPECT_EQ(run.state.TextColour,
               (Rgb{192, 192, 192}));
     EXPECT_EQ(run.state.StyleTiled[2], 1); // 10 x 10 is tiled
     EXPECT_FALSE(run.state.PaintLocked);
@@ -213,13 +213,13 @@ TEST(BackgroundBrightness, StepsStartFromTheUnalteredPictureEachRun)
 {
     BrightnessRun run(solidPicture(4, 4, {100, 100, 100}), u"3");
     run.state.StyleBitmaps[2] = solidPicture(4, 4, {1, 2, 3}); // what an earlier run left
-    ASSERT_TRUE(Brightness(run.state, run.panel, run.host, 12).ok());
-    ASSERT_TRUE(Brightness(run.state, run.panel, run.host, 12).ok());
+    ASSERT_TRUE(prepareBackground(run.state, run.panel, run.host, 12).ok());
+    ASSERT_TRUE(prepareBackground(run.state, run.panel, run.host, 12).ok());
     EXPECT_EQ(run.state.Brightness, 3);
     EXPECT_TRUE(test::allPixelsNear(run.state.StyleBitmaps[2], {125, 125, 125}, 0));
     EXPECT_TRUE(test::allPixelsNear(run.state.StyleJpegs[2], {100, 100, 100}, 0));
     // The mean is taken after the brightness pass.
-    EXPECT_EQ(run.state.BackRed, 133);
+    EXPECT_EQ(run.state.BackColour.red, 133);
 }
 
 TEST(BackgroundBrightness, FailuresChangeNothingAndReleaseTheLock)
@@ -252,19 +252,19 @@ TEST(BackgroundBrightness, FailuresChangeNothingAndReleaseTheLock)
             std::filesystem::remove(run.program.pictures() / "Style2.jpeg");
         const RgbPicture oldBitmap = solidPicture(3, 3, {9, 9, 9});
         run.state.StyleBitmaps[2] = oldBitmap;
-        run.state.BackRed = 50;
-        run.state.TextGreen = 60;
+        run.state.BackColour.red = 50;
+        run.state.TextColour.green = 60;
         run.state.StyleTiled[2] = 1;
         run.state.Brightness = -4;
 
-        const Status status = Brightness(run.state, run.panel, run.host, 12);
+        const Status status = prepareBackground(run.state, run.panel, run.host, 12);
         ASSERT_FALSE(status.ok());
         const std::u16string expected = c.removeFile ? run.program.appDir() + c.message : c.message;
         EXPECT_EQ(toUtf8(status.message()), toUtf8(expected));
         EXPECT_FALSE(run.state.PaintLocked);
         EXPECT_EQ(run.state.StyleBitmaps[2].pixels, oldBitmap.pixels);
-        EXPECT_EQ(run.state.BackRed, 50);
-        EXPECT_EQ(run.state.TextGreen, 60);
+        EXPECT_EQ(run.state.BackColour.red, 50);
+        EXPECT_EQ(run.state.TextColour.green, 60);
         EXPECT_EQ(run.state.StyleTiled[2], 1);
         EXPECT_EQ(run.state.Brightness, -4);
         EXPECT_TRUE(run.host.calls.empty());

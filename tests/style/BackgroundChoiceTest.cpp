@@ -59,7 +59,7 @@ TEST(BackgroundChoice, AGoodPictureReplacesOnlyTheCurrentSlotsFile)
     std::map<std::string, std::string> expected = fixture.folderContent();
     expected["style3.JPEG"] = chosenBytes; // over the file as it is spelled, not a new "Style3.jpeg"
 
-    const Status status = FileListBox2Click(fixture.state, fixture.panel, fixture.host, chosen, 12);
+    const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12);
     ASSERT_TRUE(status.ok()) << toUtf8(status.message());
 
     // Exactly one file changed and no temporary file was left behind.
@@ -97,7 +97,7 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
         const RgbPicture picture = fixture.state.StyleJpegs[3];
         fixture.state.BackgroundPath = u"unchanged";
 
-        const Status status = FileListBox2Click(fixture.state, fixture.panel, fixture.host, chosen, 12);
+        const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12);
         ASSERT_FALSE(status.ok());
         EXPECT_NE(status.message().find(chosen), std::u16string::npos) << toUtf8(status.message());
         EXPECT_EQ(fixture.folderContent(), before);
@@ -114,7 +114,7 @@ TEST(BackgroundChoice, NoSelectionOrAVanishedFileDoesNothing)
     ChoiceFixture fixture;
     const std::map<std::string, std::string> before = fixture.folderContent();
     for (const std::u16string& chosen : {std::u16string(), fixture.program.appDir() + u"JPG/gone.jpg"}) {
-        EXPECT_TRUE(FileListBox2Click(fixture.state, fixture.panel, fixture.host, chosen, 12).ok());
+        EXPECT_TRUE(chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12).ok());
         EXPECT_EQ(fixture.folderContent(), before);
         EXPECT_TRUE(fixture.host.calls.empty());
         EXPECT_EQ(fixture.state.StyleJpegs[3].width, 16);

@@ -107,7 +107,7 @@ TEST(BrightnessBox, KeyFilter)
         {.key = 9, .passes = false},     // Tab
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LabeledEditBrightnessKeyPress(c.key), c.passes) << static_cast<int>(c.key);
+        EXPECT_EQ(brightnessBoxAcceptsKey(c.key), c.passes) << static_cast<int>(c.key);
 }
 
 } // namespace

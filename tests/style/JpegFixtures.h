@@ -11,8 +11,8 @@
 #include <jpeglib.h>
 
 #include "TestSupport.h"
-#include "document/RgbPicture.h"
-#include "document/Utf.h"
+#include "base/RgbPicture.h"
+#include "base/Utf.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 

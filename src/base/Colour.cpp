@@ -1,4 +1,4 @@
-#include "document/Colour.h"
+#include "base/Colour.h"
 
 namespace wenlark {
 

@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/ReaderWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,16 +9,16 @@
 #include <QPainter>
 #include <QUrl>
 
-#include "app/QtText.h"
+#include "app/QtConversions.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
-#include "layout/FormPaint.h"
+#include "layout/PaintPass.h"
 #include "settings/SettingsIo.h"
 
 namespace wenlark {
 
-TForm1::TForm1(const QString& appDir)
+ReaderWindow::ReaderWindow(const QString& appDir)
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
@@ -26,16 +26,16 @@ TForm1::TForm1(const QString& appDir)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pointerTimer.setInterval(2500);
-    connect(&m_pointerTimer, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1()
+ReaderWindow::~ReaderWindow()
 {
     qApp->removeEventFilter(this);
 }
 
-WindowMetrics TForm1::windowMetrics() const
+WindowMetrics ReaderWindow::windowMetrics() const
 {
     WindowMetrics metrics;
     metrics.clientWidth = width();
@@ -45,17 +45,17 @@ WindowMetrics TForm1::windowMetrics() const
     return metrics;
 }
 
-void TForm1::paintEvent(QPaintEvent*)
+void ReaderWindow::paintEvent(QPaintEvent*)
 {
     // A resize or an expose may come before any page was laid out for this size.
     if (m_page.empty() && !m_state.PaintLocked)
-        report(FormPaint(m_state, m_panel, m_page, windowMetrics()));
+        report(paintPage(m_state, m_panel, m_page, windowMetrics()));
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(m_state.BackRed, m_state.BackGreen, m_state.BackBlue));
+    painter.fillRect(rect(), toQColor(m_state.BackColour));
     m_page.replay(painter, m_glyphs, m_backgrounds);
 }
 
-void TForm1::repaint()
+void ReaderWindow::repaint()
 {
     // The whole pass runs now, so DrawLine/DrawChar are current when this returns.
     // Whatever asked for it may have rebuilt the background, so its scaled copy goes too;
@@ -63,33 +63,33 @@ void TForm1::repaint()
     m_backgrounds.invalidate();
     m_page.clear();
     if (!m_state.PaintLocked)
-        report(FormPaint(m_state, m_panel, m_page, windowMetrics()));
+        report(paintPage(m_state, m_panel, m_page, windowMetrics()));
     update();
 }
 
-void TForm1::showBookmarkBar()
+void ReaderWindow::showBookmarkBar()
 {
-    ShowBookLab(m_state, m_panel, m_page, windowMetrics());
+    drawBookmarkBar(m_state, m_panel, m_page, windowMetrics());
     update();
 }
 
-void TForm1::showTitle(const std::u16string& title)
+void ReaderWindow::showTitle(const std::u16string& title)
 {
     setWindowTitle(toQt(title));
 }
 
-Status TForm1::saveAllSettings()
+Status ReaderWindow::saveAllSettings()
 {
-    return IniSave(m_state, m_panel);
+    return saveSettings(m_state, m_panel);
 }
 
-void TForm1::showBookList(const std::u16string&, std::u16string_view mask)
+void ReaderWindow::showBookList(const std::u16string&, std::u16string_view mask)
 {
     // FIXME: the book list arrives with the settings panel; its mask is kept meanwhile.
     m_panel.setText(PanelControl::FileListBox1, std::u16string(mask));
 }
 
-void TForm1::report(const Status& status)
+void ReaderWindow::report(const Status& status)
 {
     if (status.ok() || m_reportingError)
         return;
@@ -98,19 +98,19 @@ void TForm1::report(const Status& status)
     m_reportingError = false;
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void ReaderWindow::closeEvent(QCloseEvent* event)
 {
-    FormDestroy();
+    shutDown();
     event->accept();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
+void ReaderWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event)
+void ReaderWindow::dropEvent(QDropEvent* event)
 {
     std::vector<std::u16string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
@@ -118,7 +118,7 @@ void TForm1::dropEvent(QDropEvent* event)
             paths.push_back(toU16(url.toLocalFile()));
     }
     event->acceptProposedAction();
-    report(DragFileProc(m_state, *this, paths));
+    report(importDroppedBook(m_state, *this, paths));
 }
 
 } // namespace wenlark

@@ -4,16 +4,16 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/TForm1.h"
+#include "app/ReaderWindow.h"
 
 namespace wenlark {
 
-bool TForm1::isFrameless() const
+bool ReaderWindow::isFrameless() const
 {
     return windowFlags() & Qt::FramelessWindowHint;
 }
 
-void TForm1::Form1FS()
+void ReaderWindow::enterFullScreen()
 {
     if (!m_state.FileLoaded)
         return;
@@ -22,7 +22,7 @@ void TForm1::Form1FS()
     // or without a window manager. The normal geometry was recorded by the
     // last resize in the normal state.
     if (!isFrameless() && windowState() == Qt::WindowNoState)
-        FormResize();
+        handleResize();
     const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowState(Qt::WindowNoState);
@@ -32,7 +32,7 @@ void TForm1::Form1FS()
     m_pointerTimer.start();
 }
 
-void TForm1::Form1Wind()
+void ReaderWindow::leaveFullScreen()
 {
     m_resizeHandling = false;
     setWindowFlag(Qt::FramelessWindowHint, false);
@@ -48,23 +48,23 @@ void TForm1::Form1Wind()
     repaint();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void ReaderWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_resizeHandling)
-        FormResize();
+        handleResize();
     else
         m_page.clear(); // the record was laid out for another size
 }
 
-void TForm1::changeEvent(QEvent* event)
+void ReaderWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && m_resizeHandling)
-        FormResize();
+        handleResize();
 }
 
-void TForm1::FormResize()
+void ReaderWindow::handleResize()
 {
     // The full-screen rectangle is not the window's own place: only a framed
     // window in the normal state records where it is.

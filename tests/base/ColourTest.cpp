@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "document/Colour.h"
+#include "base/Colour.h"
 
 namespace wenlark {
 namespace {

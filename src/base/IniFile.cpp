@@ -1,4 +1,4 @@
-#include "settings/IniFile.h"
+#include "base/IniFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,10 +18,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "document/Codepage.h"
-#include "document/Converter.h"
-#include "document/Utf.h"
-#include "document/FileDescriptor.h"
+#include "base/Codepage.h"
+#include "base/Converter.h"
+#include "base/Utf.h"
+#include "base/FileDescriptor.h"
 
 // The file is worked on as UTF-8 bytes, the form it is written in: a page
 // turn rewrites the whole file, and converting every line to UTF-16 and back

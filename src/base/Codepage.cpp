@@ -1,5 +1,5 @@
-#include "document/Codepage.h"
-#include "document/Converter.h"
+#include "base/Codepage.h"
+#include "base/Converter.h"
 
 #include <array>
 #include <cstring>

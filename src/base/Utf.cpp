@@ -1,4 +1,4 @@
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 #include <unicode/ustring.h>
 

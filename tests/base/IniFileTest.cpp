@@ -1,4 +1,4 @@
-#include "settings/IniFile.h"
+#include "base/IniFile.h"
 
 #include <climits>
 #include <csignal>
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
-#include "document/Utf.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/FormPaint.h"
+#include "layout/PaintPass.h"
 
 #include <algorithm>
 #include <string>
@@ -29,7 +29,7 @@ void drawBackground(const ReadingState& state, const LayoutSettings& settings, C
     const Rect rect{0, bandShown ? PageNumberBand : 0, window.clientWidth, window.clientHeight};
     const RgbPicture& picture = state.StyleBitmaps[static_cast<std::size_t>(state.StyleIndex)];
     if (state.StyleTiled[static_cast<std::size_t>(state.StyleIndex)] != 0)
-        canvas.fillTiled(picture, rect, Rgb{state.BackRed, state.BackGreen, state.BackBlue});
+        canvas.fillTiled(picture, rect, state.BackColour);
     else
         canvas.drawStretched(picture, rect);
 }
@@ -80,8 +80,8 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
     const int height = canvas.textHeight(kMeasuringGlyph);
     const int y = (geometry.margins.top - PageNumberBand - height) / 2 + PageNumberBand;
 
-    const Rgb back{state.BackRed, state.BackGreen, state.BackBlue};
-    const Rgb textColour{state.TextRed, state.TextGreen, state.TextBlue};
+    const Rgb back = state.BackColour;
+    const Rgb textColour = state.TextColour;
     if (Luma(back) > 24) {
         const Rgb shadow = Luma(textColour) <= 64 ? Rgb{std::min(back.red + 40, 255), std::min(back.green + 40, 255),
                                                         std::min(back.blue + 40, 255)}
@@ -97,7 +97,7 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
 
 } // namespace
 
-Status FormPaint(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
     if (state.PaintLocked)
         return Status::success();
@@ -142,7 +142,7 @@ Status FormPaint(ReadingState& state, const PanelState& panel, Canvas& canvas, c
 
     state.PageLine = pageLine;
     state.PageChar = pageChar;
-    ShowBookLab(state, panel, canvas, window);
+    drawBookmarkBar(state, panel, canvas, window);
     return stored;
 }
 

@@ -1,4 +1,4 @@
-#include "layout/FormPaint.h"
+#include "layout/PaintPass.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ std::u16string ideographs(int count)
 // A 1000 × 700 window, a book of short lines, the page-number line on, a
 // margin of 50 and a row pitch of 30 (24 px glyph height, 25% line spacing).
 // Full-width glyphs are 20 px wide, so "永" gives CharWidth 20.
-class FormPaintTest : public ::testing::Test {
+class PaintPassTest : public ::testing::Test {
 protected:
-    FormPaintTest()
+    PaintPassTest()
     {
         state.Settings = IniFile(widen(dir.folder() + "Wenlark.ini"));
         state.PaintLocked = false;
@@ -43,7 +43,7 @@ protected:
         state.LineSpacing = 25;
         state.StyleIndex = 1;
         state.StyleBitmaps[1].width = 7;
-        state.BackRed = state.BackGreen = state.BackBlue = 100;
+        state.BackColour = Rgb{100, 100, 100};
         state.Lines = {u"第一章", u"甲乙丙。", u"丁戊。"};
         state.LineCount = 3;
         panel.setText(PanelControl::LabeledEditFontSize, u"24");
@@ -51,7 +51,7 @@ protected:
         panel.setChecked(PanelControl::ChkPageNumbShow, true);
     }
 
-    Status paint() { return FormPaint(state, panel, canvas, window); }
+    Status paint() { return paintPage(state, panel, canvas, window); }
 
     int storedReadingLine() const { return state.Settings.readInteger(state.BookName, u"Labels0", -1); }
 
@@ -62,7 +62,7 @@ protected:
     WindowMetrics window{.clientWidth = 1000, .clientHeight = 700, .windowTop = 0};
 };
 
-TEST_F(FormPaintTest, LockedPaintDrawsNothingAndStoresNothing)
+TEST_F(PaintPassTest, LockedPaintDrawsNothingAndStoresNothing)
 {
     state.PaintLocked = true;
     state.DrawLine = 5;
@@ -73,7 +73,7 @@ TEST_F(FormPaintTest, LockedPaintDrawsNothingAndStoresNothing)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
 }
 
-TEST_F(FormPaintTest, WithoutABookOnlyTheBackgroundIsDrawn)
+TEST_F(PaintPassTest, WithoutABookOnlyTheBackgroundIsDrawn)
 {
     state.FileLoaded = false;
     state.PageLine = 2;
@@ -89,7 +89,7 @@ TEST_F(FormPaintTest, WithoutABookOnlyTheBackgroundIsDrawn)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
 }
 
-TEST_F(FormPaintTest, BackgroundLeavesTheBandClearOnlyWhenTheBarIsShown)
+TEST_F(PaintPassTest, BackgroundLeavesTheBandClearOnlyWhenTheBarIsShown)
 {
     struct Case {
         bool tiled;
@@ -130,7 +130,7 @@ TEST_F(FormPaintTest, BackgroundLeavesTheBandClearOnlyWhenTheBarIsShown)
     }
 }
 
-TEST_F(FormPaintTest, PageNumberLineTextPlaceAndColours)
+TEST_F(PaintPassTest, PageNumberLineTextPlaceAndColours)
 {
     struct Case {
         std::u16string fontName = u"楷体";
@@ -163,10 +163,8 @@ TEST_F(FormPaintTest, PageNumberLineTextPlaceAndColours)
         canvas = RecordingCanvas{};
         state.FontName = c.fontName;
         state.WordSpacing = c.wordSpacing;
-        state.BackRed = state.BackGreen = state.BackBlue = c.backLevel;
-        state.TextRed = c.textColour.red;
-        state.TextGreen = c.textColour.green;
-        state.TextBlue = c.textColour.blue;
+        state.BackColour = Rgb{c.backLevel, c.backLevel, c.backLevel};
+        state.TextColour = c.textColour;
         state.Lines.assign(3456, u"甲。");
         state.PageLine = 11;
         panel.setNumber(PanelControl::RadioGroupSideSpace, c.sideSpacingItem);
@@ -192,7 +190,7 @@ TEST_F(FormPaintTest, PageNumberLineTextPlaceAndColours)
     }
 }
 
-TEST_F(FormPaintTest, NoPageNumberLineStoresNoReadingLine)
+TEST_F(PaintPassTest, NoPageNumberLineStoresNoReadingLine)
 {
     panel.setChecked(PanelControl::ChkPageNumbShow, false);
     ASSERT_TRUE(paint().ok());
@@ -201,7 +199,7 @@ TEST_F(FormPaintTest, NoPageNumberLineStoresNoReadingLine)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
 }
 
-TEST_F(FormPaintTest, RefusedSettingsWriteIsReportedAfterThePageIsDrawn)
+TEST_F(PaintPassTest, RefusedSettingsWriteIsReportedAfterThePageIsDrawn)
 {
     state.Settings = IniFile(widen(dir.folder() + "missing/Wenlark.ini"));
     const Status status = paint();
@@ -211,7 +209,7 @@ TEST_F(FormPaintTest, RefusedSettingsWriteIsReportedAfterThePageIsDrawn)
     EXPECT_FALSE(canvas.all<RecordingCanvas::Line>().empty()); // the bar still comes last
 }
 
-TEST_F(FormPaintTest, PageLineIsClampedAndPositionsComeBack)
+TEST_F(PaintPassTest, PageLineIsClampedAndPositionsComeBack)
 {
     state.PageLine = 10;
     state.PageChar = 2;
@@ -227,7 +225,7 @@ TEST_F(FormPaintTest, PageLineIsClampedAndPositionsComeBack)
     EXPECT_EQ(canvas.all<Glyph>().front().character, u'戊');
 }
 
-TEST_F(FormPaintTest, FontSizeBoxIsClampedForTheRowsAndTheNumberLine)
+TEST_F(PaintPassTest, FontSizeBoxIsClampedForTheRowsAndTheNumberLine)
 {
     struct Case {
         std::u16string box;
@@ -246,7 +244,7 @@ TEST_F(FormPaintTest, FontSizeBoxIsClampedForTheRowsAndTheNumberLine)
     }
 }
 
-TEST_F(FormPaintTest, RenderQualityFollowsTheSizeOfThePaintBefore)
+TEST_F(PaintPassTest, RenderQualityFollowsTheSizeOfThePaintBefore)
 {
     panel.checkEngine(2);
     state.FontSize = 30;
@@ -260,7 +258,7 @@ TEST_F(FormPaintTest, RenderQualityFollowsTheSizeOfThePaintBefore)
     EXPECT_EQ(canvas.all<Glyph>().front().strokes.back().quality, RenderQuality::NonAntialiased);
 }
 
-TEST_F(FormPaintTest, TwoColumnPageAndTheBarLast)
+TEST_F(PaintPassTest, TwoColumnPageAndTheBarLast)
 {
     // 900 px between the margins hold 45 cells: two columns of
     // (1000 - 150) div 2 = 425 px, 21 characters a row; the second starts at
@@ -294,7 +292,7 @@ TEST_F(FormPaintTest, TwoColumnPageAndTheBarLast)
     EXPECT_GT(firstLine - canvas.operations.begin(), canvas.operations.rend() - lastGlyph - 1);
 }
 
-TEST_F(FormPaintTest, EmptyTextShowsNoughtOfNought)
+TEST_F(PaintPassTest, EmptyTextShowsNoughtOfNought)
 {
     state.Lines.clear();
     ASSERT_TRUE(paint().ok());

@@ -1,4 +1,4 @@
-#include "document/Converter.h"
+#include "base/Converter.h"
 
 #include <stdexcept>
 

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "app/QtText.h"
-#include "app/TForm1.h"
+#include "app/QtConversions.h"
+#include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "settings/SettingsIo.h"
@@ -27,7 +27,7 @@ int localHour()
 
 } // namespace
 
-QString TForm1::FormCreate()
+Status ReaderWindow::startUp()
 {
     m_state.PaintLocked = true;
     m_state.Utf8Bom = false;
@@ -44,7 +44,7 @@ QString TForm1::FormCreate()
     setWindowTitle(toQt(m_state.WindowTitle));
 
     if (const PictureFolderCheck check = checkStylePictures(m_state.AppDir); check != PictureFolderCheck::Complete)
-        return toQt(pictureFolderMessage(check, m_state.AppDir));
+        return Status::failure(pictureFolderMessage(check, m_state.AppDir));
     for (const std::u16string& message : loadStylePictures(m_state))
         report(Status::failure(message));
 
@@ -52,22 +52,22 @@ QString TForm1::FormCreate()
                          BrightnessBoxServices{localHour, [this](const std::u16string& message) {
                                                    report(Status::failure(message));
                                                }});
-    IniLoad(m_state, m_panel);
+    loadSettings(m_state, m_panel);
     m_state.RequestedStyle = m_state.StyleIndex;
     // FIXME: the full style switch arrives with the style keys; start-up builds the slot's background directly.
-    report(Brightness(m_state, m_panel, *this, localHour()));
+    report(prepareBackground(m_state, m_panel, *this, localHour()));
 
     setAcceptDrops(true);
-    return {};
+    return Status::success();
 }
 
-void TForm1::FormShow(const QString& bookArgument)
+void ReaderWindow::showWithBook(const QString& bookArgument)
 {
     if (!bookArgument.isEmpty())
         m_state.FilePath = toU16(bookArgument);
-    FindFile(m_state);
+    findMovedBook(m_state);
     if (isRegularFile(m_state.FilePath))
-        report(FileOpen(m_state, *this));
+        report(openBook(m_state, *this));
     // FIXME: without a book the settings panel should open on the book list.
 
     const IniFile& ini = m_state.Settings;
@@ -107,12 +107,12 @@ void TForm1::FormShow(const QString& bookArgument)
     repaint();
 }
 
-void TForm1::FormDestroy()
+void ReaderWindow::shutDown()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    report(IniSave(m_state, m_panel));
+    report(saveSettings(m_state, m_panel));
 
     IniFile& ini = m_state.Settings;
     Status written = Status::success();
@@ -133,7 +133,7 @@ void TForm1::FormDestroy()
     }
     report(written);
     if (m_state.FileLoaded)
-        report(FileClose(m_state, *this));
+        report(closeBook(m_state, *this));
 }
 
 } // namespace wenlark

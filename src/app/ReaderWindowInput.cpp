@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "app/QtKeys.h"
-#include "app/TForm1.h"
+#include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "document/Bookmarks.h"
@@ -22,14 +22,14 @@ constexpr int kPointerDelayCap = 60000;
 
 } // namespace
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ApplicationEvents1Message(event))
+    if (filterApplicationInput(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm1::ApplicationEvents1Message(QEvent* event)
+bool ReaderWindow::filterApplicationInput(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
@@ -60,26 +60,26 @@ bool TForm1::ApplicationEvents1Message(QEvent* event)
     return false;
 }
 
-void TForm1::run(ReaderCommand command)
+void ReaderWindow::run(ReaderCommand command)
 {
     switch (command) {
-    case ReaderCommand::ShowPageDown:
-        paintThrough([this] { return ShowPageDown(m_state, m_panel, m_page, windowMetrics()); });
+    case ReaderCommand::NextPage:
+        paintThrough([this] { return showNextPage(m_state, m_panel, m_page, windowMetrics()); });
         break;
-    case ReaderCommand::ShowPageUp:
-        paintThrough([this] { return ShowPageUp(m_state, m_panel, m_page, windowMetrics()); });
+    case ReaderCommand::PreviousPage:
+        paintThrough([this] { return showPreviousPage(m_state, m_panel, m_page, windowMetrics()); });
         break;
-    case ReaderCommand::LabEdt:
-        report(LabEdt(m_state, *this));
+    case ReaderCommand::ToggleBookmark:
+        report(toggleBookmark(m_state, *this));
         break;
-    case ReaderCommand::FileClose:
-        report(FileClose(m_state, *this));
+    case ReaderCommand::CloseBook:
+        report(closeBook(m_state, *this));
         break;
-    case ReaderCommand::Form1FS:
-        Form1FS();
+    case ReaderCommand::EnterFullScreen:
+        enterFullScreen();
         break;
-    case ReaderCommand::Form1Wind:
-        Form1Wind();
+    case ReaderCommand::LeaveFullScreen:
+        leaveFullScreen();
         break;
     case ReaderCommand::CtrlPressed:
         m_state.CtrlDown = true;
@@ -90,7 +90,7 @@ void TForm1::run(ReaderCommand command)
     }
 }
 
-void TForm1::paintThrough(const std::function<Status()>& operation)
+void ReaderWindow::paintThrough(const std::function<Status()>& operation)
 {
     // The operation paints into the page record when it acts; only then is the old page replaced.
     const size_t mark = m_page.size();
@@ -101,49 +101,39 @@ void TForm1::paintThrough(const std::function<Status()>& operation)
     }
 }
 
-void TForm1::mousePressEvent(QMouseEvent* event)
+void ReaderWindow::mousePressEvent(QMouseEvent* event)
 {
+    const Qt::MouseButton button = event->button();
     const QPoint at = event->position().toPoint();
-    FormMouseDown(event->button(), at.x(), at.y());
-}
-
-void TForm1::mouseMoveEvent(QMouseEvent* event)
-{
-    const QPoint at = event->position().toPoint();
-    FormMouseMove(at.x(), at.y());
-}
-
-void TForm1::mouseReleaseEvent(QMouseEvent*)
-{
-    FormMouseUp();
-}
-
-void TForm1::FormMouseDown(Qt::MouseButton button, int x, int y)
-{
+    const int x = at.x();
+    const int y = at.y();
     if (button == Qt::MiddleButton) {
-        isFrameless() ? Form1Wind() : Form1FS();
+        isFrameless() ? leaveFullScreen() : enterFullScreen();
         return;
     }
     const bool leftOrRight = button == Qt::LeftButton || button == Qt::RightButton;
     if (!m_state.BarActive) {
         if (button == Qt::RightButton)
-            run(ReaderCommand::ShowPageUp);
+            run(ReaderCommand::PreviousPage);
         else if (button == Qt::LeftButton)
-            run(ReaderCommand::ShowPageDown);
+            run(ReaderCommand::NextPage);
         return;
     }
     if (!leftOrRight)
         return;
     if (y > PageNumberBand) {
-        run(ReaderCommand::LabEdt);
+        run(ReaderCommand::ToggleBookmark);
         return;
     }
     m_state.BarDragging = true;
-    paintThrough([&] { return MouseScroll(m_state, m_panel, m_page, windowMetrics(), x, y); });
+    paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
 }
 
-void TForm1::FormMouseMove(int x, int y)
+void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint at = event->position().toPoint();
+    const int x = at.x();
+    const int y = at.y();
     if (!m_state.FileLoaded) {
         m_state.BarActive = false;
         m_state.BarDragging = false;
@@ -162,7 +152,7 @@ void TForm1::FormMouseMove(int x, int y)
                 showBookmarkBar();
             }
             if (m_state.BarActive && m_state.BarDragging)
-                paintThrough([&] { return MouseScroll(m_state, m_panel, m_page, windowMetrics(), x, y); });
+                paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
         }
         const int dx = std::abs(m_state.LastMouseX - x);
         const int dy = std::abs(m_state.LastMouseY - y);
@@ -179,12 +169,12 @@ void TForm1::FormMouseMove(int x, int y)
     m_state.LastMouseY = y;
 }
 
-void TForm1::FormMouseUp()
+void ReaderWindow::mouseReleaseEvent(QMouseEvent*)
 {
     m_state.BarDragging = false;
 }
 
-void TForm1::Timer2Timer()
+void ReaderWindow::hideRestingPointer()
 {
     setCursor(Qt::BlankCursor);
     m_pointerTimer.stop();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/DisplayList.h"
+#include "app/BackgroundCache.h"
 #include "app/GlyphCache.h"
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
@@ -18,19 +19,19 @@ namespace wenlark {
 // The reading window. It owns the reading state and the panel's live values,
 // and each of its handlers hands the event to the module that owns the
 // operation.
-class TForm1 : public QWidget, private DocumentHost {
+class ReaderWindow : public QWidget, private DocumentHost {
     Q_OBJECT
 
 public:
-    explicit TForm1(const QString& appDir);
-    ~TForm1() override;
+    explicit ReaderWindow(const QString& appDir);
+    ~ReaderWindow() override;
 
     // Start-up before the window shows: the picture folder, the pictures, the
-    // settings and the current style. An empty result means it went well;
-    // otherwise the message to show before the program ends.
-    QString FormCreate();
+    // settings and the current style. A failure carries the message to show
+    // before the program ends.
+    Status startUp();
     // Opens the command-line or last book and restores the window's place and mode.
-    void FormShow(const QString& bookArgument);
+    void showWithBook(const QString& bookArgument);
 
     const ReadingState& readingState() const { return m_state; }
 
@@ -54,21 +55,18 @@ private:
     Status saveAllSettings() override;
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;
 
-    bool ApplicationEvents1Message(QEvent* event);
+    bool filterApplicationInput(QEvent* event);
     void run(ReaderCommand command);
     // Runs a paging operation that paints through the page record when it acts.
     void paintThrough(const std::function<Status()>& operation);
-    void FormMouseDown(Qt::MouseButton button, int x, int y);
-    void FormMouseMove(int x, int y);
-    void FormMouseUp();
-    void FormDestroy();
+    void shutDown();
 
-    void Form1FS();
-    void Form1Wind();
-    void FormResize();
+    void enterFullScreen();
+    void leaveFullScreen();
+    void handleResize();
     bool isFrameless() const;
 
-    void Timer2Timer();
+    void hideRestingPointer();
     WindowMetrics windowMetrics() const;
     void report(const Status& status);
 
@@ -78,7 +76,7 @@ private:
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;
     BackgroundCache m_backgrounds;
-    QTimer m_pointerTimer; // Timer2: hides the resting pointer
+    QTimer m_pointerTimer; // hides the resting pointer
     QRect m_normalGeometry; // the outer geometry of the last normal state
     bool m_resizeHandling = true;
     bool m_destroyed = false;

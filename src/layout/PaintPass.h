@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/ReadingState.h"
-#include "document/Status.h"
+#include "base/Status.h"
 #include "layout/Canvas.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
@@ -14,6 +14,6 @@ namespace wenlark {
 // at the first character not shown and PageLine/PageChar where they were.
 // Draws nothing while PaintLocked. A refused settings write is returned after
 // the page is drawn.
-Status FormPaint(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
 
 } // namespace wenlark

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/Status.h"
+#include "base/Status.h"
 
 namespace wenlark {
 
