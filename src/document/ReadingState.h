@@ -7,6 +7,7 @@
 #include "base/Colour.h"
 #include "base/RgbPicture.h"
 #include "base/Version.h"
+#include "document/WheelTarget.h"
 #include "base/IniFile.h"
 
 namespace wenlark {
@@ -69,7 +70,7 @@ struct ReadingState {
     bool FullScreen = false;
     bool PaintLocked = true;
     bool TwoColumns = false;
-    std::u16string WheelTarget;
+    wenlark::WheelTarget WheelTarget = wenlark::WheelTarget::None;
     bool CtrlDown = false;
     bool BarActive = false;
     bool BarDragging = false;
