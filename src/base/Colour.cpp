@@ -2,7 +2,7 @@
 
 namespace wenlark {
 
-int Luma(Rgb colour)
+int luma(Rgb colour)
 {
     const int sum = 30 * colour.red + 59 * colour.green + 11 * colour.blue;
     int quotient = sum / 100;

@@ -12,6 +12,6 @@ struct Rgb {
 
 // Brightness of a colour: 0.3 R + 0.59 G + 0.11 B rounded, halves to even.
 // Worked out in integers, since halves do occur (blue 50 alone gives 5.5).
-int Luma(Rgb colour);
+int luma(Rgb colour);
 
 } // namespace wenlark

@@ -57,9 +57,9 @@ int outlineLevel(int fontSize, int engine, bool lowContrast)
 GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality)
 {
     GlyphStrokes strokes;
-    const int backLuma = Luma(look.back);
+    const int backLuma = luma(look.back);
     if (look.fontSize >= 16 && backLuma > 40 && backLuma < 215) {
-        if (Luma(look.text) <= 64) {
+        if (luma(look.text) <= 64) {
             const Rgb shadow{brighter(look.back.red, 32), brighter(look.back.green, 32), brighter(look.back.blue, 32)};
             strokes.push_back(GlyphStroke{1, 1, shadow, previousQuality});
         } else {

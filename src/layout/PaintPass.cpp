@@ -82,8 +82,8 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
 
     const Rgb back = state.BackColour;
     const Rgb textColour = state.TextColour;
-    if (Luma(back) > 24) {
-        const Rgb shadow = Luma(textColour) <= 64 ? Rgb{std::min(back.red + 40, 255), std::min(back.green + 40, 255),
+    if (luma(back) > 24) {
+        const Rgb shadow = luma(textColour) <= 64 ? Rgb{std::min(back.red + 40, 255), std::min(back.green + 40, 255),
                                                         std::min(back.blue + 40, 255)}
                                                   : Rgb{0, 0, 0};
         canvas.drawText(x + 1, y + 1, text, shadow, kWindowFontQuality);

@@ -93,7 +93,7 @@ int textColourTarget(int mutedLuma, Contrast contrast, int localHour)
 
 Rgb adaptTextColour(Rgb text, int target)
 {
-    const int difference = target - Luma(text);
+    const int difference = target - luma(text);
     if (std::abs(difference) <= 1)
         return text;
     // Components that hit 0 or 255 stop short of the target; later runs get closer.
@@ -167,7 +167,7 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     // 9.
     const Contrast contrast =
         panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
-    state.TextColour = adaptTextColour(state.TextColour, textColourTarget(Luma(state.MutedColour), contrast, localHour));
+    state.TextColour = adaptTextColour(state.TextColour, textColourTarget(luma(state.MutedColour), contrast, localHour));
 
     // 10. The panel takes its colours from the three colours when it shows them.
     // 11.

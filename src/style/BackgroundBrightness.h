@@ -30,12 +30,12 @@ Rgb mutedColour(Rgb background);
 // "柔光" ticked: a softer text contrast.
 enum class Contrast { Normal, Soft };
 
-// The Luma the text colour is moved to: 0 on a light background; on a dark one
+// The luma the text colour is moved to: 0 on a light background; on a dark one
 // brighter text, strongest from 9 to 15 o'clock. May exceed 255.
 int textColourTarget(int mutedLuma, Contrast contrast, int localHour);
 
 // Shifts each component by the difference between the target and the text's
-// Luma, held to 0..255; a difference of at most 1 leaves the colour alone.
+// luma, held to 0..255; a difference of at most 1 leaves the colour alone.
 Rgb adaptTextColour(Rgb text, int target);
 
 // The tile flag for a picture of this size: small pictures are tiled, large

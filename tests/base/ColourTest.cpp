@@ -20,7 +20,7 @@ TEST(Colour, LumaRoundsHalvesToEven)
         {{8, 8, 8}, 8},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(Luma(row.colour), row.luma) << row.colour.red << "," << row.colour.green << "," << row.colour.blue;
+        EXPECT_EQ(luma(row.colour), row.luma) << row.colour.red << "," << row.colour.green << "," << row.colour.blue;
 }
 
 } // namespace

@@ -25,11 +25,11 @@ GlyphStroke finalStroke(Rgb text) { return GlyphStroke{0, 0, text, kSharp}; }
 
 TEST(Luma, RoundsHalvesToEven)
 {
-    EXPECT_EQ(Luma(Rgb{250, 150, 40}), 168);
-    EXPECT_EQ(Luma(Rgb{0, 0, 50}), 6);   // 5.5 goes up to the even 6
-    EXPECT_EQ(Luma(Rgb{0, 0, 150}), 16); // 16.5 goes down to the even 16
-    EXPECT_EQ(Luma(Rgb{255, 255, 255}), 255);
-    EXPECT_EQ(Luma(grey(41)), 41);
+    EXPECT_EQ(luma(Rgb{250, 150, 40}), 168);
+    EXPECT_EQ(luma(Rgb{0, 0, 50}), 6);   // 5.5 goes up to the even 6
+    EXPECT_EQ(luma(Rgb{0, 0, 150}), 16); // 16.5 goes down to the even 16
+    EXPECT_EQ(luma(Rgb{255, 255, 255}), 255);
+    EXPECT_EQ(luma(grey(41)), 41);
 }
 
 TEST(GlyphStrokes, EffectsByBrightnessSizeAndEngine)

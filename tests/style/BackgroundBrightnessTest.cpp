@@ -169,10 +169,10 @@ TEST(BackgroundBrightness, TileOrStretchBySize)
 
 TEST(BackgroundBrightness, LumaOfPlainColours)
 {
-    EXPECT_EQ(Luma({0, 0, 255}), 28);  // 28.05
-    EXPECT_EQ(Luma({38, 38, 38}), 38); // the weights add up to 1
-    EXPECT_EQ(Luma({172, 172, 255}), 181);
-    EXPECT_EQ(Luma({255, 255, 255}), 255);
+    EXPECT_EQ(luma({0, 0, 255}), 28);  // 28.05
+    EXPECT_EQ(luma({38, 38, 38}), 38); // the weights add up to 1
+    EXPECT_EQ(luma({172, 172, 255}), 181);
+    EXPECT_EQ(luma({255, 255, 255}), 255);
 }
 
 // A program folder whose current slot 2 holds an in-memory picture.
