@@ -1,50 +1,163 @@
 #include "app/KeyMap.h"
 
+#include <array>
+#include <optional>
+
 namespace wenlark {
+namespace {
+
+enum class CtrlRule { Either, Held, NotHeld };
+
+struct KeyMatch {
+    int code = 0; // 0: no key
+    CtrlRule ctrl = CtrlRule::Either;
+};
+
+enum class Condition {
+    Always,
+    FullScreen,
+    Windowed,
+    WindowedWithBook,
+    WindowedWithoutBook,
+    PanelShown,
+    PanelHidden,
+    FontSizeAbove20,
+    FontSizeBelow50,
+    TargetWithoutEdit,
+};
+
+// The value of a digit row: the digit's slot, "0" giving 10.
+constexpr int kSlotOfDigit = -1000;
+
+struct KeyRow {
+    std::array<KeyMatch, 3> keys;
+    Condition condition = Condition::Always;
+    std::optional<ReaderCommand> command; // none: the row only stops the key
+    int value = 0;
+    bool stops = false; // the key goes no further
+};
+
+using enum ReaderCommand;
+constexpr KeyMatch withCtrl(int code) { return {code, CtrlRule::Held}; }
+constexpr KeyMatch withoutCtrl(int code) { return {code, CtrlRule::NotHeld}; }
+
+// The key-down table, tried row by row in this order for every key; a key
+// may fire several rows. The comment names the step of the key map.
+constexpr KeyRow kKeyDownRows[] = {
+    {.keys = {{{vk::Escape}}}, .condition = Condition::FullScreen, .command = LeaveFullScreen}, // 1
+    {.keys = {{{vk::Escape}}}, .condition = Condition::WindowedWithBook, .command = CloseBook},
+    {.keys = {{{vk::Escape}}}, .condition = Condition::WindowedWithoutBook, .command = TogglePanel},
+    {.keys = {{withCtrl(vk::Enter), {vk::KeyW}, {vk::F11}}}, .condition = Condition::FullScreen, // 2
+     .command = LeaveFullScreen},
+    {.keys = {{withCtrl(vk::Enter), {vk::KeyW}, {vk::F11}}}, .condition = Condition::Windowed,
+     .command = EnterFullScreen},
+    {.keys = {{{vk::Space}, withoutCtrl(vk::Enter), {vk::PageDown}}}, .command = NextPage},
+    {.keys = {{withoutCtrl(vk::Right), withoutCtrl(vk::Down)}}, .command = NextPage},
+    {.keys = {{withoutCtrl(vk::Left), withoutCtrl(vk::Up), {vk::PageUp}}}, .condition = Condition::PanelShown, // 3
+     .command = StepTarget, .value = +1},
+    {.keys = {{withoutCtrl(vk::Left), withoutCtrl(vk::Up), {vk::PageUp}}}, .condition = Condition::PanelHidden,
+     .command = PreviousPage},
+    {.keys = {{{vk::KeyW}, withoutCtrl(vk::Right), withoutCtrl(vk::Down)}}, .command = StepTarget, .value = -1}, // 4
+    {.keys = {{{vk::Control}}}, .command = CtrlPressed},                                  // 5
+    {.keys = {{{vk::Alt}}}, .command = TogglePanel},                                      // 6
+    {.keys = {{withCtrl(vk::Up)}}, .command = StepBrightness, .value = +1},               // 7
+    {.keys = {{withCtrl(vk::Down)}}, .command = StepBrightness, .value = -1},             // 8
+    {.keys = {{withCtrl(vk::Left), withCtrl(vk::Right)}}, .command = ClearBrightness},    // 9
+    {.keys = {{{vk::KeypadDivide}}}, .command = SelectEngine, .value = 3},                // 10
+    {.keys = {{{vk::KeypadMultiply}}}, .command = SelectEngine, .value = 2},              // 11
+    {.keys = {{{vk::Minus}, {vk::KeypadMinus}}}, .command = StepLineSpacing, .value = -10}, // 12
+    {.keys = {{{vk::Equals}, {vk::KeypadPlus}}}, .command = StepLineSpacing, .value = +10}, // 13
+    {.keys = {{{vk::BracketLeft}}}, .condition = Condition::FontSizeAbove20, .command = StepFontSize, // 14
+     .value = -2},
+    {.keys = {{{vk::BracketRight}}}, .condition = Condition::FontSizeBelow50, .command = StepFontSize, // 15
+     .value = +2},
+    {.keys = {{{vk::KeyS}, {vk::KeyO}}}, .command = TogglePanel},                         // 16
+    {.keys = {{{vk::KeyL}}}, .command = ToggleBookmark, .stops = true},                   // 17
+    {.keys = {{{vk::KeyC}}}, .command = ZeroBrightness},                                  // 18
+    {.keys = {{{vk::KeyD}}}, .command = ShiftBrightness, .value = -1},                    // 19
+    {.keys = {{{vk::KeyE}}}, .command = ShiftBrightness, .value = +1},                    // 20
+    // 21: the digits of the main keyboard, matched by range below.
+    {.keys = {{{vk::Digit0}}}, .condition = Condition::TargetWithoutEdit, .command = SelectStyle,
+     .value = kSlotOfDigit},
+    {.keys = {{{vk::KeyF}}}, .command = Quit},                                            // 22
+    {.keys = {{{vk::KeyW}}}, .condition = Condition::PanelHidden, .stops = true},           // 23
+    {.keys = {{{vk::KeyA}}}, .command = Minimize},                                        // 24
+    {.keys = {{{vk::Tab}, {vk::Alt}}}, .command = TogglePanel},                           // 25
+};
+
+bool isMainDigit(int key)
+{
+    return key >= vk::Digit0 && key <= vk::Digit9;
+}
+
+bool matches(const KeyRow& row, int key, bool ctrlDown)
+{
+    for (const KeyMatch& match : row.keys) {
+        if (match.code == 0)
+            continue;
+        const bool sameKey = match.code == key || (row.value == kSlotOfDigit && isMainDigit(key));
+        if (!sameKey)
+            continue;
+        if (match.ctrl == CtrlRule::Either || (match.ctrl == CtrlRule::Held) == ctrlDown)
+            return true;
+    }
+    return false;
+}
+
+bool holds(Condition condition, const KeyContext& context)
+{
+    switch (condition) {
+    case Condition::Always: return true;
+    case Condition::FullScreen: return context.fullScreen;
+    case Condition::Windowed: return !context.fullScreen;
+    case Condition::WindowedWithBook: return !context.fullScreen && context.fileLoaded;
+    case Condition::WindowedWithoutBook: return !context.fullScreen && !context.fileLoaded;
+    case Condition::PanelShown: return context.panelShown;
+    case Condition::PanelHidden: return !context.panelShown;
+    case Condition::FontSizeAbove20: return context.fontSize > 20;
+    case Condition::FontSizeBelow50: return context.fontSize < 50;
+    case Condition::TargetWithoutEdit: return !context.targetHoldsEdit;
+    }
+    return false;
+}
+
+} // namespace
 
 KeyOutcome commandsForKeyDown(int key, const KeyContext& context)
 {
     KeyOutcome outcome;
-    auto fire = [&](ReaderCommand command) { outcome.commands.push_back(command); };
-    const bool ctrl = context.ctrlDown;
-
-    if (key == vk::Escape) {
-        if (context.fullScreen)
-            fire(ReaderCommand::LeaveFullScreen);
-        else if (context.fileLoaded)
-            fire(ReaderCommand::CloseBook);
-        // FIXME: with no book open Esc shows the settings panel, which is not built yet.
+    if (key == 0)
+        return outcome;
+    for (const KeyRow& row : kKeyDownRows) {
+        if (!matches(row, key, context.ctrlDown) || !holds(row.condition, context))
+            continue;
+        if (row.stops)
+            outcome.consumed = true;
+        if (!row.command)
+            continue;
+        const int value = row.value == kSlotOfDigit ? (key == vk::Digit0 ? 10 : key - vk::Digit0) : row.value;
+        outcome.commands.push_back({*row.command, value});
     }
-    if ((key == vk::Enter && ctrl) || key == vk::KeyW || key == vk::F11)
-        fire(context.fullScreen ? ReaderCommand::LeaveFullScreen : ReaderCommand::EnterFullScreen);
-    if (key == vk::Space || (key == vk::Enter && !ctrl) || key == vk::PageDown ||
-        ((key == vk::Right || key == vk::Down) && !ctrl))
-        fire(ReaderCommand::NextPage);
-    // FIXME: with the settings panel shown these step the box under the pointer instead.
-    if (((key == vk::Left || key == vk::Up) && !ctrl) || key == vk::PageUp)
-        fire(ReaderCommand::PreviousPage);
-    if (key == vk::Control)
-        fire(ReaderCommand::CtrlPressed);
-    if (key == vk::KeyL) {
-        fire(ReaderCommand::ToggleBookmark);
-        outcome.consumed = true;
-    }
-    if (key == vk::KeyF)
-        fire(ReaderCommand::Quit);
-    if (key == vk::KeyW)
-        outcome.consumed = true; // with the settings panel hidden "W" goes no further
     return outcome;
 }
 
-std::vector<ReaderCommand> commandsForWheel(int delta, bool buttonHeld, bool ctrlOrShiftHeld)
+std::vector<Command> commandsForKeyUp(int key)
 {
-    if (buttonHeld || ctrlOrShiftHeld)
-        return {};
-    if (delta == 120)
-        return {ReaderCommand::PreviousPage};
-    if (delta == -120)
-        return {ReaderCommand::NextPage};
+    if (key == vk::Control)
+        return {{CtrlReleased}};
+    if (key == vk::Alt)
+        return {{TogglePanel}};
     return {};
+}
+
+std::vector<Command> commandsForWheel(int delta, bool buttonHeld, bool ctrlOrShiftHeld, bool panelShown)
+{
+    if (buttonHeld || ctrlOrShiftHeld || (delta != 120 && delta != -120))
+        return {};
+    const bool awayFromUser = delta == 120;
+    if (panelShown)
+        return {{WheelStepTarget, awayFromUser ? +1 : -1}};
+    return {{awayFromUser ? PreviousPage : NextPage}};
 }
 
 } // namespace wenlark

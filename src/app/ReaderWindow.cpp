@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/QtConversions.h"
+#include "app/RestingPointer.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
@@ -25,7 +26,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     setMinimumSize(800, 600);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_pointerTimer.setInterval(2500);
+    m_pointerTimer.setInterval(kPointerDelayAtStart);
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     qApp->installEventFilter(this);
 }
@@ -41,7 +42,7 @@ WindowMetrics ReaderWindow::windowMetrics() const
     metrics.clientWidth = width();
     metrics.clientHeight = height();
     metrics.windowTop = frameGeometry().top();
-    metrics.panelVisible = false; // FIXME: the settings panel is not built yet
+    metrics.panelVisible = m_panelShown;
     return metrics;
 }
 

@@ -36,6 +36,7 @@ public:
     const ReadingState& readingState() const { return m_state; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,7 +57,10 @@ private:
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;
 
     bool filterApplicationInput(QEvent* event);
-    void run(ReaderCommand command);
+    KeyContext keyContext() const;
+    // Runs the commands in order; a failure is shown and stops the rest (false).
+    bool runAll(const std::vector<Command>& commands);
+    Status run(const Command& command);
     // Runs a paging operation that paints through the page record when it acts.
     void paintThrough(const std::function<Status()>& operation);
     void shutDown();
@@ -66,7 +70,12 @@ private:
     void handleResize();
     bool isFrameless() const;
 
+    // FIXME: the settings panel is a flag until its widget exists: shown, it
+    // stops paging and lets the keys and the wheel step the boxes; hiding it saves.
+    void togglePanel();
+
     void hideRestingPointer();
+    static int localHour();
     WindowMetrics windowMetrics() const;
     void report(const Status& status);
 
@@ -78,6 +87,8 @@ private:
     BackgroundCache m_backgrounds;
     QTimer m_pointerTimer; // hides the resting pointer
     QRect m_normalGeometry; // the outer geometry of the last normal state
+    bool m_panelShown = false;
+    bool m_tooltipsOn = true;
     bool m_resizeHandling = true;
     bool m_destroyed = false;
     bool m_reportingError = false;

@@ -5,20 +5,22 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "app/QtConversions.h"
 #include "app/QtKeys.h"
+#include "app/RestingPointer.h"
 #include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "document/Bookmarks.h"
 #include "layout/Paging.h"
+#include "settings/BoxSteps.h"
+#include "style/StyleSwitch.h"
 
 namespace wenlark {
 namespace {
 
 constexpr int kBarZoneEnter = 3 * PageNumberBand; // the pointer nears the bar
 constexpr int kBarZoneLeave = 4 * PageNumberBand;
-constexpr int kPointerJump = 16;
-constexpr int kPointerDelayCap = 60000;
 
 } // namespace
 
@@ -29,40 +31,60 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+KeyContext ReaderWindow::keyContext() const
+{
+    return KeyContext{.ctrlDown = m_state.CtrlDown,
+                      .fullScreen = isFrameless(),
+                      .fileLoaded = m_state.FileLoaded,
+                      .panelShown = m_panelShown,
+                      .fontSize = m_state.FontSize,
+                      .targetHoldsEdit = wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
+}
+
 bool ReaderWindow::filterApplicationInput(QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Alt held without Ctrl makes a system key, which the reader does not see.
-        if ((key->modifiers() & Qt::AltModifier || key->key() == Qt::Key_Alt) &&
-            !(key->modifiers() & Qt::ControlModifier))
-            return false;
-        const int code = virtualKeyOf(key->key(), key->modifiers());
-        if (type == QEvent::KeyRelease) {
-            if (code == vk::Control && !key->isAutoRepeat())
-                m_state.CtrlDown = false;
-            return false;
-        }
-        const KeyOutcome outcome =
-            commandsForKeyDown(code, KeyContext{m_state.CtrlDown, isFrameless(), m_state.FileLoaded});
-        for (ReaderCommand command : outcome.commands)
-            run(command);
-        return outcome.consumed;
-    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
+        return false;
+    // A message box or dialog takes its own keys; the page does not act behind it.
+    if (QApplication::activeModalWidget())
+        return false;
     if (type == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const bool modifiers = wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        for (ReaderCommand command :
-             commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers))
-            run(command);
+        runAll(commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers, m_panelShown));
+        return false; // the focused control gets the notch as well
     }
-    return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Alt held without Ctrl makes a system key, which the reader does not see.
+    if ((key->modifiers() & Qt::AltModifier || key->key() == Qt::Key_Alt) && !(key->modifiers() & Qt::ControlModifier))
+        return false;
+    const int code = virtualKeyOf(key->key(), key->modifiers());
+    if (type == QEvent::KeyRelease) {
+        if (!key->isAutoRepeat())
+            runAll(commandsForKeyUp(code));
+        return false;
+    }
+    const KeyOutcome outcome = commandsForKeyDown(code, keyContext());
+    // A box that cannot be read stops the rest, and the key goes no further.
+    return !runAll(outcome.commands) || outcome.consumed;
 }
 
-void ReaderWindow::run(ReaderCommand command)
+bool ReaderWindow::runAll(const std::vector<Command>& commands)
 {
-    switch (command) {
+    for (const Command& command : commands) {
+        const Status status = run(command);
+        if (!status.ok()) {
+            report(status);
+            return false;
+        }
+    }
+    return true;
+}
+
+Status ReaderWindow::run(const Command& command)
+{
+    switch (command.action) {
     case ReaderCommand::NextPage:
         paintThrough([this] { return showNextPage(m_state, m_panel, m_page, windowMetrics()); });
         break;
@@ -81,13 +103,52 @@ void ReaderWindow::run(ReaderCommand command)
     case ReaderCommand::LeaveFullScreen:
         leaveFullScreen();
         break;
+    case ReaderCommand::TogglePanel:
+        togglePanel();
+        break;
     case ReaderCommand::CtrlPressed:
         m_state.CtrlDown = true;
+        break;
+    case ReaderCommand::CtrlReleased:
+        m_state.CtrlDown = false;
+        break;
+    case ReaderCommand::StepTarget:
+    case ReaderCommand::WheelStepTarget:
+        return stepTarget(m_state, m_panel, command.value > 0 ? StepDirection::Up : StepDirection::Down,
+                          command.action == ReaderCommand::WheelStepTarget ? StepSource::Wheel : StepSource::Key);
+    case ReaderCommand::StepBrightness:
+        stepBrightness(m_state, m_panel, command.value);
+        break;
+    case ReaderCommand::ClearBrightness:
+        clearBrightness(m_state, m_panel);
+        break;
+    case ReaderCommand::ShiftBrightness:
+        shiftBrightness(m_state, m_panel, command.value);
+        break;
+    case ReaderCommand::ZeroBrightness:
+        zeroBrightness(m_state, m_panel);
+        break;
+    case ReaderCommand::SelectEngine:
+        m_panel.checkEngine(command.value);
+        repaint();
+        break;
+    case ReaderCommand::StepLineSpacing:
+        return stepLineSpacing(m_panel, command.value);
+    case ReaderCommand::StepFontSize:
+        stepFontSize(m_state, m_panel, command.value);
+        break;
+    case ReaderCommand::SelectStyle:
+        m_state.RequestedStyle = command.value;
+        report(changeStyle(m_state, m_panel, *this, localHour()));
+        break;
+    case ReaderCommand::Minimize:
+        showMinimized();
         break;
     case ReaderCommand::Quit:
         close();
         break;
     }
+    return Status::success();
 }
 
 void ReaderWindow::paintThrough(const std::function<Status()>& operation)
@@ -114,15 +175,15 @@ void ReaderWindow::mousePressEvent(QMouseEvent* event)
     const bool leftOrRight = button == Qt::LeftButton || button == Qt::RightButton;
     if (!m_state.BarActive) {
         if (button == Qt::RightButton)
-            run(ReaderCommand::PreviousPage);
+            runAll({{ReaderCommand::PreviousPage}});
         else if (button == Qt::LeftButton)
-            run(ReaderCommand::NextPage);
+            runAll({{ReaderCommand::NextPage}});
         return;
     }
     if (!leftOrRight)
         return;
     if (y > PageNumberBand) {
-        run(ReaderCommand::ToggleBookmark);
+        runAll({{ReaderCommand::ToggleBookmark}});
         return;
     }
     m_state.BarDragging = true;
@@ -154,13 +215,13 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
             if (m_state.BarActive && m_state.BarDragging)
                 paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
         }
-        const int dx = std::abs(m_state.LastMouseX - x);
-        const int dy = std::abs(m_state.LastMouseY - y);
-        if (dx > kPointerJump || dy > kPointerJump) {
+        if (const std::optional<int> delay =
+                pointerDelayAfterMove(m_state.LastMouseX - x, m_state.LastMouseY - y, m_pointerTimer.interval())) {
             unsetCursor();
-            const int interval = std::min(dx + dy + m_pointerTimer.interval(), kPointerDelayCap);
-            if (interval != m_pointerTimer.interval())
-                m_pointerTimer.start(interval);
+            m_tooltipsOn = true;
+            // A different interval restarts the count; the same one, at the cap, does not.
+            if (*delay != m_pointerTimer.interval())
+                m_pointerTimer.start(*delay);
         }
         if (!m_state.BarActive && !m_pointerTimer.isActive())
             m_pointerTimer.start();
@@ -176,9 +237,23 @@ void ReaderWindow::mouseReleaseEvent(QMouseEvent*)
 
 void ReaderWindow::hideRestingPointer()
 {
+    if (m_panelShown)
+        return; // the timer keeps running
     setCursor(Qt::BlankCursor);
+    m_tooltipsOn = false;
+    m_state.HintStep += 1;
+    if (const std::optional<std::u16string_view> hint = keyHintFor(m_state.HintStep))
+        setToolTip(toQt(*hint));
     m_pointerTimer.stop();
-    m_pointerTimer.setInterval(900);
+    m_pointerTimer.setInterval(kPointerDelayAfterHiding);
+}
+
+bool ReaderWindow::event(QEvent* event)
+{
+    // Switched-off tooltips: the hint text stays, but is not shown.
+    if (event->type() == QEvent::ToolTip && !m_tooltipsOn)
+        return true;
+    return QWidget::event(event);
 }
 
 } // namespace wenlark

@@ -9,23 +9,25 @@
 #include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
+#include "settings/BoxHandlers.h"
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 #include "style/BrightnessBox.h"
 #include "style/StylePictures.h"
+#include "style/StyleSwitch.h"
 
 namespace wenlark {
 namespace {
 
 constexpr int kHintsOffAfterStarts = 33;
 
-int localHour()
+} // namespace
+
+int ReaderWindow::localHour()
 {
     return QTime::currentTime().hour();
 }
-
-} // namespace
 
 Status ReaderWindow::startUp()
 {
@@ -36,6 +38,11 @@ Status ReaderWindow::startUp()
     const int runCount = m_state.Settings.readInteger(u"Regist", u"RunCount", 0);
     m_state.HintStep = runCount + 1 > kHintsOffAfterStarts ? 999 : -2;
     report(m_state.Settings.writeInteger(u"Regist", u"RunCount", runCount + 1));
+    if (m_state.HintStep == 999) {
+        // The hints are over: no tooltip on the page at all.
+        setToolTip(QString());
+        m_tooltipsOn = false;
+    }
 
     m_state.FileLoaded = false;
     m_state.FullScreen = false;
@@ -48,14 +55,13 @@ Status ReaderWindow::startUp()
     for (const std::u16string& message : loadStylePictures(m_state))
         report(Status::failure(message));
 
-    installBrightnessBox(m_state, m_panel, *this,
-                         BrightnessBoxServices{localHour, [this](const std::u16string& message) {
-                                                   report(Status::failure(message));
-                                               }});
+    const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
+    installBrightnessBox(m_state, m_panel, *this, BrightnessBoxServices{localHour, showError});
+    installLayoutBoxes(m_state, m_panel, *this, showError);
     loadSettings(m_state, m_panel);
+    // The saved slot becomes current by the road of every later switch.
     m_state.RequestedStyle = m_state.StyleIndex;
-    // FIXME: the full style switch arrives with the style keys; start-up builds the slot's background directly.
-    report(prepareBackground(m_state, m_panel, *this, localHour()));
+    report(changeStyle(m_state, m_panel, *this, localHour()));
 
     setAcceptDrops(true);
     return Status::success();

@@ -61,6 +61,7 @@ struct ReadingState {
     // Style slots, indexed 1..12 (entry 0 unused)
     int StyleIndex = 0;
     int RequestedStyle = 0;
+    int FramedStyle = 0; // the slot whose thumbnail the panel frames
     int Brightness = 0;
     std::array<RgbPicture, 13> StyleJpegs;
     std::array<RgbPicture, 13> StyleBitmaps;

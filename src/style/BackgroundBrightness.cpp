@@ -9,6 +9,7 @@
 
 #include "base/Utf.h"
 #include "base/IniFile.h"
+#include "settings/BoxNumber.h"
 #include "settings/StyleKeys.h"
 #include "style/StylePictures.h"
 
@@ -109,23 +110,6 @@ int tileFlagFor(int width, int height, int current)
     if (width > 600 && height > 400)
         flag = 0;
     return flag;
-}
-
-std::optional<int> boxInteger(std::u16string_view text)
-{
-    // Two different defaults tell a stored value from a fallback.
-    const int first = parseIniInteger(text, 0);
-    if (first != 0 || parseIniInteger(text, 1) == 0)
-        return first;
-    return std::nullopt;
-}
-
-std::u16string notAnIntegerMessage(std::u16string_view text)
-{
-    std::u16string message = u"'";
-    message += text;
-    message += u"' is not a valid integer value.";
-    return message;
 }
 
 Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)

@@ -42,10 +42,6 @@ Rgb adaptTextColour(Rgb text, int target);
 // ones stretched; exactly 600 wide or 400 high keeps `current`.
 int tileFlagFor(int width, int height, int current);
 
-// The integer an edit box holds, read as the program reads its boxes.
-std::optional<int> boxInteger(std::u16string_view text);
-// The error shown when a box holds no integer.
-std::u16string notAnIntegerMessage(std::u16string_view text);
 
 // `prepareBackground`: rebuilds the current slot's working bitmap from its
 // picture with the brightness of `LabeledEditBrightness`, works out the

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "settings/BoxNumber.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 
