@@ -20,8 +20,6 @@
 namespace wenlark {
 namespace {
 
-constexpr int kHintsOffAfterStarts = 33;
-
 int localHour()
 {
     return QTime::currentTime().hour();
@@ -36,7 +34,7 @@ Status ReaderWindow::startUp()
     m_state.TextStyles = {FontStyle::Regular, FontStyle::Bold};
 
     const ProgramStart start = countProgramStart(m_state.Settings);
-    m_state.HintStep = start.runCount > kHintsOffAfterStarts ? 999 : -2;
+    m_state.HintStep = start.keyHintsOff ? 999 : -2;
     report(start.written);
 
     m_state.FileLoaded = false;

@@ -7,7 +7,9 @@ namespace wenlark {
 ProgramStart countProgramStart(IniFile& file)
 {
     const int runCount = clampSetting(kRunCount, static_cast<long long>(readNumber(file, kRunCount)) + 1);
-    return ProgramStart{.runCount = runCount, .written = writeNumber(file, kRunCount, runCount)};
+    return ProgramStart{.runCount = runCount,
+                        .keyHintsOff = runCount > kHintsOffAfterStarts,
+                        .written = writeNumber(file, kRunCount, runCount)};
 }
 
 } // namespace wenlark

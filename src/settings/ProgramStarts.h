@@ -5,8 +5,12 @@
 
 namespace wenlark {
 
+// After this many starts the rotating key hints are off.
+inline constexpr int kHintsOffAfterStarts = 33;
+
 struct ProgramStart {
     int runCount; // the starts so far, this one included
+    bool keyHintsOff;
     Status written;
 };
 
