@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "app/ReaderWindow.h"
+#include "settings/WindowPlacement.h"
 
 namespace wenlark {
 
@@ -71,15 +72,8 @@ void ReaderWindow::handleResize()
     if (!m_state.FullScreen && !isFrameless() && windowState() == Qt::WindowNoState && isVisible()) {
         const QRect outer = frameGeometry();
         m_normalGeometry = QRect(outer.topLeft(), size());
-        IniFile& ini = m_state.Settings;
-        Status written = ini.writeInteger(u"Wind", u"X", outer.x());
-        if (written.ok())
-            written = ini.writeInteger(u"Wind", u"Y", outer.y());
-        if (written.ok())
-            written = ini.writeInteger(u"Wind", u"W", outer.width());
-        if (written.ok())
-            written = ini.writeInteger(u"Wind", u"H", outer.height());
-        report(written);
+        const WindowPlacement placement{outer.x(), outer.y(), outer.width(), outer.height(), WindowMode::Normal};
+        report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::Geometry));
     }
     m_state.PaintLocked = false;
     repaint();

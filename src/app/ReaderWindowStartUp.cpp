@@ -10,19 +10,15 @@
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
+#include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
-#include "settings/StyleKeys.h"
+#include "settings/WindowPlacement.h"
 #include "style/BackgroundBrightness.h"
 #include "style/BrightnessBox.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
 namespace wenlark {
-namespace {
-
-constexpr int kHintsOffAfterStarts = 33;
-
-} // namespace
 
 int ReaderWindow::localHour()
 {
@@ -35,10 +31,10 @@ Status ReaderWindow::startUp()
     m_state.Utf8Bom = false;
     m_state.TextStyles = {FontStyle::Regular, FontStyle::Bold};
 
-    const int runCount = m_state.Settings.readInteger(u"Regist", u"RunCount", 0);
-    m_state.HintStep = runCount + 1 > kHintsOffAfterStarts ? 999 : -2;
-    report(m_state.Settings.writeInteger(u"Regist", u"RunCount", runCount + 1));
-    if (m_state.HintStep == 999) {
+    const ProgramStart start = countProgramStart(m_state.Settings);
+    m_state.HintStep = start.keyHintsOff ? 999 : -2;
+    report(start.written);
+    if (start.keyHintsOff) {
         // The hints are over: no tooltip on the page at all.
         setToolTip(QString());
         m_tooltipsOn = false;
@@ -76,10 +72,9 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
         report(openBook(m_state, *this));
     // FIXME: without a book the settings panel should open on the book list.
 
-    const IniFile& ini = m_state.Settings;
+    const WindowPlacement placement = loadWindowPlacement(m_state.Settings);
     m_resizeHandling = false;
-    const QRect outer(ini.readInteger(u"Wind", u"X", 128), ini.readInteger(u"Wind", u"Y", 64),
-                      ini.readInteger(u"Wind", u"W", 800), ini.readInteger(u"Wind", u"H", 600));
+    const QRect outer(placement.x, placement.y, placement.width, placement.height);
     m_state.FullScreen = false;
     setWindowFlag(Qt::FramelessWindowHint, false);
     move(outer.topLeft());
@@ -90,21 +85,21 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     resize(outer.size() - frame);
     m_normalGeometry = QRect(outer.topLeft(), outer.size() - frame);
 
-    switch (ini.readInteger(u"Wind", u"S", 0)) {
-    case 0: {
+    switch (placement.mode) {
+    case WindowMode::FullScreen: {
         m_state.FullScreen = true;
         setWindowFlag(Qt::FramelessWindowHint, true);
         setGeometry((screen() ? screen() : QGuiApplication::primaryScreen())->geometry());
         show();
         break;
     }
-    case 1:
+    case WindowMode::Maximized:
         showMaximized();
         break;
-    case 2:
+    case WindowMode::Minimized:
         showMinimized();
         break;
-    default:
+    case WindowMode::Normal:
         break;
     }
     m_resizeHandling = true;
@@ -120,24 +115,18 @@ void ReaderWindow::shutDown()
     m_destroyed = true;
     report(saveSettings(m_state, m_panel));
 
-    IniFile& ini = m_state.Settings;
-    Status written = Status::success();
+    WindowPlacement placement;
     if (isFrameless()) {
-        written = ini.writeInteger(u"Wind", u"S", 0);
+        placement.mode = WindowMode::FullScreen;
     } else if (windowState() & Qt::WindowMinimized) {
-        written = ini.writeInteger(u"Wind", u"S", 2);
+        placement.mode = WindowMode::Minimized;
     } else if (windowState() & Qt::WindowMaximized) {
-        written = ini.writeInteger(u"Wind", u"S", 1);
+        placement.mode = WindowMode::Maximized;
     } else {
         const QRect outer = frameGeometry();
-        written = ini.writeInteger(u"Wind", u"S", 3);
-        for (auto [key, value] : {std::pair{u"X", outer.x()}, {u"Y", outer.y()}, {u"W", outer.width()},
-                                  {u"H", outer.height()}}) {
-            if (written.ok())
-                written = ini.writeInteger(u"Wind", key, value);
-        }
+        placement = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height(), WindowMode::Normal};
     }
-    report(written);
+    report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::ModeAndNormalGeometry));
     if (m_state.FileLoaded)
         report(closeBook(m_state, *this));
 }

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "base/Utf.h"
-#include "settings/StyleKeys.h"
+#include "settings/SettingKeys.h"
 #include "style/Jpeg.h"
 
 namespace wenlark {
@@ -127,7 +127,7 @@ std::vector<std::u16string> loadStylePictures(ReadingState& state)
             picture = placeholderPicture();
         }
         state.StyleBitmaps[slot] = picture;
-        state.StyleTiled[slot] = clampTo(state.Settings.readInteger(u"Page", styleKey(u"PicTile", slot), 0), 0, 1);
+        state.StyleTiled[slot] = readNumber(state.Settings, kPictureTiled, slot);
     }
     return problems;
 }

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "settings/BoxNumber.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsIo.h"
-#include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 
 namespace wenlark {
@@ -31,8 +31,8 @@ Status changeStyle(ReadingState& state, PanelState& panel, DocumentHost& host, i
         return abandon(state, std::move(saved));
 
     const int oldSlot = state.StyleIndex;
-    state.StyleIndex = clampTo(state.RequestedStyle, 1, kStyleCount);
-    if (Status written = state.Settings.writeInteger(u"Style", u"use", state.StyleIndex); !written.ok()) {
+    state.StyleIndex = clampSetting(kStyleInUse, state.RequestedStyle);
+    if (Status written = writeNumber(state.Settings, kStyleInUse, state.StyleIndex); !written.ok()) {
         state.StyleIndex = oldSlot;
         return abandon(state, std::move(written));
     }

@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "IniEntries.h"
 #include "TestSupport.h"
 #include "base/Utf.h"
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
+#include "settings/StyleSettings.h"
 
 namespace wenlark {
 namespace {
@@ -76,6 +78,9 @@ TEST_F(SettingsIoTest, LoadClampsEveryValue)
         {"side spacing 7 is item 1", "[Style]\nuse=5\n[Page]\nSideSpacing05=7\n",
          [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::RadioGroupSideSpace), 1); }},
         {"side spacing -3 is item 0", "[Page]\nSideSpacing01=-3\n",
+         [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::RadioGroupSideSpace), 0); }},
+        // The stored offset taken off the smallest int overflowed before it was clamped.
+        {"side spacing -2147483648 is item 0", "[Page]\nSideSpacing01=-2147483648\n",
          [](auto&, auto& p) { EXPECT_EQ(p.number(PanelControl::RadioGroupSideSpace), 0); }},
         {"size 5 loads 9", "[Font]\nSize01=5\n", [](auto& s, auto& p) {
              EXPECT_EQ(s.FontSize, 9);
@@ -193,6 +198,126 @@ TEST_F(SettingsIoTest, SaveWritesTheSlotAndTheOpenBook)
     EXPECT_EQ(againPanel.checkedEngine(), 3);
     EXPECT_EQ(againPanel.number(PanelControl::RadioGroupSideSpace), 1);
     EXPECT_EQ(again.BookName, u"book.txt");
+}
+
+TEST_F(SettingsIoTest, ASavedSlotLoadsBackUnderItsExactKeys)
+{
+    // Every value differs from its default, so a key that is not read back shows.
+    loadSettings(state, panel);
+    state.StyleIndex = 4;
+    state.FontName = u"宋体";
+    state.FontSize = 30;
+    state.WordSpacing = 7;
+    state.LineSpacing = 80;
+    state.Brightness = -2;
+    panel.setText(PanelControl::FileListBox1, u"*.txt");
+    panel.checkEngine(3);
+    panel.setChecked(PanelControl::CheckBoxContrast, true);
+    panel.setNumber(PanelControl::RadioGroupSideSpace, 1);
+    panel.setNumber(PanelControl::TrackBarSpace, 120);
+    panel.setChecked(PanelControl::ChkBoxTopSpace, true);
+    panel.setChecked(PanelControl::ChkPageNumbShow, false);
+    panel.setChecked(PanelControl::CheckBoxAutoLab, false);
+    ASSERT_TRUE(saveSettings(state, panel).ok());
+
+    EXPECT_EQ(test::iniEntries(dir.path() / "Wenlark.ini"),
+              (std::vector<std::string>{
+                  "FileList/Mask=*.txt", "Style/use=4",
+                  "Font/Name04=宋体", "Font/Size04=30", "Font/Engine04=3", "Font/LowContrast04=1",
+                  "Page/SideSpacing04=2", "Page/PageSpace04=120", "Page/TopSpace04=1", "Page/WordSpacing04=7",
+                  "Page/LineSpacing04=80", "Page/PageNumbShow04=0", "Page/AutoLab04=0", "Page/Brightness04=-2",
+              }));
+
+    ReadingState again;
+    again.AppDir = state.AppDir;
+    again.Settings = state.Settings;
+    PanelState againPanel;
+    loadSettings(again, againPanel);
+    EXPECT_EQ(again.StyleIndex, 4);
+    EXPECT_EQ(againPanel.text(PanelControl::FileListBox1), u"*.txt");
+    EXPECT_EQ(again.FontName, u"宋体");
+    EXPECT_EQ(againPanel.text(PanelControl::ButtonFont), u"宋体");
+    EXPECT_EQ(again.FontSize, 30);
+    EXPECT_EQ(againPanel.text(PanelControl::LabeledEditFontSize), u"30");
+    EXPECT_EQ(againPanel.checkedEngine(), 3);
+    EXPECT_TRUE(againPanel.isChecked(PanelControl::CheckBoxContrast));
+    EXPECT_EQ(againPanel.number(PanelControl::RadioGroupSideSpace), 1);
+    EXPECT_EQ(againPanel.number(PanelControl::TrackBarSpace), 120);
+    EXPECT_TRUE(againPanel.isChecked(PanelControl::ChkBoxTopSpace));
+    EXPECT_EQ(again.WordSpacing, 7);
+    EXPECT_EQ(againPanel.text(PanelControl::EditWordSpace), u"7");
+    EXPECT_EQ(again.LineSpacing, 80);
+    EXPECT_EQ(againPanel.text(PanelControl::EditLineSpac), u"80");
+    EXPECT_FALSE(againPanel.isChecked(PanelControl::ChkPageNumbShow));
+    EXPECT_FALSE(againPanel.isChecked(PanelControl::CheckBoxAutoLab));
+    EXPECT_EQ(again.Brightness, -2);
+    EXPECT_EQ(againPanel.text(PanelControl::LabeledEditBrightness), u"-2");
+
+    // Loading another slot reads that slot's keys, not those of the slot in use.
+    loadStyleSettings(again, againPanel, 1);
+    EXPECT_EQ(again.FontSize, 25);
+    EXPECT_EQ(again.FontName, u"楷体");
+    EXPECT_EQ(againPanel.checkedEngine(), 2);
+    EXPECT_EQ(again.Brightness, 0);
+}
+
+TEST_F(SettingsIoTest, LoadSetsTheStateBeforeTheControlAndRunsHandlersInOrder)
+{
+    writeIni("[Font]\nName01=宋体\nSize01=30\nEngine01=3\nLowContrast01=1\n"
+             "[Page]\nSideSpacing01=2\nPageSpace01=120\nTopSpace01=1\nWordSpacing01=7\nLineSpacing01=80\n"
+             "PageNumbShow01=0\nAutoLab01=0\nBrightness01=-2\n");
+    // Checked as the defaults leave them, so that unchecking them is a change.
+    panel.setChecked(PanelControl::ChkPageNumbShow, true);
+    panel.setChecked(PanelControl::CheckBoxAutoLab, true);
+    std::vector<std::string> ran;
+    auto record = [&](PanelControl control, std::string name, std::function<std::string()> seen = {}) {
+        panel.setChangeHandler(control, [&ran, name, seen] { ran.push_back(seen ? name + " " + seen() : name); });
+    };
+    // A handler reads the state field, so the field must already hold the new value.
+    record(PanelControl::ButtonFont, "font", [&] { return toUtf8(state.FontName); });
+    record(PanelControl::LabeledEditFontSize, "size", [&] { return std::to_string(state.FontSize); });
+    record(PanelControl::FontEngine3, "engine3");
+    record(PanelControl::CheckBoxContrast, "contrast");
+    record(PanelControl::RadioGroupSideSpace, "side");
+    record(PanelControl::TrackBarSpace, "margin");
+    record(PanelControl::ChkBoxTopSpace, "top");
+    record(PanelControl::EditWordSpace, "word", [&] { return std::to_string(state.WordSpacing); });
+    record(PanelControl::EditLineSpac, "line", [&] { return std::to_string(state.LineSpacing); });
+    record(PanelControl::ChkPageNumbShow, "page number");
+    record(PanelControl::CheckBoxAutoLab, "labels");
+    record(PanelControl::LabeledEditBrightness, "brightness", [&] { return std::to_string(state.Brightness); });
+    loadSettings(state, panel);
+    EXPECT_EQ(ran, (std::vector<std::string>{"font 宋体", "size 30", "engine3", "contrast", "side", "margin", "top",
+                                             "word 7", "line 80", "page number", "labels", "brightness -2"}));
+}
+
+TEST_F(SettingsIoTest, TheBrightnessBoxKeepsTextThatAlreadyReadsAsItsNumber)
+{
+    struct Case {
+        const char* what;
+        std::u16string shown;
+        std::u16string expected;
+    } cases[] = {
+        {.what = "a sign", .shown = u"+3", .expected = u"+3"},
+        {.what = "a leading zero", .shown = u"03", .expected = u"03"},
+        {.what = "another number", .shown = u"4", .expected = u"3"},
+        {.what = "no number at all", .shown = u"x", .expected = u"3"},
+        {.what = "empty", .shown = u"", .expected = u"3"},
+    };
+    writeIni("[Page]\nBrightness01=3\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadingState s;
+        s.Settings = state.Settings;
+        PanelState p;
+        p.setText(PanelControl::LabeledEditBrightness, c.shown);
+        int runs = 0;
+        p.setChangeHandler(PanelControl::LabeledEditBrightness, [&] { ++runs; });
+        loadSettings(s, p);
+        EXPECT_EQ(s.Brightness, 3);
+        EXPECT_EQ(p.text(PanelControl::LabeledEditBrightness), c.expected);
+        EXPECT_EQ(runs, c.shown == c.expected ? 0 : 1);
+    }
 }
 
 TEST_F(SettingsIoTest, SaveWithoutABookWritesNoBookKeys)

@@ -1,0 +1,15 @@
+#include "settings/ProgramStarts.h"
+
+#include "settings/SettingKeys.h"
+
+namespace wenlark {
+
+ProgramStart countProgramStart(IniFile& file)
+{
+    const int runCount = clampSetting(kRunCount, static_cast<long long>(readNumber(file, kRunCount)) + 1);
+    return ProgramStart{.runCount = runCount,
+                        .keyHintsOff = runCount > kHintsOffAfterStarts,
+                        .written = writeNumber(file, kRunCount, runCount)};
+}
+
+} // namespace wenlark
