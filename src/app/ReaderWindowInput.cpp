@@ -26,7 +26,9 @@ constexpr int kBarZoneLeave = 4 * PageNumberBand;
 
 bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (filterApplicationInput(event))
+    // Qt hands an input event to the window first and then to each widget on
+    // its way; only the window's copy is the message itself, seen once.
+    if (watched->isWindowType() && filterApplicationInput(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -29,3 +29,34 @@ start_session() {
   export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; these need the real window
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
+
+# The value of a key in the program's Wenlark.ini, sections and keys without regard to case.
+ini_value() { # section key
+  awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
+}
+
+start_app() { # starts the program on $book
+  "$app/wenlark" "$book" &
+  app_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
+  sleep 0.5
+  xdotool mousemove --window "$window" 600 400
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+quit_app() {
+  xdotool key --window "$window" f 2>/dev/null || true # the window may be gone before the key is released
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then echo "F did not quit the program"; exit 1; fi
+  wait "$app_pid" || { echo "the program exited with an error"; exit 1; }
+  app_pid=
+}
+
+fail() { echo "FAIL: $*"; cat "$app/Wenlark.ini"; exit 1; }
+
