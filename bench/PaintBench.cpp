@@ -13,7 +13,11 @@
 #include "base/Utf.h"
 #include "layout/PaintPass.h"
 #include "layout/Paging.h"
+#include "settings/BoxHandlers.h"
+#include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
+#include "style/BrightnessBox.h"
+#include "style/StyleSwitch.h"
 
 namespace wenlark::bench {
 namespace {
@@ -135,6 +139,90 @@ void BM_PageTurn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace wenlark::bench
+
+namespace wenlark::bench {
+namespace {
+
+// The window's part in a style switch: each repaint runs the whole pass and
+// draws it, the scaled background made again as the window makes it.
+class PaintingHost : public DocumentHost {
+public:
+    explicit PaintingHost(PageScene& scene) : m_scene(scene) {}
+    void showTitle(const std::u16string&) override {}
+    void repaint() override
+    {
+        m_scene.backgrounds.invalidate();
+        if (!m_scene.state.PaintLocked)
+            m_scene.paint();
+    }
+    void showBookmarkBar() override {}
+    Status saveAllSettings() override { return saveSettings(m_scene.state, m_scene.panel); }
+    void showBookList(const std::u16string&, std::u16string_view) override {}
+
+private:
+    PageScene& m_scene;
+};
+
+RgbPicture gradientPicture(int width, int height, int shift)
+{
+    RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height * 3);
+    uint8_t* pixel = picture.pixels.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            pixel[0] = static_cast<uint8_t>(shift + (x + y) % 90);
+            pixel[1] = static_cast<uint8_t>(shift + (x / 3 + y) % 80);
+            pixel[2] = static_cast<uint8_t>(shift + (x + y / 2) % 70);
+        }
+    return picture;
+}
+
+// A digit key between two slots of different brightness, 1920 × 1200
+// pictures and a 1920 × 1080 window, with 1000 books in the settings file:
+// saving all settings, loading the other slot, preparing its background and
+// painting the page. Goal 30 ms.
+void BM_ChangeStyle(benchmark::State& state)
+{
+    const auto folder = benchFolder("wenlark-bench-style");
+    std::filesystem::create_directories(folder / "Jpg");
+    for (int slot = 1; slot <= 2; ++slot)
+        std::ofstream(folder / "Jpg" / ("Style" + std::to_string(slot) + ".jpeg")) << "present";
+    {
+        std::ofstream ini(folder / "Wenlark.ini", std::ios::binary);
+        ini << "[Style]\r\nuse=1\r\n\r\n[Page]\r\nBrightness01=0\r\nBrightness02=3\r\n";
+        for (int book = 0; book < 1000; ++book)
+            ini << "\r\n[book" << book << ".txt]\r\nLabels0=" << book * 37 << "\r\nSubLabels0=1\r\nLabels1=" << book
+                << "\r\n";
+        ini << "\r\n[novel.txt]\r\nLabels0=40\r\n";
+    }
+    PageScene scene(24, 2, Rgb{200, 190, 170}, Rgb{0, 0, 0}, folder);
+    scene.state.StyleJpegs[1] = gradientPicture(1920, 1200, 150);
+    scene.state.StyleJpegs[2] = gradientPicture(1920, 1200, 100);
+    PaintingHost host(scene);
+    const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
+    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
+    installLayoutBoxes(scene.state, scene.panel, host, showError);
+    scene.state.PaintLocked = true;
+    loadSettings(scene.state, scene.panel);
+    scene.state.RequestedStyle = 1;
+    (void)changeStyle(scene.state, scene.panel, host, 12);
+
+    int next = 2;
+    for (auto _ : state) {
+        scene.state.RequestedStyle = next;
+        if (!changeStyle(scene.state, scene.panel, host, 12).ok()) {
+            state.SkipWithError("the switch failed");
+            break;
+        }
+        next = 3 - next;
+    }
+}
+BENCHMARK(BM_ChangeStyle)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace wenlark::bench
