@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchPictures.h"
 #include "BenchText.h"
 #include "app/DisplayList.h"
 #include "base/Utf.h"
@@ -88,6 +89,17 @@ std::filesystem::path benchFolder(const char* name)
     return folder;
 }
 
+// A settings file that has seen 1000 books, after `head`; the open novel last.
+void writeSettingsWithBooks(const std::filesystem::path& folder, const std::string& head)
+{
+    std::ofstream ini(folder / "Wenlark.ini", std::ios::binary);
+    ini << head;
+    for (int book = 0; book < 1000; ++book)
+        ini << "\r\n[book" << book << ".txt]\r\nLabels0=" << book * 37 << "\r\nSubLabels0=1\r\nLabels1=" << book
+            << "\r\n";
+    ini << "\r\n[novel.txt]\r\nLabels0=40\r\n";
+}
+
 void paintPages(benchmark::State& state, PageScene& scene)
 {
     scene.paint(); // the warm-up page fills the glyph cache and the scaled background
@@ -115,14 +127,7 @@ BENCHMARK(BM_PaintOutline)->Unit(benchmark::kMillisecond);
 void BM_PageTurn(benchmark::State& state)
 {
     const auto folder = benchFolder("wenlark-bench-turn");
-    {
-        std::ofstream ini(folder / "Wenlark.ini", std::ios::binary);
-        ini << "[Style]\r\nuse=1\r\n";
-        for (int book = 0; book < 1000; ++book)
-            ini << "\r\n[book" << book << ".txt]\r\nLabels0=" << book * 37 << "\r\nSubLabels0=1\r\nLabels1=" << book
-                << "\r\n";
-        ini << "\r\n[novel.txt]\r\nLabels0=40\r\n";
-    }
+    writeSettingsWithBooks(folder, "[Style]\r\nuse=1\r\n");
     PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, folder);
     scene.paint();
     for (auto _ : state) {
@@ -166,22 +171,6 @@ private:
     PageScene& m_scene;
 };
 
-RgbPicture gradientPicture(int width, int height, int shift)
-{
-    RgbPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<size_t>(width) * height * 3);
-    uint8_t* pixel = picture.pixels.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            pixel[0] = static_cast<uint8_t>(shift + (x + y) % 90);
-            pixel[1] = static_cast<uint8_t>(shift + (x / 3 + y) % 80);
-            pixel[2] = static_cast<uint8_t>(shift + (x + y / 2) % 70);
-        }
-    return picture;
-}
-
 // A digit key between two slots of different brightness, 1920 × 1200
 // pictures and a 1920 × 1080 window, with 1000 books in the settings file:
 // saving all settings, loading the other slot, preparing its background and
@@ -192,17 +181,10 @@ void BM_ChangeStyle(benchmark::State& state)
     std::filesystem::create_directories(folder / "Jpg");
     for (int slot = 1; slot <= 2; ++slot)
         std::ofstream(folder / "Jpg" / ("Style" + std::to_string(slot) + ".jpeg")) << "present";
-    {
-        std::ofstream ini(folder / "Wenlark.ini", std::ios::binary);
-        ini << "[Style]\r\nuse=1\r\n\r\n[Page]\r\nBrightness01=0\r\nBrightness02=3\r\n";
-        for (int book = 0; book < 1000; ++book)
-            ini << "\r\n[book" << book << ".txt]\r\nLabels0=" << book * 37 << "\r\nSubLabels0=1\r\nLabels1=" << book
-                << "\r\n";
-        ini << "\r\n[novel.txt]\r\nLabels0=40\r\n";
-    }
+    writeSettingsWithBooks(folder, "[Style]\r\nuse=1\r\n\r\n[Page]\r\nBrightness01=0\r\nBrightness02=3\r\n");
     PageScene scene(24, 2, Rgb{200, 190, 170}, Rgb{0, 0, 0}, folder);
-    scene.state.StyleJpegs[1] = gradientPicture(1920, 1200, 150);
-    scene.state.StyleJpegs[2] = gradientPicture(1920, 1200, 100);
+    scene.state.StyleJpegs[1] = backgroundPicture(1920, 1200, 120);
+    scene.state.StyleJpegs[2] = backgroundPicture(1920, 1200, 80);
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
     installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchPictures.h"
 #include "NullHost.h"
 #include "document/ReadingState.h"
 #include "base/Utf.h"
@@ -39,23 +40,6 @@ private:
     fs::path m_root;
 };
 
-// A full-screen background: a soft diagonal gradient, as the generated ones are.
-wenlark::RgbPicture backgroundPicture(int width, int height)
-{
-    wenlark::RgbPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.resize(static_cast<size_t>(width) * height * 3);
-    uint8_t* pixel = picture.pixels.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, pixel += 3) {
-            pixel[0] = static_cast<uint8_t>(40 + (x + y) % 120);
-            pixel[1] = static_cast<uint8_t>(60 + (x / 3 + y) % 100);
-            pixel[2] = static_cast<uint8_t>(30 + (x + y / 2) % 90);
-        }
-    return picture;
-}
-
 // prepareBackground on a 1920 x 1200 picture at step 3: the fresh copy, the
 // brightness pass, the sampled mean and the colours. Runs on every style
 // switch and every brightness step; goal 10 ms.
@@ -65,7 +49,7 @@ void BM_PrepareBackground(benchmark::State& bench)
     wenlark::ReadingState state;
     state.AppDir = folder.appDir();
     state.StyleIndex = 1;
-    state.StyleJpegs[1] = backgroundPicture(1920, 1200);
+    state.StyleJpegs[1] = wenlark::bench::backgroundPicture(1920, 1200, 40);
     wenlark::PanelState panel;
     panel.setText(wenlark::PanelControl::LabeledEditBrightness, u"3");
     wenlark::bench::NullHost host;
