@@ -1,8 +1,6 @@
 #include "base/IniFile.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -18,10 +16,12 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include "base/AtomicFile.h"
 #include "base/Codepage.h"
 #include "base/Converter.h"
-#include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
+#include "base/Utf.h"
 
 // The file is worked on as UTF-8 bytes, the form it is written in: a page
 // turn rewrites the whole file, and converting every line to UTF-16 and back
@@ -410,57 +410,6 @@ void appendLines(std::string& out, std::string_view text)
     }
 }
 
-std::u16string failureMessage(const std::u16string& path)
-{
-    return u"Unable to write to " + path;
-}
-
-// A name no other writer picks: the process, a counter and the clock.
-std::string temporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto ticks =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-"
-           + std::to_string(ticks & 0xFFFFFF);
-}
-
-// Writes the bytes beside the file and renames them over it, so the file is
-// either the old one or the new one, never a part. A new file gets the mode
-// open() gives under the umask; a replaced one keeps its own.
-bool replaceFile(const std::string& path, const std::string& bytes, std::optional<mode_t> keepMode)
-{
-    std::string temporary;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 16 && rawFd < 0; ++attempt) {
-        temporary = temporaryName(path);
-        rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (rawFd < 0)
-        return false;
-    FileDescriptor fd(rawFd);
-    bool ok = !keepMode || ::fchmod(fd.get(), *keepMode) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(put);
-    }
-    ok = fd.close() && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
-
 enum class Edit { Write, Delete };
 
 // A span of the old text replaced by new text; spans start and end on line
@@ -477,19 +426,19 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
                 std::u16string_view newValue, Edit edit)
 {
     if (path.empty())
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
     if (edit == Edit::Write && !writable(sectionName, keyName, newValue))
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
 
     const std::string nativePath = toUtf8(path);
     ScratchBuffer fileScratch(fileBuffer());
     std::string& text = fileScratch.get();
     const LoadedFile file = loadFile(nativePath, text);
     if (file.result == LoadResult::Refused)
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
     // The rename would replace a read-only file as well; honour its mode.
     if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0)
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
     convertToUtf8(text);
     const NameMatcher section(sectionName);
     const NameMatcher key(keyName);
@@ -567,8 +516,8 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
 
     const std::optional<mode_t> keepMode =
         file.result == LoadResult::Loaded ? std::optional<mode_t>(file.mode) : std::nullopt;
-    if (!replaceFile(nativePath, out, keepMode))
-        return Status::failure(failureMessage(path));
+    if (!replaceFileAtomically(path, out, keepMode).ok())
+        return Status::failure(unableToWriteMessage(path));
     return Status::success();
 }
 

@@ -1,11 +1,11 @@
 #include "document/BookText.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "base/Converter.h"
+#include "base/FileMessages.h"
 #include "base/Utf.h"
 #include "base/FileDescriptor.h"
 
@@ -213,7 +213,7 @@ private:
 
 Status openFailure(const std::u16string& path, int error)
 {
-    return Status::failure(u"Cannot open file \"" + path + u"\". " + fromUtf8(std::strerror(error)));
+    return Status::failure(cannotOpenFileMessage(path, error));
 }
 
 // Fills as much of `buffer` as the file still holds; the count, or -1 with errno set.

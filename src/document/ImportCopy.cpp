@@ -1,7 +1,6 @@
 #include "document/ImportCopy.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,9 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/AtomicFile.h"
 #include "base/Codepage.h"
-#include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -23,19 +23,6 @@ constexpr std::size_t kMarkLength = 3;
 constexpr std::size_t kMaxCutBytes = 3;
 // The copy is encoded into a buffer of about this size and written out piece by piece.
 constexpr std::size_t kWriteChunk = std::size_t{4} << 20;
-
-bool writeFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // How many bytes at the end of `bytes` begin a UTF-8 sequence that the end
 // cuts short; they are checked again together with the next piece.
@@ -131,56 +118,25 @@ void appendLine(std::string& out, std::u16string_view line, CopyEncoding encodin
     }
 }
 
-// A new file in the folder of `target`, named so that the book list does not show it.
-int createTemporaryBeside(const fs::path& target, fs::path& temporary)
-{
-    const std::string prefix = ".wenlark-copy-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target.parent_path() / (prefix + std::to_string(attempt) + ".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 Status writeCopy(const TextLines& lines, CopyEncoding encoding, const std::u16string& target)
 {
-    const auto failure = [&target](int error) {
-        return Status::failure(u"Cannot create file \"" + target + u"\". " + fromUtf8(std::strerror(error)));
-    };
-    const fs::path targetPath = toPath(target);
-    fs::path temporary;
-    FileDescriptor file(createTemporaryBeside(targetPath, temporary));
-    if (file.get() < 0)
-        return failure(errno);
-    const auto abandon = [&](int error) {
-        file.close();
-        ::unlink(temporary.c_str());
-        return failure(error);
-    };
-
+    AtomicFileWriter copy(target);
+    if (Status opened = copy.open(); !opened.ok())
+        return opened;
     std::string buffer;
     buffer.reserve(kWriteChunk + kWriteChunk / 4);
     buffer += markOf(encoding);
     for (const std::u16string& line : lines) {
         appendLine(buffer, line, encoding);
         if (buffer.size() >= kWriteChunk) {
-            if (!writeFully(file.get(), buffer))
-                return abandon(errno);
+            if (Status written = copy.append(buffer); !written.ok())
+                return written;
             buffer.clear();
         }
     }
-    if (!writeFully(file.get(), buffer))
-        return abandon(errno);
-    // On disk before it takes the target's name, so not even a crash leaves a cut copy.
-    if (::fsync(file.get()) != 0)
-        return abandon(errno);
-    if (!file.close())
-        return abandon(errno);
-    if (::rename(temporary.c_str(), targetPath.c_str()) != 0)
-        return abandon(errno);
-    return Status::success();
+    if (Status written = copy.append(buffer); !written.ok())
+        return written;
+    return copy.commit();
 }
 
 } // namespace

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "TestSupport.h"
 #include "base/Utf.h"
@@ -208,30 +205,6 @@ TEST_F(ImportCopyTest, ReportsAMissingProgramFolder)
               u"Cannot create file \"" + m_state.AppDir + u"book.txt\". No such file or directory");
 }
 
-// Makes every write of this process past `bytes` into a file fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
 {
     dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
@@ -239,7 +212,7 @@ TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
     m_state.Lines.assign(20'000, u"第一章");
     Status status = Status::success();
     {
-        const FileSizeLimit limit(4096);
+        const test::FileSizeLimit limit(4096);
         status = saveImportCopy(m_state);
     }
     EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". File too large");
