@@ -12,6 +12,7 @@
 #include "base/Converter.h"
 #include "base/FileDescriptor.h"
 #include "base/FileMessages.h"
+#include "base/TextEncoding.h"
 #include "base/Utf.h"
 
 namespace wenlark::ini {
@@ -99,21 +100,36 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
 
 void convertToUtf8(std::string& bytes)
 {
-    const auto byteAt = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
-        bytes = toUtf8(decodeWith("UTF-16LE", std::string_view(bytes).substr(2)));
-    } else if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
-        bytes = toUtf8(decodeWith("UTF-16BE", std::string_view(bytes).substr(2)));
-    } else if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
-        bytes.erase(0, 3);
+    const TextEncoding encoding = detectTextEncoding(bytes);
+    switch (encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+        bytes = toUtf8(decodeWith(converterNameOf(encoding), std::string_view(bytes).substr(2)));
+        break;
+    case TextEncoding::Utf8WithMark:
+        bytes.erase(0, markOf(encoding).size());
         makeWellFormed(bytes);
-    } else if (!isValidUtf8(bytes)) {
-        bytes = toUtf8(cp936::decode(bytes));
+        break;
+    case TextEncoding::Utf8:
+        // Only the bytes before a NUL were tested.
+        if (bytes.find('\0') != std::string::npos)
+            makeWellFormed(bytes);
+        break;
+    case TextEncoding::Cp936:
+        // ASCII reads the same either way; spare the conversion.
+        if (!isAscii(bytes))
+            bytes = toUtf8(cp936::decode(bytes));
+        break;
     }
 }
 
 Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode)
 {
+    // A NUL can hide every non-ASCII byte after it from the encoding test,
+    // which would then read the file as CP936; the mark keeps it UTF-8.
+    if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936
+        && !isAscii(bytes))
+        bytes.insert(0, markOf(TextEncoding::Utf8WithMark));
     if (!replaceFileAtomically(path, bytes, keepMode).ok())
         return Status::failure(unableToWriteMessage(path));
     return Status::success();

@@ -48,12 +48,14 @@ struct LoadedFile {
 LoadedFile loadFile(const std::string& path, std::string& bytes);
 
 // Files written on Windows come as UTF-16 with a mark or in the ANSI code
-// page; ours are UTF-8. Whatever came in leaves as well-formed UTF-8 without
-// a mark, so that a rewrite can never turn it into something read as CP936.
+// page; ours are UTF-8. The encoding is decided as a book's is, and whatever
+// came in leaves as well-formed UTF-8 without a mark.
 void convertToUtf8(std::string& bytes);
 
 // Replaces the file with `bytes` (UTF-8) through a temporary file renamed over
-// it; a replaced file keeps its mode. Any failure gives "Unable to write to <path>".
+// it; a replaced file keeps its mode. Text whose non-ASCII bytes all follow a
+// NUL gets the UTF-8 mark, so that it reads back as UTF-8. Any failure gives
+// "Unable to write to <path>".
 Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode);
 
 } // namespace wenlark::ini
