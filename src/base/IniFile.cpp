@@ -1,318 +1,39 @@
+// Index of this file:
+// [SECTION] Reading a value
+// [SECTION] Editing the file
+// [SECTION] The integer rule
+// [SECTION] IniFile
+//
+// The line syntax lives in IniSyntax.cpp; loading, encodings and replacing
+// the file in IniStorage.cpp.
+
 #include "base/IniFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include "base/Codepage.h"
-#include "base/Converter.h"
+#include "base/FileMessages.h"
+#include "base/IniStorage.h"
+#include "base/IniSyntax.h"
 #include "base/Utf.h"
-#include "base/FileDescriptor.h"
-
-// The file is worked on as UTF-8 bytes, the form it is written in: a page
-// turn rewrites the whole file, and converting every line to UTF-16 and back
-// would cost more than the disk. Files in other encodings are converted once
-// on the way in. All the syntax ("[", "]", "=", blanks, line ends) is ASCII,
-// which never occurs inside a UTF-8 multi-byte sequence.
 
 namespace wenlark {
 namespace {
 
+using namespace ini;
+
 constexpr size_t kMaxValueLength = 2047;
-// A settings file beyond this is broken beyond use; reading it would only
-// exhaust memory (and ICU takes 32-bit lengths).
-constexpr size_t kMaxFileBytes = 64u << 20;
-constexpr std::string_view kLineEnd = "\r\n";
 
-template <typename Char>
-std::basic_string_view<Char> trimmed(std::basic_string_view<Char> text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && (text[begin] == Char(' ') || text[begin] == Char('\t')))
-        ++begin;
-    while (end > begin && (text[end - 1] == Char(' ') || text[end - 1] == Char('\t')))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-bool isAscii(std::string_view text)
-{
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-bool asciiCaseEqual(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + ('a' - 'A'));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-// A section or key name as asked for, compared with the names in the file
-// without regard to case. Book file names are section names, so the
-// comparison folds all of Unicode (ICU's full case folding: "ß" matches
-// "SS"); byte equality and ASCII are only shortcuts.
-class NameMatcher {
-public:
-    explicit NameMatcher(std::u16string_view name)
-        : m_name(trimmed(name)), m_utf8(toUtf8(m_name)), m_ascii(isAscii(m_utf8))
-    {
-    }
-
-    const std::string& utf8() const { return m_utf8; }
-
-    bool matches(std::string_view candidate) const
-    {
-        if (candidate == m_utf8)
-            return true;
-        const bool candidateAscii = isAscii(candidate);
-        if (m_ascii && candidateAscii)
-            return asciiCaseEqual(candidate, m_utf8);
-        // Names are short; a longer one uses the heap.
-        char16_t local[128];
-        std::u16string heap;
-        char16_t* units = local;
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units), static_cast<int32_t>(std::size(local)), &length, candidate.data(),
-                             static_cast<int32_t>(candidate.size()), 0xFFFD, nullptr, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            heap.resize(static_cast<size_t>(length));
-            units = heap.data();
-            status = U_ZERO_ERROR;
-            u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units), length, &length, candidate.data(),
-                                 static_cast<int32_t>(candidate.size()), 0xFFFD, nullptr, &status);
-        }
-        if (U_FAILURE(status))
-            return false;
-        status = U_ZERO_ERROR;
-        const int order = u_strCaseCompare(reinterpret_cast<const UChar*>(units), length,
-                                           reinterpret_cast<const UChar*>(m_name.data()),
-                                           static_cast<int32_t>(m_name.size()), U_FOLD_CASE_DEFAULT, &status);
-        return U_SUCCESS(status) && order == 0;
-    }
-
-private:
-    std::u16string_view m_name;
-    std::string m_utf8;
-    bool m_ascii;
-};
-
-// One line of the text: its content without the line end, and where the next
-// line starts.
-struct Line {
-    size_t start = 0;
-    size_t end = 0;
-    size_t next = 0;
-};
-
-// Walks the lines, accepting CR LF, LF and a lone CR as line ends.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : m_text(text) {}
-
-    bool next(Line& line)
-    {
-        const size_t size = m_text.size();
-        if (m_pos >= size)
-            return false;
-        const char* data = m_text.data();
-        if (!m_newlineKnown || m_newline < m_pos) {
-            const void* found = std::memchr(data + m_pos, '\n', size - m_pos);
-            m_newline = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-            m_newlineKnown = true;
-        }
-        const void* cr = std::memchr(data + m_pos, '\r', m_newline - m_pos);
-        const size_t end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : m_newline;
-        line.start = m_pos;
-        line.end = end;
-        if (end == size)
-            m_pos = size;
-        else if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
-            m_pos = end + 2;
-        else
-            m_pos = end + 1;
-        line.next = m_pos;
-        return true;
-    }
-
-private:
-    std::string_view m_text;
-    size_t m_pos = 0;
-    size_t m_newline = 0;
-    bool m_newlineKnown = false;
-};
-
-enum class LineKind { Other, Section, Key };
-
-struct ParsedLine {
-    LineKind kind = LineKind::Other;
-    std::string_view name;  // section or key name, trimmed
-    std::string_view value; // raw text after the first "="
-    size_t equalsAt = 0;    // offset of that "=" in the line
-};
-
-ParsedLine parseLine(std::string_view line)
-{
-    ParsedLine parsed;
-    const std::string_view body = trimmed(line);
-    if (!body.empty() && body.front() == '[') {
-        // The last "]" closes the name: file names may hold "]" themselves.
-        const size_t close = body.rfind(']');
-        if (close != std::string_view::npos && close > 0) {
-            parsed.kind = LineKind::Section;
-            parsed.name = trimmed(body.substr(1, close - 1));
-            return parsed;
-        }
-    }
-    const size_t equals = line.find('=');
-    if (equals != std::string_view::npos) {
-        parsed.kind = LineKind::Key;
-        parsed.name = trimmed(line.substr(0, equals));
-        parsed.value = line.substr(equals + 1);
-        parsed.equalsAt = equals;
-    }
-    return parsed;
-}
-
-// Files written on Windows come as UTF-16 with a mark or in the ANSI code
-// page; ours are UTF-8. Whatever came in leaves as well-formed UTF-8, so that
-// a rewrite can never turn it into something read as CP936.
-void convertToUtf8(std::string& bytes)
-{
-    const auto byteAt = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
-        bytes = toUtf8(decodeWith("UTF-16LE", std::string_view(bytes).substr(2)));
-    } else if (bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
-        bytes = toUtf8(decodeWith("UTF-16BE", std::string_view(bytes).substr(2)));
-    } else if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
-        bytes.erase(0, 3);
-        if (!isValidUtf8(bytes))
-            bytes = toUtf8(fromUtf8(bytes));
-    } else if (!isValidUtf8(bytes)) {
-        bytes = toUtf8(cp936::decode(bytes));
-    }
-}
-
-// Page turns rewrite the file again and again. Keeping the buffers spares
-// the allocator giving their pages back to the system and faulting them in
-// again on every write, which costs more than the parsing.
-class ScratchBuffer {
-public:
-    explicit ScratchBuffer(std::string& buffer) : m_buffer(buffer) { m_buffer.clear(); }
-    ~ScratchBuffer()
-    {
-        constexpr size_t kKeptCapacity = 4u << 20;
-        if (m_buffer.capacity() > kKeptCapacity)
-            std::string().swap(m_buffer);
-    }
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-
-    std::string& get() { return m_buffer; }
-
-private:
-    std::string& m_buffer;
-};
-
-std::string& fileBuffer()
-{
-    thread_local std::string buffer;
-    return buffer;
-}
-
-std::string& outputBuffer()
-{
-    thread_local std::string buffer;
-    return buffer;
-}
-
-enum class LoadResult { Loaded, Missing, Refused };
-
-struct LoadedFile {
-    LoadResult result = LoadResult::Missing;
-    mode_t mode = 0;
-};
-
-// "Missing" only when nothing is there: a file that exists but cannot be read
-// must not be replaced by a near-empty one.
-LoadedFile loadFile(const std::string& path, std::string& bytes)
-{
-    LoadedFile file;
-    if (path.empty())
-        return file;
-    if (path.find('\0') != std::string::npos) {
-        // The system would see only the part before it: another file.
-        file.result = LoadResult::Refused;
-        return file;
-    }
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        file.result = errno == ENOENT ? LoadResult::Missing : LoadResult::Refused;
-        return file;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
-        file.result = LoadResult::Refused;
-        return file;
-    }
-    file.mode = info.st_mode & 07777;
-    // One byte to spare lets the read see the end without growing the buffer.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            // The file grew since fstat; keep reading to its end.
-            if (bytes.size() > kMaxFileBytes) {
-                file.result = LoadResult::Refused;
-                return file;
-            }
-            bytes.resize(bytes.size() + 4096);
-        }
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            file.result = LoadResult::Refused;
-            return file;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    file.result = LoadResult::Loaded;
-    return file;
-}
+//-----------------------------------------------------------------------------
+// [SECTION] Reading a value
+//-----------------------------------------------------------------------------
 
 // The first key of the first section of that name, as the raw text after "=".
 std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section,
@@ -361,105 +82,9 @@ std::optional<std::u16string> readValue(const std::u16string& path, std::u16stri
     return units;
 }
 
-bool hasLineBreak(std::u16string_view text)
-{
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
-}
-
-// A name or value that would read back as something else, or split the line,
-// cannot be written.
-bool writable(std::u16string_view section, std::u16string_view key, std::u16string_view value)
-{
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
-        return false;
-    const std::u16string_view keyName = trimmed(key);
-    if (keyName.find(u'=') != std::u16string_view::npos)
-        return false;
-    return keyName.empty() || keyName.front() != u'[';
-}
-
-// Whether every line of the text ends in CR LF, the last one included.
-bool endsEveryLineWithCrLf(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    if (n == 0)
-        return true;
-    if (p[0] == '\n' || p[n - 1] != '\n')
-        return false;
-    // Every LF follows a CR and every CR precedes an LF. Branch-free, so the
-    // compiler can vectorise it.
-    unsigned mismatch = 0;
-    for (size_t i = 1; i < n; ++i)
-        mismatch |= static_cast<unsigned>(p[i] == '\n') ^ static_cast<unsigned>(p[i - 1] == '\r');
-    return mismatch == 0;
-}
-
-// Copies text whose end is a line boundary, every line ended by CR LF.
-void appendLines(std::string& out, std::string_view text)
-{
-    if (endsEveryLineWithCrLf(text)) {
-        out.append(text); // our own files, written before
-        return;
-    }
-    LineCursor cursor(text);
-    Line line;
-    while (cursor.next(line)) {
-        out.append(text.data() + line.start, line.end - line.start);
-        out.append(kLineEnd);
-    }
-}
-
-std::u16string failureMessage(const std::u16string& path)
-{
-    return u"Unable to write to " + path;
-}
-
-// A name no other writer picks: the process, a counter and the clock.
-std::string temporaryName(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    const auto ticks =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-"
-           + std::to_string(ticks & 0xFFFFFF);
-}
-
-// Writes the bytes beside the file and renames them over it, so the file is
-// either the old one or the new one, never a part. A new file gets the mode
-// open() gives under the umask; a replaced one keeps its own.
-bool replaceFile(const std::string& path, const std::string& bytes, std::optional<mode_t> keepMode)
-{
-    std::string temporary;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 16 && rawFd < 0; ++attempt) {
-        temporary = temporaryName(path);
-        rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (rawFd < 0)
-        return false;
-    FileDescriptor fd(rawFd);
-    bool ok = !keepMode || ::fchmod(fd.get(), *keepMode) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(put);
-    }
-    ok = fd.close() && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
+//-----------------------------------------------------------------------------
+// [SECTION] Editing the file
+//-----------------------------------------------------------------------------
 
 enum class Edit { Write, Delete };
 
@@ -477,19 +102,19 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
                 std::u16string_view newValue, Edit edit)
 {
     if (path.empty())
-        return Status::failure(failureMessage(path));
-    if (edit == Edit::Write && !writable(sectionName, keyName, newValue))
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
+    if (edit == Edit::Write && !isWritableEntry(sectionName, keyName, newValue))
+        return Status::failure(unableToWriteMessage(path));
 
     const std::string nativePath = toUtf8(path);
     ScratchBuffer fileScratch(fileBuffer());
     std::string& text = fileScratch.get();
     const LoadedFile file = loadFile(nativePath, text);
     if (file.result == LoadResult::Refused)
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
     // The rename would replace a read-only file as well; honour its mode.
     if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0)
-        return Status::failure(failureMessage(path));
+        return Status::failure(unableToWriteMessage(path));
     convertToUtf8(text);
     const NameMatcher section(sectionName);
     const NameMatcher key(keyName);
@@ -567,10 +192,12 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
 
     const std::optional<mode_t> keepMode =
         file.result == LoadResult::Loaded ? std::optional<mode_t>(file.mode) : std::nullopt;
-    if (!replaceFile(nativePath, out, keepMode))
-        return Status::failure(failureMessage(path));
-    return Status::success();
+    return storeFile(path, out, keepMode);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The integer rule
+//-----------------------------------------------------------------------------
 
 bool isHexDigit(char16_t c)
 {
@@ -585,47 +212,6 @@ unsigned hexValue(char16_t c)
 }
 
 } // namespace
-
-IniFile::IniFile(std::u16string path) : m_path(std::move(path)) {}
-
-std::u16string IniFile::readString(std::u16string_view section, std::u16string_view key,
-                                   std::u16string_view defaultValue) const
-{
-    std::optional<std::u16string> value = readValue(m_path, section, key);
-    return value ? std::move(*value) : std::u16string(defaultValue);
-}
-
-int IniFile::readInteger(std::u16string_view section, std::u16string_view key, int defaultValue) const
-{
-    const std::optional<std::u16string> value = readValue(m_path, section, key);
-    return value ? parseIniInteger(*value, defaultValue) : defaultValue;
-}
-
-bool IniFile::readBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const
-{
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
-}
-
-Status IniFile::writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value)
-{
-    return editFile(m_path, section, key, value, Edit::Write);
-}
-
-Status IniFile::writeInteger(std::u16string_view section, std::u16string_view key, int value)
-{
-    const std::string digits = std::to_string(value);
-    return editFile(m_path, section, key, std::u16string(digits.begin(), digits.end()), Edit::Write);
-}
-
-Status IniFile::writeBool(std::u16string_view section, std::u16string_view key, bool value)
-{
-    return editFile(m_path, section, key, value ? u"1" : u"0", Edit::Write);
-}
-
-Status IniFile::deleteKey(std::u16string_view section, std::u16string_view key)
-{
-    return editFile(m_path, section, key, {}, Edit::Delete);
-}
 
 int parseIniInteger(std::u16string_view text, int defaultValue)
 {
@@ -673,6 +259,51 @@ int parseIniInteger(std::u16string_view text, int defaultValue)
     if (value > INT32_MAX || value < INT32_MIN)
         return defaultValue;
     return static_cast<int>(value);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] IniFile
+//-----------------------------------------------------------------------------
+
+IniFile::IniFile(std::u16string path) : m_path(std::move(path)) {}
+
+std::u16string IniFile::readString(std::u16string_view section, std::u16string_view key,
+                                   std::u16string_view defaultValue) const
+{
+    std::optional<std::u16string> value = readValue(m_path, section, key);
+    return value ? std::move(*value) : std::u16string(defaultValue);
+}
+
+int IniFile::readInteger(std::u16string_view section, std::u16string_view key, int defaultValue) const
+{
+    const std::optional<std::u16string> value = readValue(m_path, section, key);
+    return value ? parseIniInteger(*value, defaultValue) : defaultValue;
+}
+
+bool IniFile::readBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+Status IniFile::writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    return editFile(m_path, section, key, value, Edit::Write);
+}
+
+Status IniFile::writeInteger(std::u16string_view section, std::u16string_view key, int value)
+{
+    const std::string digits = std::to_string(value);
+    return editFile(m_path, section, key, std::u16string(digits.begin(), digits.end()), Edit::Write);
+}
+
+Status IniFile::writeBool(std::u16string_view section, std::u16string_view key, bool value)
+{
+    return editFile(m_path, section, key, value ? u"1" : u"0", Edit::Write);
+}
+
+Status IniFile::deleteKey(std::u16string_view section, std::u16string_view key)
+{
+    return editFile(m_path, section, key, {}, Edit::Delete);
 }
 
 } // namespace wenlark

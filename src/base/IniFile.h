@@ -11,8 +11,9 @@ namespace wenlark {
 // sections, "Key=Value" lines hold values. Sections and keys match without
 // regard to case. Nothing is cached: every read opens the file and every
 // write replaces it (through a temporary file renamed over it, so a crash or
-// a full disk never leaves a cut file). Files are written in UTF-8; a file
-// with a UTF-16 mark is read as UTF-16, one that is not UTF-8 as CP936.
+// a full disk never leaves a cut file). Files are written in UTF-8; reading
+// decides the encoding as for a book (TextEncoding.h), so a file with a UTF-16
+// mark is read as UTF-16 and one that is not UTF-8 as CP936.
 class IniFile {
 public:
     explicit IniFile(std::u16string path = {});

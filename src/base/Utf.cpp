@@ -76,6 +76,15 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+bool isAscii(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 std::filesystem::path toPath(std::u16string_view path)
 {
     return std::filesystem::path(toUtf8(path));

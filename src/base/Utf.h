@@ -13,6 +13,8 @@ std::u16string fromUtf8(std::string_view bytes);
 
 // Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view bytes);
+// Whether every byte is below 0x80, where CP936 and UTF-8 read the same.
+bool isAscii(std::string_view bytes);
 
 std::filesystem::path toPath(std::u16string_view path);
 std::u16string fromPath(const std::filesystem::path& path);

@@ -38,7 +38,7 @@ Status openBook(ReadingState& state, DocumentHost& host)
         return read;
     if (book.lines.empty())
         book.lines.emplace_back(); // a book is never without a line while open
-    state.Utf8Bom = book.encoding == BookEncoding::Utf8WithMark;
+    state.Utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
     state.Lines = std::move(book.lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 

@@ -1,11 +1,12 @@
 #include "document/BookText.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "base/Converter.h"
+#include "base/FileMessages.h"
 #include "base/Utf.h"
 #include "base/FileDescriptor.h"
 
@@ -84,40 +85,11 @@ private:
     bool m_reachedNul = false;
 };
 
-const char* converterName(BookEncoding encoding)
-{
-    switch (encoding) {
-    case BookEncoding::Utf8WithMark:
-    case BookEncoding::Utf8:
-        return "UTF-8";
-    case BookEncoding::Utf16LittleEndian:
-        return "UTF-16LE";
-    case BookEncoding::Utf16BigEndian:
-        return "UTF-16BE";
-    case BookEncoding::Cp936:
-        break;
-    }
-    return "windows-936";
-}
-
-size_t markLength(BookEncoding encoding)
-{
-    switch (encoding) {
-    case BookEncoding::Utf8WithMark:
-        return 3;
-    case BookEncoding::Utf16LittleEndian:
-    case BookEncoding::Utf16BigEndian:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 // Decodes byte chunks with one ICU converter and hands the text to the splitter.
 class ChunkDecoder {
 public:
-    ChunkDecoder(BookEncoding encoding, LineSplitter& splitter)
-        : m_converter(openDecoder(converterName(encoding))), m_splitter(splitter), m_buffer(1 << 18)
+    ChunkDecoder(TextEncoding encoding, LineSplitter& splitter)
+        : m_converter(openDecoder(converterNameOf(encoding))), m_splitter(splitter), m_buffer(1 << 18)
     {
     }
 
@@ -143,79 +115,6 @@ private:
     std::vector<char16_t> m_buffer;
 };
 
-// Whether bytes up to the first NUL are valid UTF-8 with at least one non-ASCII
-// byte, fed in chunks that may cut a sequence in two.
-class Utf8Probe {
-public:
-    void feed(std::string_view bytes, bool last)
-    {
-        if (m_done)
-            return;
-        std::string joined;
-        if (!m_carry.empty()) {
-            joined = m_carry + std::string(bytes);
-            bytes = joined;
-            m_carry.clear();
-        }
-        const size_t nul = bytes.find('\0');
-        if (nul != std::string_view::npos) {
-            bytes = bytes.substr(0, nul);
-            last = true;
-        }
-        size_t cut = bytes.size();
-        if (!last)
-            cut = completeSequencesEnd(bytes);
-        const std::string_view whole = bytes.substr(0, cut);
-        if (!isValidUtf8(whole)) {
-            m_valid = false;
-            m_done = true;
-            return;
-        }
-        if (!m_nonAscii) {
-            for (char b : whole) {
-                if (static_cast<unsigned char>(b) >= 0x80) {
-                    m_nonAscii = true;
-                    break;
-                }
-            }
-        }
-        m_carry.assign(bytes.substr(cut));
-        if (last)
-            m_done = true;
-    }
-
-    bool isUtf8() const { return m_valid && m_nonAscii; }
-    bool decided() const { return m_done; }
-
-private:
-    // The end of the last complete sequence: an unfinished lead at the end is carried over.
-    static size_t completeSequencesEnd(std::string_view bytes)
-    {
-        const size_t size = bytes.size();
-        for (size_t back = 1; back <= 3 && back <= size; ++back) {
-            const auto b = static_cast<unsigned char>(bytes[size - back]);
-            if ((b & 0xC0) == 0x80)
-                continue; // a trail byte: keep looking for its lead
-            if (b >= 0xC0) {
-                const size_t needed = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-                return needed > back ? size - back : size;
-            }
-            return size;
-        }
-        return size;
-    }
-
-    std::string m_carry;
-    bool m_valid = true;
-    bool m_nonAscii = false;
-    bool m_done = false;
-};
-
-Status openFailure(const std::u16string& path, int error)
-{
-    return Status::failure(u"Cannot open file \"" + path + u"\". " + fromUtf8(std::strerror(error)));
-}
-
 // Fills as much of `buffer` as the file still holds; the count, or -1 with errno set.
 ssize_t readFully(int fd, std::string& buffer)
 {
@@ -224,78 +123,60 @@ ssize_t readFully(int fd, std::string& buffer)
 
 } // namespace
 
-BookEncoding encodingFromMark(std::string_view prefix)
-{
-    if (prefix.size() >= 3 && prefix.substr(0, 3) == "\xEF\xBB\xBF")
-        return BookEncoding::Utf8WithMark;
-    if (prefix.size() >= 2 && prefix.substr(0, 2) == "\xFF\xFE")
-        return BookEncoding::Utf16LittleEndian;
-    if (prefix.size() >= 2 && prefix.substr(0, 2) == "\xFE\xFF")
-        return BookEncoding::Utf16BigEndian;
-    return BookEncoding::Cp936;
-}
-
 BookText decodeBookBytes(std::string_view bytes)
 {
     BookText book;
-    book.encoding = encodingFromMark(bytes);
-    if (book.encoding == BookEncoding::Cp936) {
-        Utf8Probe probe;
-        probe.feed(bytes, true);
-        if (probe.isUtf8())
-            book.encoding = BookEncoding::Utf8;
-    }
+    book.encoding = detectTextEncoding(bytes);
     LineSplitter splitter(book.lines);
     ChunkDecoder decoder(book.encoding, splitter);
-    decoder.feed(bytes.substr(markLength(book.encoding)), true);
+    decoder.feed(bytes.substr(markOf(book.encoding).size()), true);
     splitter.finish();
     return book;
 }
 
 Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes)
 {
+    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
     const int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return openFailure(path, errno);
+        return failure(errno);
     FileDescriptor closer(fd);
 
+    // The first piece holds any mark whole, so the decoding can skip it there.
     std::string chunk(std::max<size_t>(chunkBytes, 4), '\0');
     ssize_t got = readFully(fd, chunk);
     if (got < 0)
-        return openFailure(path, errno);
+        return failure(errno);
     std::string first = chunk.substr(0, static_cast<size_t>(got));
+    bool atEnd = first.size() < chunk.size();
 
-    BookText result;
-    result.encoding = encodingFromMark(first);
-    if (result.encoding == BookEncoding::Cp936) {
-        // Only a whole-file look can tell UTF-8 from CP936; it usually fails
-        // within the first bytes of a CP936 book.
-        Utf8Probe probe;
-        std::string_view piece = first;
-        bool atEnd = static_cast<size_t>(got) < chunk.size();
-        probe.feed(piece, atEnd);
-        while (!probe.decided()) {
-            got = readFully(fd, chunk);
-            if (got < 0)
-                return openFailure(path, errno);
-            atEnd = static_cast<size_t>(got) < chunk.size();
-            probe.feed(std::string_view(chunk.data(), static_cast<size_t>(got)), atEnd);
-        }
-        if (probe.isUtf8())
-            result.encoding = BookEncoding::Utf8;
-        if (::lseek(fd, static_cast<off_t>(first.size()), SEEK_SET) < 0)
-            return openFailure(path, errno);
+    // The encoding may need a look beyond the first piece; it usually fails
+    // within the first bytes of a CP936 book.
+    EncodingDetector detector;
+    detector.feed(first);
+    bool readOn = false;
+    for (bool pieceAtEnd = atEnd; !detector.decided() && !pieceAtEnd;) {
+        got = readFully(fd, chunk);
+        if (got < 0)
+            return failure(errno);
+        readOn = true;
+        pieceAtEnd = static_cast<size_t>(got) < chunk.size();
+        detector.feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
     }
+    detector.finish();
+    BookText result;
+    result.encoding = *detector.encoding();
+    if (readOn && ::lseek(fd, static_cast<off_t>(first.size()), SEEK_SET) < 0)
+        return failure(errno);
 
     LineSplitter splitter(result.lines);
     ChunkDecoder decoder(result.encoding, splitter);
-    bool atEnd = first.size() < chunk.size();
-    decoder.feed(std::string_view(first).substr(std::min(first.size(), markLength(result.encoding))), atEnd);
+    decoder.feed(std::string_view(first).substr(markOf(result.encoding).size()), atEnd);
     first = std::string();
     while (!atEnd && !splitter.reachedNul()) {
         got = readFully(fd, chunk);
         if (got < 0)
-            return openFailure(path, errno);
+            return failure(errno);
         atEnd = static_cast<size_t>(got) < chunk.size();
         decoder.feed(std::string_view(chunk.data(), static_cast<size_t>(got)), atEnd);
     }

@@ -6,24 +6,18 @@
 #include <vector>
 
 #include "base/Status.h"
+#include "base/TextEncoding.h"
 
 namespace wenlark {
 
-// How a book's bytes are read. A mark decides first; without one, text that
-// is entirely valid UTF-8 and not plain ASCII is UTF-8, anything else CP936.
-enum class BookEncoding { Utf8WithMark, Utf16LittleEndian, Utf16BigEndian, Utf8, Cp936 };
-
 struct BookText {
     std::vector<std::u16string> lines;
-    BookEncoding encoding = BookEncoding::Cp936;
+    TextEncoding encoding = TextEncoding::Cp936;
 };
 
-// The encoding a mark at the start of `prefix` announces, or Cp936 when there is none.
-BookEncoding encodingFromMark(std::string_view prefix);
-
-// Decodes a whole book held in memory. Lines split at CR LF, lone CR and lone
-// LF; a final break adds no empty line; the text ends at the first NUL;
-// invalid bytes become U+FFFD.
+// Decodes a whole book held in memory, in the encoding detectTextEncoding
+// decides. Lines split at CR LF, lone CR and lone LF; a final break adds no
+// empty line; the text ends at the first NUL; invalid bytes become U+FFFD.
 BookText decodeBookBytes(std::string_view bytes);
 
 // Reads and decodes a book file the same way, streaming it in chunks of

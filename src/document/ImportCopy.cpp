@@ -1,105 +1,30 @@
 #include "document/ImportCopy.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/AtomicFile.h"
 #include "base/Codepage.h"
-#include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMarkLength = 3;
-// The longest UTF-8 sequence minus one: what a piece of the file can cut off.
-constexpr std::size_t kMaxCutBytes = 3;
+// A source shorter than the longest mark is not copied.
+constexpr std::size_t kMinimumSourceBytes = 3;
 // The copy is encoded into a buffer of about this size and written out piece by piece.
 constexpr std::size_t kWriteChunk = std::size_t{4} << 20;
 
-bool writeFully(int fd, std::string_view bytes)
+void appendUtf16(std::string& out, std::u16string_view text, TextEncoding encoding)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// How many bytes at the end of `bytes` begin a UTF-8 sequence that the end
-// cuts short; they are checked again together with the next piece.
-std::size_t cutSequenceLength(std::string_view bytes)
-{
-    for (std::size_t back = 1; back <= kMaxCutBytes && back <= bytes.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue; // a continuation byte: look further back for the lead
-        if (byte < 0xC0)
-            return 0;
-        const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-        return needed > back ? back : 0;
-    }
-    return 0;
-}
-
-bool hasNonAscii(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// Goes on reading after the first bytes, which `buffer` already holds.
-CopyEncoding utf8OrCp936(int fd, std::string& buffer, std::size_t pending, std::size_t chunkSize)
-{
-    bool nonAscii = false;
-    for (;;) {
-        const ssize_t got = readFully(fd, buffer.data() + pending, chunkSize);
-        if (got < 0)
-            return CopyEncoding::NoCopy;
-        const std::size_t total = pending + static_cast<std::size_t>(got);
-        const std::string_view bytes(buffer.data(), total);
-        // At the end of the file nothing can complete a cut sequence any more.
-        const std::size_t cut = got == 0 ? 0 : cutSequenceLength(bytes);
-        const std::string_view whole = bytes.substr(0, total - cut);
-        if (!isValidUtf8(whole))
-            return CopyEncoding::Cp936;
-        nonAscii = nonAscii || hasNonAscii(whole);
-        if (got == 0)
-            break;
-        std::memmove(buffer.data(), buffer.data() + total - cut, cut);
-        pending = cut;
-    }
-    return nonAscii ? CopyEncoding::Utf8 : CopyEncoding::Cp936;
-}
-
-std::string_view markOf(CopyEncoding encoding)
-{
-    switch (encoding) {
-    case CopyEncoding::Utf8Bom:
-        return "\xEF\xBB\xBF";
-    case CopyEncoding::Utf16Le:
-        return "\xFF\xFE";
-    case CopyEncoding::Utf16Be:
-        return "\xFE\xFF";
-    default:
-        return {};
-    }
-}
-
-void appendUtf16(std::string& out, std::u16string_view text, CopyEncoding encoding)
-{
-    const bool bigEndian = encoding == CopyEncoding::Utf16Be;
+    const bool bigEndian = encoding == TextEncoding::Utf16BigEndian;
     std::size_t at = out.size();
     out.resize(at + 2 * text.size());
     for (const char16_t unit : text) {
@@ -111,98 +36,74 @@ void appendUtf16(std::string& out, std::u16string_view text, CopyEncoding encodi
 }
 
 // One line of the copy with its CR LF.
-void appendLine(std::string& out, std::u16string_view line, CopyEncoding encoding)
+void appendLine(std::string& out, std::u16string_view line, TextEncoding encoding)
 {
     switch (encoding) {
-    case CopyEncoding::Utf8Bom:
-    case CopyEncoding::Utf8:
+    case TextEncoding::Utf8WithMark:
+    case TextEncoding::Utf8:
         out += toUtf8(line);
         out += "\r\n";
         break;
-    case CopyEncoding::Utf16Le:
-    case CopyEncoding::Utf16Be:
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
         appendUtf16(out, line, encoding);
         appendUtf16(out, u"\r\n", encoding);
         break;
-    default:
+    case TextEncoding::Cp936:
         out += cp936::encode(line);
         out += "\r\n";
         break;
     }
 }
 
-// A new file in the folder of `target`, named so that the book list does not show it.
-int createTemporaryBeside(const fs::path& target, fs::path& temporary)
+Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& target)
 {
-    const std::string prefix = ".wenlark-copy-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target.parent_path() / (prefix + std::to_string(attempt) + ".tmp");
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-Status writeCopy(const TextLines& lines, CopyEncoding encoding, const std::u16string& target)
-{
-    const auto failure = [&target](int error) {
-        return Status::failure(u"Cannot create file \"" + target + u"\". " + fromUtf8(std::strerror(error)));
-    };
-    const fs::path targetPath = toPath(target);
-    fs::path temporary;
-    FileDescriptor file(createTemporaryBeside(targetPath, temporary));
-    if (file.get() < 0)
-        return failure(errno);
-    const auto abandon = [&](int error) {
-        file.close();
-        ::unlink(temporary.c_str());
-        return failure(error);
-    };
-
+    AtomicFileWriter copy(target);
+    if (Status opened = copy.open(); !opened.ok())
+        return opened;
     std::string buffer;
     buffer.reserve(kWriteChunk + kWriteChunk / 4);
     buffer += markOf(encoding);
     for (const std::u16string& line : lines) {
         appendLine(buffer, line, encoding);
         if (buffer.size() >= kWriteChunk) {
-            if (!writeFully(file.get(), buffer))
-                return abandon(errno);
+            if (Status written = copy.append(buffer); !written.ok())
+                return written;
             buffer.clear();
         }
     }
-    if (!writeFully(file.get(), buffer))
-        return abandon(errno);
-    // On disk before it takes the target's name, so not even a crash leaves a cut copy.
-    if (::fsync(file.get()) != 0)
-        return abandon(errno);
-    if (!file.close())
-        return abandon(errno);
-    if (::rename(temporary.c_str(), targetPath.c_str()) != 0)
-        return abandon(errno);
-    return Status::success();
+    if (Status written = copy.append(buffer); !written.ok())
+        return written;
+    return copy.commit();
 }
 
 } // namespace
 
-CopyEncoding copyEncodingOf(const fs::path& source, std::size_t chunkSize)
+std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::size_t chunkSize)
 {
     chunkSize = std::max<std::size_t>(chunkSize, 1);
     FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
-        return CopyEncoding::NoCopy;
-    std::string buffer(kMaxCutBytes + chunkSize, '\0');
-    static_assert(kMarkLength <= kMaxCutBytes, "the mark is checked again as the start of the UTF-8 test");
-    if (readFully(file.get(), buffer.data(), kMarkLength) != static_cast<ssize_t>(kMarkLength))
-        return CopyEncoding::NoCopy;
-    const std::string_view mark(buffer.data(), kMarkLength);
-    if (mark == "\xEF\xBB\xBF")
-        return CopyEncoding::Utf8Bom;
-    if (mark.starts_with("\xFF\xFE"))
-        return CopyEncoding::Utf16Le;
-    if (mark.starts_with("\xFE\xFF"))
-        return CopyEncoding::Utf16Be;
-    return utf8OrCp936(file.get(), buffer, kMarkLength, chunkSize);
+        return std::nullopt;
+    std::string piece(chunkSize, '\0');
+    EncodingDetector detector;
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = readFully(file.get(), piece.data(), piece.size());
+        if (got < 0)
+            return std::nullopt;
+        total += static_cast<std::size_t>(got);
+        detector.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        if (static_cast<std::size_t>(got) < piece.size())
+            break; // the end of the file
+        // Decided, and long enough to be copied: the rest cannot change anything.
+        if (detector.decided() && total >= kMinimumSourceBytes)
+            break;
+    }
+    if (total < kMinimumSourceBytes)
+        return std::nullopt;
+    detector.finish();
+    return detector.encoding();
 }
 
 Status saveImportCopy(ReadingState& state)
@@ -210,11 +111,11 @@ Status saveImportCopy(ReadingState& state)
     if (!state.FileLoaded)
         return Status::success();
     // Read before anything is written: the source may be the very file the copy replaces.
-    const CopyEncoding encoding = copyEncodingOf(toPath(state.FilePath));
-    if (encoding == CopyEncoding::NoCopy)
+    const std::optional<TextEncoding> encoding = copyEncodingOf(toPath(state.FilePath));
+    if (!encoding)
         return Status::success();
-    state.Utf8Bom = encoding == CopyEncoding::Utf8Bom;
-    return writeCopy(state.Lines, encoding, state.AppDir + fileNameOf(state.FilePath));
+    state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
+    return writeCopy(state.Lines, *encoding, state.AppDir + fileNameOf(state.FilePath));
 }
 
 } // namespace wenlark

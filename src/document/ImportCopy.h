@@ -2,27 +2,22 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include "document/ReadingState.h"
 #include "base/Status.h"
+#include "base/TextEncoding.h"
 
 namespace wenlark {
-
-// The encoding an imported book's copy is written in, found again from the
-// bytes of the source file.
-enum class CopyEncoding {
-    NoCopy,  // the source cannot be read or holds fewer than 3 bytes
-    Cp936,   // no mark, and not UTF-8 (or plain ASCII)
-    Utf8Bom, // starts EF BB BF
-    Utf8,    // no mark; all valid UTF-8 with at least one byte of 0x80 or more
-    Utf16Le, // starts FF FE
-    Utf16Be, // starts FE FF
-};
 
 // The UTF-8 test reads the source in pieces of this size, never whole.
 inline constexpr std::size_t kSourceScanChunk = std::size_t{1} << 20;
 
-CopyEncoding copyEncodingOf(const std::filesystem::path& source, std::size_t chunkSize = kSourceScanChunk);
+// The encoding an imported book's copy is written in, found again from the
+// bytes of the source file by the rule that read the book (TextEncoding.h);
+// none when the source cannot be read or holds fewer than 3 bytes.
+std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
+                                           std::size_t chunkSize = kSourceScanChunk);
 
 // Writes `Lines`, each followed by CR LF, to `AppDir` + the file name of
 // `FilePath`, in the encoding of the source file, and sets `Utf8Bom` from it.

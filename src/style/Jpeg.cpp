@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -15,8 +14,9 @@
 
 #include <jpeglib.h>
 
-#include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -127,9 +127,7 @@ bool exceedsPictureLimit(long long width, long long height)
 
 Status readFileBytes(const std::u16string& path, std::string& bytes)
 {
-    const auto failure = [&path](int error) {
-        return Status::failure(u"Cannot open file \"" + path + u"\". " + fromUtf8(std::strerror(error)));
-    };
+    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
     FileDescriptor file(::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return failure(errno);

@@ -379,6 +379,18 @@ TEST_F(IniFileWrite, RewritesForeignEncodingsAsUtf8AndKeepsTheirValues)
     }
 }
 
+TEST_F(IniFileWrite, UnicodeAfterANulStillReadsBack)
+{
+    // Only the bytes before a NUL decide the encoding, and here they are all
+    // ASCII: without the UTF-8 mark the book name would read back as CP936.
+    writeBytes(file(), "[S]\r\nA=x\0y\r\n"s);
+    ASSERT_TRUE(ini().writeInteger(u"\u00C9.txt", u"Labels0", 5).ok());
+    ASSERT_TRUE(ini().writeInteger(u"\u00C9.txt", u"Labels0", 6).ok());
+    EXPECT_EQ(ini().readInteger(u"\u00E9.txt", u"Labels0", kDefault), 6);
+    EXPECT_EQ(readBytes(file()), "\xEF\xBB\xBF[S]\r\nA=x\0y\r\n\r\n[\xC3\x89.txt]\r\nLabels0=6\r\n"s)
+        << "one mark, however often the file is rewritten";
+}
+
 TEST_F(IniFileWrite, KeepsTheModeOfTheFileItReplaces)
 {
     writeBytes(file(), "[S]\nK=1\n");

@@ -15,12 +15,12 @@ struct DecodeRow {
     const char* what;
     std::string bytes;
     Lines lines;
-    BookEncoding encoding;
+    TextEncoding encoding;
 };
 
 std::vector<DecodeRow> decodeRows()
 {
-    using enum BookEncoding;
+    using enum TextEncoding;
     return {
         {"CR LF splits", "A\r\nB\r\n", {u"A", u"B"}, Cp936},
         {"two LFs leave an empty line", "A\n\nB", {u"A", u"", u"B"}, Cp936},
@@ -109,7 +109,7 @@ TEST(BookText, LongMixedTextSurvivesChunking)
     for (size_t chunk : {4u, 333u, 4096u}) {
         BookText book;
         ASSERT_TRUE(readBookFile(fromPath(path), book, chunk).ok());
-        EXPECT_EQ(book.encoding, BookEncoding::Utf8);
+        EXPECT_EQ(book.encoding, TextEncoding::Utf8);
         EXPECT_EQ(book.lines, expected) << "chunk " << chunk;
     }
 }

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "TestSupport.h"
 #include "base/Utf.h"
+#include "document/BookText.h"
 
 namespace wenlark {
 namespace {
@@ -128,6 +127,39 @@ TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
     EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"}); // no temporary left
 }
 
+TEST_F(ImportCopyTest, TheCopyIsWrittenInTheEncodingTheBookWasReadIn)
+{
+    // Reading stops at a NUL; the copy's encoding must be decided on the same
+    // bytes, or a UTF-8 book is copied as CP936 and loses every character
+    // CP936 lacks.
+    const std::u16string korean = u"\uD55C\uAD6D\uC5B4 \U0001F600 \u00BD";
+    const struct {
+        const char* name;
+        std::string source;
+        std::string expectedCopy;
+    } cases[] = {
+        {.name = "UTF-8, then a NUL and bytes that are not UTF-8",
+         .source = toUtf8(korean) + "\0\xC3\x28"s,
+         .expectedCopy = toUtf8(korean) + "\r\n"},
+        {.name = "UTF-8 over several lines, then a NUL and a lone lead byte",
+         .source = "\xE4\xB8\xAD\r\n\xE6\x96\x87\0\xE4"s,
+         .expectedCopy = "\xE4\xB8\xAD\r\n\xE6\x96\x87\r\n"s},
+        {.name = "ASCII, then a NUL and UTF-8: CP936, which reads ASCII the same",
+         .source = "Chapter 1\0\xE4\xB8\xAD"s,
+         .expectedCopy = "Chapter 1\r\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropBook(c.source, dropDir());
+        BookText book;
+        ASSERT_TRUE(readBookFile(m_state.FilePath, book).ok());
+        m_state.Lines = book.lines;
+        ASSERT_TRUE(saveImportCopy(m_state).ok());
+        EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
+        EXPECT_EQ(copyEncodingOf(toPath(m_state.FilePath)), book.encoding);
+    }
+}
+
 TEST_F(ImportCopyTest, WritesNothingWithoutABookOrWhenTheSourceShrank)
 {
     const struct {
@@ -208,30 +240,6 @@ TEST_F(ImportCopyTest, ReportsAMissingProgramFolder)
               u"Cannot create file \"" + m_state.AppDir + u"book.txt\". No such file or directory");
 }
 
-// Makes every write of this process past `bytes` into a file fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
 {
     dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
@@ -239,7 +247,7 @@ TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
     m_state.Lines.assign(20'000, u"第一章");
     Status status = Status::success();
     {
-        const FileSizeLimit limit(4096);
+        const test::FileSizeLimit limit(4096);
         status = saveImportCopy(m_state);
     }
     EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt\". File too large");
@@ -254,30 +262,36 @@ TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
     const struct {
         const char* name;
         std::string bytes;
-        CopyEncoding expected;
+        std::optional<TextEncoding> expected; // none: no copy
     } cases[] = {
         {.name = "sequences of 2, 3 and 4 bytes everywhere",
          .bytes = "ab\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\xC3\xA9z\xE4\xB8\xAD"s,
-         .expected = CopyEncoding::Utf8},
-        {.name = "exactly one ideograph", .bytes = "\xE4\xB8\xAD"s, .expected = CopyEncoding::Utf8},
-        {.name = "cut by the end of three bytes", .bytes = "ab\xE4"s, .expected = CopyEncoding::Cp936},
+         .expected = TextEncoding::Utf8},
+        {.name = "exactly one ideograph", .bytes = "\xE4\xB8\xAD"s, .expected = TextEncoding::Utf8},
+        {.name = "cut by the end of three bytes", .bytes = "ab\xE4"s, .expected = TextEncoding::Cp936},
         {.name = "cut by the end of the file",
          .bytes = "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8"s,
-         .expected = CopyEncoding::Cp936},
+         .expected = TextEncoding::Cp936},
         {.name = "four-byte sequence cut by the end",
          .bytes = "abcd\xF0\x9F\x98"s,
-         .expected = CopyEncoding::Cp936},
+         .expected = TextEncoding::Cp936},
         {.name = "stray continuation byte",
          .bytes = "\xE4\xB8\xAD\xB8\xE6\x96\x87"s,
-         .expected = CopyEncoding::Cp936},
-        {.name = "encoded surrogate", .bytes = "\xE4\xB8\xAD\xED\xA0\x80"s, .expected = CopyEncoding::Cp936},
-        {.name = "GBK", .bytes = "\xD6\xD0\xCE\xC4"s, .expected = CopyEncoding::Cp936},
-        {.name = "ASCII only", .bytes = "abcdefgh"s, .expected = CopyEncoding::Cp936},
-        {.name = "the UTF-8 mark alone", .bytes = "\xEF\xBB\xBF"s, .expected = CopyEncoding::Utf8Bom},
-        {.name = "UTF-16 LE mark", .bytes = "\xFF\xFE\x41"s, .expected = CopyEncoding::Utf16Le},
-        {.name = "UTF-16 BE mark", .bytes = "\xFE\xFF\x00\x41"s, .expected = CopyEncoding::Utf16Be},
-        {.name = "two bytes", .bytes = "\xFF\xFE"s, .expected = CopyEncoding::NoCopy},
-        {.name = "empty", .bytes = ""s, .expected = CopyEncoding::NoCopy},
+         .expected = TextEncoding::Cp936},
+        {.name = "encoded surrogate", .bytes = "\xE4\xB8\xAD\xED\xA0\x80"s, .expected = TextEncoding::Cp936},
+        {.name = "GBK", .bytes = "\xD6\xD0\xCE\xC4"s, .expected = TextEncoding::Cp936},
+        {.name = "ASCII only", .bytes = "abcdefgh"s, .expected = TextEncoding::Cp936},
+        {.name = "the UTF-8 mark alone", .bytes = "\xEF\xBB\xBF"s, .expected = TextEncoding::Utf8WithMark},
+        {.name = "UTF-16 LE mark", .bytes = "\xFF\xFE\x41"s, .expected = TextEncoding::Utf16LittleEndian},
+        {.name = "UTF-16 BE mark", .bytes = "\xFE\xFF\x00\x41"s, .expected = TextEncoding::Utf16BigEndian},
+        {.name = "UTF-8, then a NUL and bytes that are not UTF-8",
+         .bytes = "\xED\x95\x9C\xEA\xB5\xAD\0\xC3\x28"s,
+         .expected = TextEncoding::Utf8},
+        {.name = "ASCII, then a NUL and UTF-8",
+         .bytes = "abc\0\xE4\xB8\xAD"s,
+         .expected = TextEncoding::Cp936},
+        {.name = "two bytes", .bytes = "\xFF\xFE"s, .expected = std::nullopt},
+        {.name = "empty", .bytes = ""s, .expected = std::nullopt},
     };
     const std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, kSourceScanChunk};
     const test::TempDir dir;
@@ -289,7 +303,7 @@ TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
             EXPECT_EQ(copyEncodingOf(file, chunk), c.expected);
         }
     }
-    EXPECT_EQ(copyEncodingOf(dir.path() / "gone.txt"), CopyEncoding::NoCopy);
+    EXPECT_EQ(copyEncodingOf(dir.path() / "gone.txt"), std::nullopt);
 }
 
 TEST(ImportCopyEncoding, AnIdeographAcrossTheFirstFullPieceIsStillUtf8)
@@ -300,9 +314,9 @@ TEST(ImportCopyEncoding, AnIdeographAcrossTheFirstFullPieceIsStillUtf8)
     for (std::size_t pad = kSourceScanChunk; pad < kSourceScanChunk + 4; ++pad) {
         SCOPED_TRACE(pad);
         test::writeBytes(file, std::string(pad, 'a') + "\xE4\xB8\xAD"s);
-        EXPECT_EQ(copyEncodingOf(file), CopyEncoding::Utf8);
+        EXPECT_EQ(copyEncodingOf(file), TextEncoding::Utf8);
         test::writeBytes(file, std::string(pad, 'a') + "\xE4\xB8"s);
-        EXPECT_EQ(copyEncodingOf(file), CopyEncoding::Cp936);
+        EXPECT_EQ(copyEncodingOf(file), TextEncoding::Cp936);
     }
 }
 

@@ -1,0 +1,190 @@
+#include "base/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
+#include "base/Utf.h"
+
+namespace wenlark {
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr std::string_view kTemporarySuffix = ".wenlark-tmp";
+
+// The longest prefix of a UTF-8 file name that fits `budget` bytes without
+// cutting a character in two.
+std::string_view cutName(std::string_view name, size_t budget)
+{
+    if (name.size() <= budget)
+        return name;
+    size_t end = budget;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+// "<folder>/.<name>.<pid>-<n>.wenlark-tmp", the name cut so the whole stays a
+// legal file name however long the target's is.
+std::string temporaryPath(std::string_view folder, std::string_view name, unsigned attempt)
+{
+    std::string tail(1, '.');
+    tail += std::to_string(::getpid());
+    tail += '-';
+    tail += std::to_string(attempt);
+    tail += kTemporarySuffix;
+    std::string path(folder);
+    path += '.';
+    path += cutName(name, NAME_MAX - 1 - tail.size());
+    path += tail;
+    return path;
+}
+
+bool writeFully(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            errno = ENOSPC; // a regular file takes at least one byte or says why not
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Makes the rename itself lasting; 0 or the errno of the failure. Some file
+// systems cannot sync a folder and say so; the rename is then as safe as they
+// make it.
+int syncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        // A folder one may write but not list still took the rename.
+        return errno == EACCES ? 0 : errno;
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::u16string target) : m_target(std::move(target)) {}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+Status AtomicFileWriter::fail(int error)
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_committed && !m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+    m_failure = Status::failure(cannotCreateFileMessage(m_target, error));
+    return *m_failure;
+}
+
+Status AtomicFileWriter::open(std::optional<mode_t> mode)
+{
+    if (m_failure)
+        return *m_failure;
+    if (m_fd >= 0 || m_committed)
+        return fail(EBUSY);
+    m_nativeTarget = toUtf8(m_target);
+    if (m_nativeTarget.empty())
+        return fail(ENOENT);
+    // The system would stop at the NUL and write another file.
+    if (m_nativeTarget.find('\0') != std::string::npos)
+        return fail(EINVAL);
+    const size_t slash = m_nativeTarget.rfind('/');
+    m_folder = slash == std::string::npos ? std::string() : m_nativeTarget.substr(0, slash + 1);
+    const std::string_view name = std::string_view(m_nativeTarget).substr(m_folder.size());
+    if (name.empty())
+        return fail(EISDIR);
+
+    // Numbers count on across writers, so a name left by a crash of this
+    // very process id costs at most one more try.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string path = temporaryPath(m_folder, name, counter.fetch_add(1));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temporary = std::move(path);
+            break;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (m_fd < 0)
+        return fail(EEXIST);
+    if (mode && ::fchmod(m_fd, *mode) != 0)
+        return fail(errno);
+    return Status::success();
+}
+
+Status AtomicFileWriter::append(std::string_view bytes)
+{
+    if (m_failure)
+        return *m_failure;
+    if (m_fd < 0)
+        return fail(EBADF);
+    if (!writeFully(m_fd, bytes))
+        return fail(errno);
+    return Status::success();
+}
+
+Status AtomicFileWriter::commit()
+{
+    if (m_failure)
+        return *m_failure;
+    if (m_fd < 0)
+        return fail(EBADF);
+    // On disk before it takes the target's name, so not even a crash leaves a cut file.
+    if (::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = std::exchange(m_fd, -1);
+    // A delayed write error shows up here.
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(m_temporary.c_str(), m_nativeTarget.c_str()) != 0)
+        return fail(errno);
+    m_committed = true;
+    m_temporary.clear();
+    if (const int error = syncFolder(m_folder))
+        return fail(error);
+    return Status::success();
+}
+
+Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode)
+{
+    AtomicFileWriter writer(target);
+    if (Status opened = writer.open(mode); !opened.ok())
+        return opened;
+    if (Status written = writer.append(bytes); !written.ok())
+        return written;
+    return writer.commit();
+}
+
+} // namespace wenlark

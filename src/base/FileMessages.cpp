@@ -1,0 +1,45 @@
+#include "base/FileMessages.h"
+
+#include <cstring>
+
+#include "base/Utf.h"
+
+namespace wenlark {
+namespace {
+
+std::u16string quotedPathMessage(std::u16string_view lead, std::u16string_view path, int error)
+{
+    std::u16string message(lead);
+    message += u" \"";
+    message += path;
+    message += u"\". ";
+    message += systemErrorText(error);
+    return message;
+}
+
+} // namespace
+
+std::u16string cannotOpenFileMessage(std::u16string_view path, int error)
+{
+    return quotedPathMessage(u"Cannot open file", path, error);
+}
+
+std::u16string cannotCreateFileMessage(std::u16string_view path, int error)
+{
+    return quotedPathMessage(u"Cannot create file", path, error);
+}
+
+std::u16string unableToWriteMessage(std::u16string_view path)
+{
+    std::u16string message = u"Unable to write to ";
+    message += path;
+    return message;
+}
+
+std::u16string systemErrorText(int error)
+{
+    // The C library's messages are UTF-8 under the program's locale.
+    return fromUtf8(std::strerror(error));
+}
+
+} // namespace wenlark

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wenlark {
+
+// The texts of the error boxes about files, built in one place so that every
+// module words the same failure the same way. `error` is an errno value; its
+// system text is shown as the reason.
+
+// "Cannot open file "<path>". <reason>"
+std::u16string cannotOpenFileMessage(std::u16string_view path, int error);
+// "Cannot create file "<path>". <reason>"
+std::u16string cannotCreateFileMessage(std::u16string_view path, int error);
+// "Unable to write to <path>": the settings file's refusal, which names no reason.
+std::u16string unableToWriteMessage(std::u16string_view path);
+
+// The system's text for an errno value.
+std::u16string systemErrorText(int error);
+
+} // namespace wenlark

@@ -1,0 +1,138 @@
+#include "base/IniStorage.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/AtomicFile.h"
+#include "base/Codepage.h"
+#include "base/Converter.h"
+#include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
+#include "base/TextEncoding.h"
+#include "base/Utf.h"
+
+namespace wenlark::ini {
+namespace {
+
+// A settings file beyond this is broken beyond use; reading it would only
+// exhaust memory (and ICU takes 32-bit lengths).
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kKeptCapacity = 4u << 20;
+
+// Well-formed UTF-8 for any bytes: invalid ones become U+FFFD.
+void makeWellFormed(std::string& bytes)
+{
+    if (!isValidUtf8(bytes))
+        bytes = toUtf8(fromUtf8(bytes));
+}
+
+} // namespace
+
+ScratchBuffer::~ScratchBuffer()
+{
+    if (m_buffer.capacity() > kKeptCapacity)
+        std::string().swap(m_buffer);
+}
+
+std::string& fileBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
+std::string& outputBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
+LoadedFile loadFile(const std::string& path, std::string& bytes)
+{
+    LoadedFile file;
+    if (path.empty())
+        return file;
+    if (path.find('\0') != std::string::npos) {
+        // The system would see only the part before it: another file.
+        file.result = LoadResult::Refused;
+        return file;
+    }
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        file.result = errno == ENOENT ? LoadResult::Missing : LoadResult::Refused;
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+        file.result = LoadResult::Refused;
+        return file;
+    }
+    file.mode = info.st_mode & 07777;
+    // One byte to spare lets the read see the end without growing the buffer.
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            // The file grew since fstat; keep reading to its end.
+            if (bytes.size() > kMaxFileBytes) {
+                file.result = LoadResult::Refused;
+                return file;
+            }
+            bytes.resize(bytes.size() + 4096);
+        }
+        const ssize_t got = readFully(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            file.result = LoadResult::Refused;
+            return file;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled < bytes.size())
+            break; // readFully stops short only at the end
+    }
+    bytes.resize(filled);
+    file.result = LoadResult::Loaded;
+    return file;
+}
+
+void convertToUtf8(std::string& bytes)
+{
+    const TextEncoding encoding = detectTextEncoding(bytes);
+    switch (encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+        bytes = toUtf8(decodeWith(converterNameOf(encoding), std::string_view(bytes).substr(2)));
+        break;
+    case TextEncoding::Utf8WithMark:
+        bytes.erase(0, markOf(encoding).size());
+        makeWellFormed(bytes);
+        break;
+    case TextEncoding::Utf8:
+        // Only the bytes before a NUL were tested.
+        if (bytes.find('\0') != std::string::npos)
+            makeWellFormed(bytes);
+        break;
+    case TextEncoding::Cp936:
+        // ASCII reads the same either way; spare the conversion.
+        if (!isAscii(bytes))
+            bytes = toUtf8(cp936::decode(bytes));
+        break;
+    }
+}
+
+Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode)
+{
+    // A NUL can hide every non-ASCII byte after it from the encoding test,
+    // which would then read the file as CP936; the mark keeps it UTF-8.
+    if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936
+        && !isAscii(bytes))
+        bytes.insert(0, markOf(TextEncoding::Utf8WithMark));
+    if (!replaceFileAtomically(path, bytes, keepMode).ok())
+        return Status::failure(unableToWriteMessage(path));
+    return Status::success();
+}
+
+} // namespace wenlark::ini

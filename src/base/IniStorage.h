@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+#include "base/Status.h"
+
+// How the settings file meets the disk: loading its bytes, bringing them to
+// UTF-8, and replacing the file. The file is worked on as UTF-8 bytes, the
+// form it is written in: a page turn rewrites the whole file, and converting
+// every line to UTF-16 and back would cost more than the disk.
+namespace wenlark::ini {
+
+// Page turns rewrite the file again and again. Keeping the buffers spares
+// the allocator giving their pages back to the system and faulting them in
+// again on every write, which costs more than the parsing. A buffer that grew
+// beyond a few megabytes is given back.
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(std::string& buffer) : m_buffer(buffer) { m_buffer.clear(); }
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
+    std::string& get() { return m_buffer; }
+
+private:
+    std::string& m_buffer;
+};
+
+// The thread's buffer for the file as read, and for the file to be written.
+std::string& fileBuffer();
+std::string& outputBuffer();
+
+enum class LoadResult { Loaded, Missing, Refused };
+
+struct LoadedFile {
+    LoadResult result = LoadResult::Missing;
+    mode_t mode = 0; // of a loaded file
+};
+
+// Reads the whole file into `bytes`. "Missing" only when nothing is there: a
+// file that exists but cannot be read (or is not a regular file, or is beyond
+// 64 MB) is "Refused", so that it is never replaced by a near-empty one.
+LoadedFile loadFile(const std::string& path, std::string& bytes);
+
+// Files written on Windows come as UTF-16 with a mark or in the ANSI code
+// page; ours are UTF-8. The encoding is decided as a book's is, and whatever
+// came in leaves as well-formed UTF-8 without a mark.
+void convertToUtf8(std::string& bytes);
+
+// Replaces the file with `bytes` (UTF-8) through a temporary file renamed over
+// it; a replaced file keeps its mode. Text whose non-ASCII bytes all follow a
+// NUL gets the UTF-8 mark, so that it reads back as UTF-8. Any failure gives
+// "Unable to write to <path>".
+Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode);
+
+} // namespace wenlark::ini

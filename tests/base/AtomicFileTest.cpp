@@ -1,0 +1,177 @@
+#include "base/AtomicFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "base/Utf.h"
+
+namespace wenlark {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::vector<std::string> entriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    fs::path target() const { return m_dir.path() / "Style3.jpeg"; }
+    std::u16string targetText() const { return fromPath(target()); }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNothingBeside)
+{
+    test::writeBytes(target(), "old content, longer than the new one");
+    ASSERT_TRUE(replaceFileAtomically(targetText(), "new").ok());
+    EXPECT_EQ(test::readBytes(target()), "new");
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+
+    ASSERT_TRUE(replaceFileAtomically(fromPath(m_dir.path() / "fresh.txt"), "").ok()) << "a new, empty file";
+    EXPECT_TRUE(fs::is_regular_file(m_dir.path() / "fresh.txt"));
+    EXPECT_EQ(fs::file_size(m_dir.path() / "fresh.txt"), 0u);
+}
+
+TEST_F(AtomicFileTest, GivesTheModeAskedForWhateverTheUmask)
+{
+    // The settings file keeps the mode of the file it replaces; the umask
+    // must not take bits away from it.
+    const mode_t oldMask = ::umask(077);
+    const Status status = replaceFileAtomically(targetText(), "x", mode_t{0644});
+    const Status unmoded = replaceFileAtomically(fromPath(m_dir.path() / "other"), "x");
+    ::umask(oldMask);
+    ASSERT_TRUE(status.ok());
+    ASSERT_TRUE(unmoded.ok());
+    EXPECT_EQ(fs::status(target()).permissions(), static_cast<fs::perms>(0644));
+    EXPECT_EQ(fs::status(m_dir.path() / "other").permissions(), static_cast<fs::perms>(0600))
+        << "without a mode, what the umask leaves of 0666";
+}
+
+TEST_F(AtomicFileTest, TheTargetStaysOldUntilTheCommit)
+{
+    test::writeBytes(target(), "old");
+    AtomicFileWriter writer(targetText());
+    ASSERT_TRUE(writer.open().ok());
+    ASSERT_TRUE(writer.append("first ").ok());
+    ASSERT_TRUE(writer.append("second").ok());
+    EXPECT_EQ(test::readBytes(target()), "old");
+
+    // Hidden, named after the target and this process, and never taken for a
+    // book, a picture or a settings file.
+    const std::vector<std::string> entries = entriesOf(m_dir.path());
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string& temporary = entries[0] == "Style3.jpeg" ? entries[1] : entries[0];
+    EXPECT_EQ(temporary.rfind(".Style3.jpeg." + std::to_string(::getpid()) + "-", 0), 0u) << temporary;
+    EXPECT_TRUE(temporary.ends_with(".wenlark-tmp")) << temporary;
+
+    ASSERT_TRUE(writer.commit().ok());
+    EXPECT_EQ(test::readBytes(target()), "first second");
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+}
+
+TEST_F(AtomicFileTest, AnAbandonedWriterRemovesItsTemporaryFile)
+{
+    test::writeBytes(target(), "old");
+    {
+        AtomicFileWriter writer(targetText());
+        ASSERT_TRUE(writer.open().ok());
+        ASSERT_TRUE(writer.append("never committed").ok());
+    }
+    EXPECT_EQ(test::readBytes(target()), "old");
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+}
+
+TEST_F(AtomicFileTest, ALongNameStillFindsRoomForItsTemporaryFile)
+{
+    // 84 three-byte characters: a legal name of 252 bytes, which the
+    // temporary name must not push past the system's limit.
+    std::u16string name(84, u'\u4E66');
+    const std::u16string path = fromPath(m_dir.path()) + u"/" + name;
+    ASSERT_TRUE(replaceFileAtomically(path, "text").ok());
+    EXPECT_EQ(test::readBytes(toPath(path)), "text");
+    EXPECT_EQ(entriesOf(m_dir.path()).size(), 1u);
+}
+
+TEST_F(AtomicFileTest, AFailureKeepsTheOldFileAndNamesTheCause)
+{
+    // Running as root, permissions stop nothing: these are failures root meets too.
+    struct Case {
+        std::u16string target;
+        std::string expectedReason;
+        const char* catches;
+    };
+    const std::u16string folder = fromPath(m_dir.path()) + u"/";
+    fs::create_directory(m_dir.path() / "folder.jpeg");
+    test::writeBytes(m_dir.path() / "folder.jpeg" / "keep", "kept");
+    test::writeBytes(target(), "old");
+    const Case cases[] = {
+        {.target = folder + u"missing/Style3.jpeg", .expectedReason = "No such file or directory",
+         .catches = "the folder does not exist"},
+        {.target = folder + u"folder.jpeg", .expectedReason = "Is a directory",
+         .catches = "the target is a folder, which the rename cannot replace"},
+        {.target = folder + u"Style3.jpeg" + u'\0' + u"x", .expectedReason = "Invalid argument",
+         .catches = "a NUL would make the system write Style3.jpeg"},
+        {.target = folder, .expectedReason = "Is a directory", .catches = "a path without a file name"},
+        {.target = u"", .expectedReason = "No such file or directory", .catches = "no path at all"},
+    };
+    for (const Case& c : cases) {
+        const Status status = replaceFileAtomically(c.target, "new");
+        EXPECT_FALSE(status.ok()) << c.catches;
+        const std::u16string reason = fromUtf8(c.expectedReason);
+        EXPECT_EQ(status.message(), u"Cannot create file \"" + c.target + u"\". " + reason) << c.catches;
+    }
+    EXPECT_EQ(test::readBytes(target()), "old");
+    EXPECT_EQ(test::readBytes(m_dir.path() / "folder.jpeg" / "keep"), "kept");
+    EXPECT_EQ(entriesOf(m_dir.path()), (std::vector<std::string>{"Style3.jpeg", "folder.jpeg"}));
+}
+
+TEST_F(AtomicFileTest, AWriteCutShortIsNeverCommitted)
+{
+    // A file-size limit fails the write part way, as a full disk does; a
+    // commit after that must not put the part in place.
+    test::writeBytes(target(), "old");
+    const std::string piece(3000, 'x');
+    Status firstAppend = Status::success();
+    Status secondAppend = Status::success();
+    Status commit = Status::success();
+    {
+        AtomicFileWriter writer(targetText());
+        const test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(writer.open().ok());
+        firstAppend = writer.append(piece);
+        secondAppend = writer.append(piece);
+        commit = writer.commit();
+    }
+    const std::u16string expected = u"Cannot create file \"" + targetText() + u"\". File too large";
+    EXPECT_TRUE(firstAppend.ok());
+    EXPECT_EQ(secondAppend.message(), expected);
+    EXPECT_FALSE(commit.ok());
+    EXPECT_EQ(commit.message(), expected) << "the first failure, given again";
+    EXPECT_EQ(test::readBytes(target()), "old");
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+
+    {
+        const test::FileSizeLimit limit(4096);
+        EXPECT_EQ(replaceFileAtomically(targetText(), piece + piece).message(), expected) << "one-shot form";
+    }
+    EXPECT_EQ(test::readBytes(target()), "old");
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+}
+
+} // namespace
+} // namespace wenlark
