@@ -83,47 +83,45 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
     cacheStrokes.reserve(m_strokes.size());
     for (const GlyphStrokes& strokes : m_strokes)
         cacheStrokes.push_back(glyphs.strokesId(strokes));
-    for (const Operation& operation : m_operations) {
-        std::visit(
-            Overloaded{
-                [&](const Text& t) {
-                    painter.setFont(withQuality(m_measurer.fontById(t.fontId), t.quality));
-                    painter.setPen(toQColor(t.colour));
-                    painter.drawText(t.x, t.y + m_measurer.ascentById(t.fontId), t.text);
-                },
-                [&](const Glyph& g) {
-                    glyphs.draw(painter, m_measurer, g.fontId, g.x, g.y, g.character,
-                                cacheStrokes[static_cast<size_t>(g.strokesId)]);
-                },
-                [&](const Tiled& t) {
-                    if (t.picture->empty())
-                        return;
-                    const QRect rect = toQRect(t.rect);
-                    painter.setBrushOrigin(0, 0);
-                    painter.fillRect(rect, QBrush(backgrounds.tile(*t.picture)));
-                    painter.setPen(QPen(toQColor(t.outline), 1));
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-                },
-                [&](const Stretched& s) {
-                    if (s.picture->empty())
-                        return;
-                    const QRect rect = toQRect(s.rect);
-                    painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size()));
-                },
-                [&](const Line& l) {
-                    painter.setPen(QPen(toQColor(l.colour), 1));
-                    painter.drawLine(l.x, l.top, l.x, l.bottom);
-                },
-                [&](const Inverted& i) {
-                    painter.save();
-                    painter.setCompositionMode(QPainter::CompositionMode_Difference);
-                    painter.fillRect(toQRect(i.rect), Qt::white);
-                    painter.restore();
-                },
-            },
-            operation);
-    }
+    const Overloaded draw{
+        [&](const Text& t) {
+            painter.setFont(withQuality(m_measurer.fontById(t.fontId), t.quality));
+            painter.setPen(toQColor(t.colour));
+            painter.drawText(t.x, t.y + m_measurer.ascentById(t.fontId), t.text);
+        },
+        [&](const Glyph& g) {
+            glyphs.draw(painter, m_measurer, g.fontId, g.x, g.y, g.character,
+                        cacheStrokes[static_cast<size_t>(g.strokesId)]);
+        },
+        [&](const Tiled& t) {
+            if (t.picture->empty())
+                return;
+            const QRect rect = toQRect(t.rect);
+            painter.setBrushOrigin(0, 0);
+            painter.fillRect(rect, QBrush(backgrounds.tile(*t.picture)));
+            painter.setPen(QPen(toQColor(t.outline), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        },
+        [&](const Stretched& s) {
+            if (s.picture->empty())
+                return;
+            const QRect rect = toQRect(s.rect);
+            painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size()));
+        },
+        [&](const Line& l) {
+            painter.setPen(QPen(toQColor(l.colour), 1));
+            painter.drawLine(l.x, l.top, l.x, l.bottom);
+        },
+        [&](const Inverted& i) {
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Difference);
+            painter.fillRect(toQRect(i.rect), Qt::white);
+            painter.restore();
+        },
+    };
+    for (const Operation& operation : m_operations)
+        std::visit(draw, operation);
 }
 
 } // namespace wenlark
