@@ -43,8 +43,8 @@ std::vector<std::u16string> makeNovelLines(std::size_t targetBytes, Wrapping wra
     int chapter = 0;
     while (bytes < targetBytes) {
         lines.emplace_back();
-        lines.push_back(u"第" + std::u16string(1, static_cast<char16_t>(kFirstIdeograph + chapter % 97)) +
-                        u"章　" + makeParagraph(random).substr(0, 8));
+        lines.push_back(u"第" + std::u16string(1, static_cast<char16_t>(kFirstIdeograph + chapter % 97)) + u"章　" +
+                        makeParagraph(random).substr(0, 8));
         ++chapter;
         lines.emplace_back();
         for (int p = 0; p < 60 && bytes < targetBytes; ++p) {

@@ -29,8 +29,8 @@ std::string settingsFile()
     text += "[Font]\r\n";
     for (int slot = 1; slot <= 12; ++slot) {
         const std::string nn = (slot < 10 ? "0" : "") + std::to_string(slot);
-        text += "Name" + nn + "=\xE6\xA5\xB7\xE4\xBD\x93\r\nSize" + nn + "=22\r\nEngine" + nn + "=2\r\nLowContrast" + nn
-                + "=0\r\n";
+        text += "Name" + nn + "=\xE6\xA5\xB7\xE4\xBD\x93\r\nSize" + nn + "=22\r\nEngine" + nn + "=2\r\nLowContrast" +
+                nn + "=0\r\n";
     }
     text += "\r\n[Page]\r\n";
     for (int slot = 1; slot <= 12; ++slot) {
@@ -57,8 +57,8 @@ public:
             throw std::runtime_error("mkdtemp failed");
         m_folder = pattern;
         const std::string text = settingsFile();
-        std::ofstream(m_folder / "Wenlark.ini", std::ios::binary).write(text.data(),
-                                                                       static_cast<std::streamsize>(text.size()));
+        std::ofstream(m_folder / "Wenlark.ini", std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     ~SettingsFolder()
     {

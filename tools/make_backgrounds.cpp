@@ -49,6 +49,7 @@ struct Background {
 constexpr int kWide = 1920;
 constexpr int kHigh = 1200;
 
+// clang-format off
 const PaperLook kRicePaper{.base = {244, 238, 225}, .tint = {1.0f, 0.96f, 0.86f}, .mottle = 4.0f,
                            .cloud = 2.5f, .fibresPerMegapixel = 700, .fibreStrength = 5.0f,
                            .fibreLength = 70.0f, .grain = 1.8f, .vignette = 0.05f, .seed = 101};
@@ -105,14 +106,14 @@ const WoodLook kWalnut{.base = {104, 74, 52}, .late = {66, 44, 30}, .ringSpacing
 
 const ClothLook kHemp{.base = {206, 195, 170}, .weave = Weave::Plain, .threadWidth = 6, .relief = 9.0f,
                       .threadVariation = 4.0f, .mottle = 3.0f, .grain = 1.5f, .seed = 1701};
+// clang-format on
 
 const std::vector<Background>& plan()
 {
     static const std::vector<Background> pictures{
         {"Style1.jpeg", kWide, kHigh, LumaClass::Light, [](int w, int h) { return paper(w, h, kRicePaper); }},
         {"Style2.jpeg", kWide, kHigh, LumaClass::Light, [](int w, int h) { return paper(w, h, kParchment); }},
-        {"Style3.jpeg", kWide, kHigh, LumaClass::Light,
-         [](int w, int h) { return streakedPaper(w, h, kBamboo); }},
+        {"Style3.jpeg", kWide, kHigh, LumaClass::Light, [](int w, int h) { return streakedPaper(w, h, kBamboo); }},
         {"Style4.jpeg", kWide, kHigh, LumaClass::Middle, [](int w, int h) { return glaze(w, h, kCeladon); }},
         {"Style5.jpeg", 256, 256, LumaClass::Light, [](int w, int h) { return cloth(w, h, kLinen); }},
         {"Style6.jpeg", kWide, kHigh, LumaClass::Middle, [](int w, int h) { return inkWash(w, h, kInkWash); }},
@@ -143,7 +144,10 @@ const char* className(LumaClass c)
     return "?";
 }
 
-double lumaOf(const uint8_t* p) { return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]; }
+double lumaOf(const uint8_t* p)
+{
+    return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+}
 
 double meanLuma(const RgbImage& image)
 {

@@ -13,7 +13,8 @@ const QImage& BackgroundCache::stretched(const RgbPicture& picture, QSize size)
     if (m_entries.size() > 8)
         m_entries.clear();
     m_entries.push_back({&picture, size,
-                         imageView(picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         imageView(picture)
+                             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_RGB32)});
     return m_entries.back().image;
 }

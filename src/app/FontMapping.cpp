@@ -15,11 +15,11 @@ void installFontSubstitutions()
         const char16_t* windowsFace;
         QString installed;
     } substitutions[] = {
-        {u"楷体", kai},          {u"楷体_GB2312", kai},  {u"KaiTi", kai},         {u"华文楷体", kai},
-        {u"宋体", ming},         {u"新宋体", ming},      {u"SimSun", ming},       {u"NSimSun", ming},
-        {u"仿宋", ming},         {u"仿宋_GB2312", ming}, {u"FangSong", ming},     {u"华文宋体", ming},
-        {u"黑体", hei},          {u"SimHei", hei},       {u"微软雅黑", hei},      {u"Microsoft YaHei", hei},
-        {u"幼圆", hei},          {u"隶书", kai},         {u"华文行楷", kai},
+        {u"楷体", kai},  {u"楷体_GB2312", kai},  {u"KaiTi", kai},     {u"华文楷体", kai},
+        {u"宋体", ming}, {u"新宋体", ming},      {u"SimSun", ming},   {u"NSimSun", ming},
+        {u"仿宋", ming}, {u"仿宋_GB2312", ming}, {u"FangSong", ming}, {u"华文宋体", ming},
+        {u"黑体", hei},  {u"SimHei", hei},       {u"微软雅黑", hei},  {u"Microsoft YaHei", hei},
+        {u"幼圆", hei},  {u"隶书", kai},         {u"华文行楷", kai},
     };
     for (const Substitution& s : substitutions)
         QFont::insertSubstitution(QString::fromUtf16(s.windowsFace), s.installed);
@@ -52,15 +52,9 @@ QFont toQFont(const TextFont& font)
 QFont withQuality(QFont font, RenderQuality quality)
 {
     switch (quality) {
-    case RenderQuality::NonAntialiased:
-        font.setStyleStrategy(QFont::NoAntialias);
-        break;
-    case RenderQuality::Antialiased:
-        font.setStyleStrategy(QFont::NoSubpixelAntialias);
-        break;
-    case RenderQuality::ClearType:
-        font.setStyleStrategy(QFont::PreferAntialias);
-        break;
+    case RenderQuality::NonAntialiased: font.setStyleStrategy(QFont::NoAntialias); break;
+    case RenderQuality::Antialiased: font.setStyleStrategy(QFont::NoSubpixelAntialias); break;
+    case RenderQuality::ClearType: font.setStyleStrategy(QFont::PreferAntialias); break;
     }
     return font;
 }

@@ -44,7 +44,8 @@ void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId
     const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
     const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
     if (!cached.empty()) {
-        const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
+        const uint64_t key =
+            static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
         auto it = m_images.find(key);
         if (it == m_images.end()) {
             if (m_images.size() > 20000)

@@ -32,7 +32,7 @@ private:
 
     struct StrokeList {
         GlyphStrokes strokes;
-        int cachedId;      // the copies that go into the image (all but a subpixel final stroke)
+        int cachedId;       // the copies that go into the image (all but a subpixel final stroke)
         bool subpixelFinal; // the final stroke is drawn straight onto the target
     };
     std::vector<StrokeList> m_strokeLists;

@@ -38,11 +38,18 @@ struct KeyRow {
 };
 
 using enum ReaderCommand;
-constexpr KeyMatch withCtrl(int code) { return {code, CtrlRule::Held}; }
-constexpr KeyMatch withoutCtrl(int code) { return {code, CtrlRule::NotHeld}; }
+constexpr KeyMatch withCtrl(int code)
+{
+    return {code, CtrlRule::Held};
+}
+constexpr KeyMatch withoutCtrl(int code)
+{
+    return {code, CtrlRule::NotHeld};
+}
 
 // The key-down table, tried row by row in this order for every key; a key
 // may fire several rows. The comment names the step of the key map.
+// clang-format off
 constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::Escape}}}, .condition = Condition::FullScreen, .command = LeaveFullScreen}, // 1
     {.keys = {{{vk::Escape}}}, .condition = Condition::WindowedWithBook, .command = CloseBook},
@@ -84,6 +91,7 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::KeyA}}}, .command = Minimize},                                        // 24
     {.keys = {{{vk::Tab}, {vk::Alt}}}, .command = TogglePanel},                           // 25
 };
+// clang-format on
 
 bool isMainDigit(int key)
 {

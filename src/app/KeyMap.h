@@ -39,10 +39,10 @@ enum class ReaderCommand {
     // C: value 0 sets `Brightness` to 0 instead.
     ShiftBrightness,
     ZeroBrightness,
-    SelectEngine,     // value: the engine, then a repaint
-    StepLineSpacing,  // value: ±10 on the line-spacing box, within 20..70
-    StepFontSize,     // value: ±2 on `FontSize`, within 20..50; the box follows
-    SelectStyle,      // value: the slot
+    SelectEngine,    // value: the engine, then a repaint
+    StepLineSpacing, // value: ±10 on the line-spacing box, within 20..70
+    StepFontSize,    // value: ±2 on `FontSize`, within 20..50; the box follows
+    SelectStyle,     // value: the slot
     Minimize,
     Quit,
 };
@@ -55,8 +55,8 @@ struct Command {
 
 // What the key rules depend on besides the key.
 struct KeyContext {
-    bool ctrlDown = false;        // as the key messages said, not the keyboard's live state
-    bool fullScreen = false;      // the window has no frame
+    bool ctrlDown = false;   // as the key messages said, not the keyboard's live state
+    bool fullScreen = false; // the window has no frame
     bool fileLoaded = false;
     bool panelShown = false;
     int fontSize = 0;

@@ -85,7 +85,7 @@ private:
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;
     BackgroundCache m_backgrounds;
-    QTimer m_pointerTimer; // hides the resting pointer
+    QTimer m_pointerTimer;  // hides the resting pointer
     QRect m_normalGeometry; // the outer geometry of the last normal state
     bool m_panelShown = false;
     bool m_tooltipsOn = true;

@@ -40,7 +40,8 @@ KeyContext ReaderWindow::keyContext() const
                       .fileLoaded = m_state.FileLoaded,
                       .panelShown = m_panelShown,
                       .fontSize = m_state.FontSize,
-                      .targetHoldsEdit = wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
+                      .targetHoldsEdit =
+                          wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
 }
 
 bool ReaderWindow::filterApplicationInput(QEvent* event)
@@ -93,62 +94,33 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::PreviousPage:
         paintThrough([this] { return showPreviousPage(m_state, m_panel, m_page, windowMetrics()); });
         break;
-    case ReaderCommand::ToggleBookmark:
-        report(toggleBookmark(m_state, *this));
-        break;
-    case ReaderCommand::CloseBook:
-        report(closeBook(m_state, *this));
-        break;
-    case ReaderCommand::EnterFullScreen:
-        enterFullScreen();
-        break;
-    case ReaderCommand::LeaveFullScreen:
-        leaveFullScreen();
-        break;
-    case ReaderCommand::TogglePanel:
-        togglePanel();
-        break;
-    case ReaderCommand::CtrlPressed:
-        m_state.CtrlDown = true;
-        break;
-    case ReaderCommand::CtrlReleased:
-        m_state.CtrlDown = false;
-        break;
+    case ReaderCommand::ToggleBookmark: report(toggleBookmark(m_state, *this)); break;
+    case ReaderCommand::CloseBook: report(closeBook(m_state, *this)); break;
+    case ReaderCommand::EnterFullScreen: enterFullScreen(); break;
+    case ReaderCommand::LeaveFullScreen: leaveFullScreen(); break;
+    case ReaderCommand::TogglePanel: togglePanel(); break;
+    case ReaderCommand::CtrlPressed: m_state.CtrlDown = true; break;
+    case ReaderCommand::CtrlReleased: m_state.CtrlDown = false; break;
     case ReaderCommand::StepTarget:
     case ReaderCommand::WheelStepTarget:
         return stepTarget(m_state, m_panel, command.value > 0 ? StepDirection::Up : StepDirection::Down,
                           command.action == ReaderCommand::WheelStepTarget ? StepSource::Wheel : StepSource::Key);
-    case ReaderCommand::StepBrightness:
-        stepBrightness(m_state, m_panel, command.value);
-        break;
-    case ReaderCommand::ClearBrightness:
-        clearBrightness(m_state, m_panel);
-        break;
-    case ReaderCommand::ShiftBrightness:
-        shiftBrightness(m_state, m_panel, command.value);
-        break;
-    case ReaderCommand::ZeroBrightness:
-        zeroBrightness(m_state, m_panel);
-        break;
+    case ReaderCommand::StepBrightness: stepBrightness(m_state, m_panel, command.value); break;
+    case ReaderCommand::ClearBrightness: clearBrightness(m_state, m_panel); break;
+    case ReaderCommand::ShiftBrightness: shiftBrightness(m_state, m_panel, command.value); break;
+    case ReaderCommand::ZeroBrightness: zeroBrightness(m_state, m_panel); break;
     case ReaderCommand::SelectEngine:
         m_panel.checkEngine(command.value);
         repaint();
         break;
-    case ReaderCommand::StepLineSpacing:
-        return stepLineSpacing(m_panel, command.value);
-    case ReaderCommand::StepFontSize:
-        stepFontSize(m_state, m_panel, command.value);
-        break;
+    case ReaderCommand::StepLineSpacing: return stepLineSpacing(m_panel, command.value);
+    case ReaderCommand::StepFontSize: stepFontSize(m_state, m_panel, command.value); break;
     case ReaderCommand::SelectStyle:
         m_state.RequestedStyle = command.value;
         report(changeStyle(m_state, m_panel, *this, localHour()));
         break;
-    case ReaderCommand::Minimize:
-        showMinimized();
-        break;
-    case ReaderCommand::Quit:
-        close();
-        break;
+    case ReaderCommand::Minimize: showMinimized(); break;
+    case ReaderCommand::Quit: close(); break;
     }
     return Status::success();
 }

@@ -93,14 +93,9 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
         show();
         break;
     }
-    case WindowMode::Maximized:
-        showMaximized();
-        break;
-    case WindowMode::Minimized:
-        showMinimized();
-        break;
-    case WindowMode::Normal:
-        break;
+    case WindowMode::Maximized: showMaximized(); break;
+    case WindowMode::Minimized: showMinimized(); break;
+    case WindowMode::Normal: break;
     }
     m_resizeHandling = true;
     m_state.PaintLocked = false;

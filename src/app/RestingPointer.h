@@ -8,7 +8,7 @@ namespace wenlark {
 // The pointer hides when it rests; a jump shows it again for longer.
 inline constexpr int kPointerDelayAtStart = 2500; // ms, before the first hiding
 inline constexpr int kPointerDelayAfterHiding = 900;
-inline constexpr int kPointerJump = 16;           // pixels along either axis
+inline constexpr int kPointerJump = 16; // pixels along either axis
 inline constexpr int kPointerDelayCap = 60000;
 
 // The timer's interval after the pointer moved by (dx, dy) from where it was;

@@ -49,7 +49,6 @@ private:
 };
 
 // Replaces `target` with `bytes` through an AtomicFileWriter.
-Status replaceFileAtomically(const std::u16string& target, std::string_view bytes,
-                             std::optional<mode_t> mode = {});
+Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode = {});
 
 } // namespace wenlark

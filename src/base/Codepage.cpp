@@ -42,8 +42,8 @@ const std::array<uint16_t, 0x10000>& codeTable()
         char* target = out.data();
         const UChar* source = reinterpret_cast<const UChar*>(all.data());
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source,
-                         source + all.size(), offsets.data(), true, &status);
+        ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, source + all.size(),
+                         offsets.data(), true, &status);
         std::array<uint8_t, 0x10000> lengths{};
         const size_t produced = static_cast<size_t>(target - out.data());
         for (size_t i = 0; i < produced; ++i) {
@@ -77,8 +77,7 @@ std::string encode(std::u16string_view text)
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             ++i; // a character outside the BMP is one unmappable character
             out.push_back(kUnmappable);
             continue;

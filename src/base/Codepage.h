@@ -15,8 +15,8 @@ namespace cp936 {
 // Characters the code page cannot represent are written as this byte.
 constexpr char kUnmappable = '?';
 
-std::u16string decode(std::string_view bytes);  // invalid bytes become U+FFFD
-std::string encode(std::u16string_view text);   // unmappable characters become '?'
+std::u16string decode(std::string_view bytes); // invalid bytes become U+FFFD
+std::string encode(std::u16string_view text);  // unmappable characters become '?'
 
 // The bytes of one UTF-16 code unit: a value below 0x100 is one byte, a larger
 // value is lead << 8 | trail. A code unit the code page cannot represent (a

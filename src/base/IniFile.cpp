@@ -36,8 +36,7 @@ constexpr size_t kMaxValueLength = 2047;
 //-----------------------------------------------------------------------------
 
 // The first key of the first section of that name, as the raw text after "=".
-std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section,
-                                          const NameMatcher& key)
+std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section, const NameMatcher& key)
 {
     LineCursor cursor(text);
     Line line;

@@ -66,8 +66,8 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
         return file;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
         file.result = LoadResult::Refused;
         return file;
     }
@@ -127,8 +127,7 @@ Status storeFile(const std::u16string& path, std::string& bytes, std::optional<m
 {
     // A NUL can hide every non-ASCII byte after it from the encoding test,
     // which would then read the file as CP936; the mark keeps it UTF-8.
-    if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936
-        && !isAscii(bytes))
+    if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936 && !isAscii(bytes))
         bytes.insert(0, markOf(TextEncoding::Utf8WithMark));
     if (!replaceFileAtomically(path, bytes, keepMode).ok())
         return Status::failure(unableToWriteMessage(path));

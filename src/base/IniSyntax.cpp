@@ -82,9 +82,9 @@ bool NameMatcher::matches(std::string_view candidate) const
     if (U_FAILURE(status))
         return false;
     status = U_ZERO_ERROR;
-    const int order = u_strCaseCompare(reinterpret_cast<const UChar*>(units), length,
-                                       reinterpret_cast<const UChar*>(m_name.data()),
-                                       static_cast<int32_t>(m_name.size()), U_FOLD_CASE_DEFAULT, &status);
+    const int order =
+        u_strCaseCompare(reinterpret_cast<const UChar*>(units), length, reinterpret_cast<const UChar*>(m_name.data()),
+                         static_cast<int32_t>(m_name.size()), U_FOLD_CASE_DEFAULT, &status);
     return U_SUCCESS(status) && order == 0;
 }
 

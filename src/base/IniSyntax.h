@@ -70,8 +70,7 @@ public:
             m_newlineKnown = true;
         }
         const void* cr = std::memchr(data + m_pos, '\r', m_newline - m_pos);
-        const std::size_t end =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : m_newline;
+        const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : m_newline;
         line.start = m_pos;
         line.end = end;
         if (end == size)
@@ -95,9 +94,9 @@ enum class LineKind { Other, Section, Key };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    std::string_view name;     // section or key name, trimmed
-    std::string_view value;    // raw text after the first "="
-    std::size_t equalsAt = 0;  // offset of that "=" in the line
+    std::string_view name;    // section or key name, trimmed
+    std::string_view value;   // raw text after the first "="
+    std::size_t equalsAt = 0; // offset of that "=" in the line
 };
 
 // What a line without its line end declares.

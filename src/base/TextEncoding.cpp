@@ -61,15 +61,11 @@ std::size_t completeSequencesEnd(std::string_view bytes)
 std::string_view markOf(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8WithMark:
-        return kUtf8Mark;
-    case TextEncoding::Utf16LittleEndian:
-        return kUtf16LittleEndianMark;
-    case TextEncoding::Utf16BigEndian:
-        return kUtf16BigEndianMark;
+    case TextEncoding::Utf8WithMark: return kUtf8Mark;
+    case TextEncoding::Utf16LittleEndian: return kUtf16LittleEndianMark;
+    case TextEncoding::Utf16BigEndian: return kUtf16BigEndianMark;
     case TextEncoding::Cp936:
-    case TextEncoding::Utf8:
-        break;
+    case TextEncoding::Utf8: break;
     }
     return {};
 }
@@ -78,14 +74,10 @@ const char* converterNameOf(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8WithMark:
-    case TextEncoding::Utf8:
-        return "UTF-8";
-    case TextEncoding::Utf16LittleEndian:
-        return "UTF-16LE";
-    case TextEncoding::Utf16BigEndian:
-        return "UTF-16BE";
-    case TextEncoding::Cp936:
-        break;
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf16LittleEndian: return "UTF-16LE";
+    case TextEncoding::Utf16BigEndian: return "UTF-16BE";
+    case TextEncoding::Cp936: break;
     }
     return "windows-936";
 }

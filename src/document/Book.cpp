@@ -45,8 +45,7 @@ Status openBook(ReadingState& state, DocumentHost& host)
     loadBookmarksAndChapters(state);
 
     const std::u16string& title = state.WindowTitle;
-    const std::u16string tail =
-        title.size() > kTitleTailLength ? title.substr(title.size() - kTitleTailLength) : title;
+    const std::u16string tail = title.size() > kTitleTailLength ? title.substr(title.size() - kTitleTailLength) : title;
     state.WindowTitle = fileNameOf(state.FilePath) + u" - " + tail;
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;

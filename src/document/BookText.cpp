@@ -102,10 +102,9 @@ public:
             status = U_ZERO_ERROR;
             UChar* target = reinterpret_cast<UChar*>(m_buffer.data());
             UChar* targetStart = target;
-            ucnv_toUnicode(m_converter.get(), &target, targetStart + m_buffer.size(), &source, sourceEnd,
-                           nullptr, last, &status);
-            m_splitter.feed(reinterpret_cast<const char16_t*>(targetStart),
-                            static_cast<size_t>(target - targetStart));
+            ucnv_toUnicode(m_converter.get(), &target, targetStart + m_buffer.size(), &source, sourceEnd, nullptr, last,
+                           &status);
+            m_splitter.feed(reinterpret_cast<const char16_t*>(targetStart), static_cast<size_t>(target - targetStart));
         } while (status == U_BUFFER_OVERFLOW_ERROR && !m_splitter.reachedNul());
     }
 

@@ -82,7 +82,7 @@ Status toggleBookmark(ReadingState& state, DocumentHost& host)
             const int previous = entry;
             entry = carried;
             if (previous <= 0)
-                break; // a free or deleted entry absorbs the shift
+                break;          // a free or deleted entry absorbs the shift
             carried = previous; // past entry 27 the oldest is lost
         }
     }

@@ -19,11 +19,16 @@ inline constexpr std::u16string_view SentenceEnd =
 // Height in pixels of the band at the top of the window that holds the bookmark bar.
 inline constexpr int PageNumberBand = 18;
 
-inline constexpr std::u16string_view DefaultFileMask =
-    u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;";
+inline constexpr std::u16string_view DefaultFileMask = u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;";
 
-inline bool isNoLineStart(char16_t c) { return NoLineStart.find(c) != std::u16string_view::npos; }
-inline bool isNoLineEnd(char16_t c) { return NoLineEnd.find(c) != std::u16string_view::npos; }
+inline bool isNoLineStart(char16_t c)
+{
+    return NoLineStart.find(c) != std::u16string_view::npos;
+}
+inline bool isNoLineEnd(char16_t c)
+{
+    return NoLineEnd.find(c) != std::u16string_view::npos;
+}
 
 // The sentence-end test of the reflow and the rows: true when the CP936 bytes
 // of `c` occur anywhere in the CP936 bytes of SentenceEnd. On GBK this also

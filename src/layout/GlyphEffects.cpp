@@ -23,7 +23,10 @@ constexpr Offset kThick[] = {{-1, 1}, {-1, -1}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}
 constexpr Offset kHeavyBlack[] = {{-1, 1}, {-1, -1}, {0, -1}, {-1, 0}};
 constexpr Offset kHeavyEdge[] = {{0, 2}, {2, 0}, {2, 2}};
 
-int brighter(int component, int by) { return std::min(component + by, 255); }
+int brighter(int component, int by)
+{
+    return std::min(component + by, 255);
+}
 
 template <std::size_t N>
 void addCopies(GlyphStrokes& strokes, const Offset (&offsets)[N], Rgb colour)
@@ -32,12 +35,14 @@ void addCopies(GlyphStrokes& strokes, const Offset (&offsets)[N], Rgb colour)
         strokes.push_back(GlyphStroke{offset.dx, offset.dy, colour, RenderQuality::Antialiased});
 }
 
-bool leavesNoInk(char16_t c) { return c == u' ' || c == u'\u3000'; }
+bool leavesNoInk(char16_t c)
+{
+    return c == u' ' || c == u'\u3000';
+}
 
 } // namespace
 
-GlyphLook GlyphLook::fromState(const ReadingState& state, const LayoutSettings& settings,
-                               RenderQuality renderQuality)
+GlyphLook GlyphLook::fromState(const ReadingState& state, const LayoutSettings& settings, RenderQuality renderQuality)
 {
     GlyphLook look;
     look.text = state.TextColour;
@@ -82,9 +87,8 @@ GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality)
 }
 
 GlyphPainter::GlyphPainter(Canvas& canvas, const GlyphLook& look)
-    : m_canvas(canvas)
-    , m_firstStrokes(glyphStrokes(look, RenderQuality::Antialiased))
-    , m_strokes(glyphStrokes(look, look.renderQuality))
+    : m_canvas(canvas), m_firstStrokes(glyphStrokes(look, RenderQuality::Antialiased)),
+      m_strokes(glyphStrokes(look, look.renderQuality))
 {
 }
 

@@ -11,14 +11,13 @@ namespace wenlark {
 // What decides how a character is drawn; fixed for one paint.
 struct GlyphLook {
     Rgb text;
-    Rgb back;                  // the background's mean colour
-    int fontSize = 12;         // the reading font's size in points
-    int engine = 1;            // the checked font engine, 1..3
-    bool lowContrast = false;  // CheckBoxContrast
+    Rgb back;                 // the background's mean colour
+    int fontSize = 12;        // the reading font's size in points
+    int engine = 1;           // the checked font engine, 1..3
+    bool lowContrast = false; // CheckBoxContrast
     RenderQuality renderQuality = RenderQuality::Antialiased;
 
-    static GlyphLook fromState(const ReadingState& state, const LayoutSettings& settings,
-                               RenderQuality renderQuality);
+    static GlyphLook fromState(const ReadingState& state, const LayoutSettings& settings, RenderQuality renderQuality);
 };
 
 // How thick a light character's black outline is: the font size, plus 4 for

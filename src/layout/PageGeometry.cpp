@@ -38,7 +38,10 @@ std::optional<int> decimalValue(std::u16string_view text)
     return static_cast<int>(negative ? -value : value);
 }
 
-int clampSize(int size) { return std::max(std::min(size, 72), 12); }
+int clampSize(int size)
+{
+    return std::max(std::min(size, 72), 12);
+}
 
 } // namespace
 
@@ -144,8 +147,8 @@ RowGrid computeRowGrid(int textAreaHeight, int linePitch, int charHeight)
     return grid;
 }
 
-ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& geometry, int column,
-                          int clientWidth, int charWidth, int wordSpacing)
+ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& geometry, int column, int clientWidth,
+                          int charWidth, int wordSpacing)
 {
     const int side = geometry.margins.side;
     ColumnExtent extent;
@@ -155,8 +158,7 @@ ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& ge
         extent.right = extent.left + width;
     } else if (settings.sideSpacingItem == 1) {
         // rounded((WordSpacing × 1.28 + 100) × 25 × CharWidth / 100), in integers.
-        const std::int64_t wanted =
-            roundedRatio((std::int64_t{wordSpacing} * 128 + 10000) * 25 * charWidth, 10000);
+        const std::int64_t wanted = roundedRatio((std::int64_t{wordSpacing} * 128 + 10000) * 25 * charWidth, 10000);
         const auto width = static_cast<int>(std::min<std::int64_t>(wanted, clientWidth - 2 * side));
         extent.left = (clientWidth - width) / 2;
         extent.right = clientWidth - extent.left;

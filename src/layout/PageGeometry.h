@@ -19,13 +19,13 @@ struct WindowMetrics {
 
 // The live settings the layout reads, as the panel shows them.
 struct LayoutSettings {
-    int pageSpace = 50;       // TrackBarSpace: margin in pixels
-    int sideSpacingItem = 0;  // RadioGroupSideSpace: 0 margins set the width, 1 a 25-character column
-    bool topSpace = false;    // ChkBoxTopSpace
-    bool pageNumbShow = true; // ChkPageNumbShow
-    bool autoLab = true;      // CheckBoxAutoLab
-    int engine = 2;           // the checked FontEngine, 1..3
-    bool lowContrast = false; // CheckBoxContrast
+    int pageSpace = 50;          // TrackBarSpace: margin in pixels
+    int sideSpacingItem = 0;     // RadioGroupSideSpace: 0 margins set the width, 1 a 25-character column
+    bool topSpace = false;       // ChkBoxTopSpace
+    bool pageNumbShow = true;    // ChkPageNumbShow
+    bool autoLab = true;         // CheckBoxAutoLab
+    int engine = 2;              // the checked FontEngine, 1..3
+    bool lowContrast = false;    // CheckBoxContrast
     std::u16string fontSizeText; // LabeledEditFontSize
 
     static LayoutSettings fromPanel(const PanelState& panel);
@@ -83,8 +83,8 @@ struct RowGrid {
 RowGrid computeRowGrid(int textAreaHeight, int linePitch, int charHeight);
 
 // The horizontal extent of column `column` (1 or 2).
-ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& geometry, int column,
-                          int clientWidth, int charWidth, int wordSpacing);
+ColumnExtent columnExtent(const LayoutSettings& settings, const PageGeometry& geometry, int column, int clientWidth,
+                          int charWidth, int wordSpacing);
 
 // numerator / denominator rounded to the nearest integer, halves to even
 // (denominator > 0). The layout's decimal factors are applied through it in

@@ -27,8 +27,7 @@ EstimateRowRule estimateRowRule(const LayoutSettings& settings, int clientWidth,
         if (settings.sideSpacingItem == 1) {
             // rounded((WordSpacing × 1.25 + 100) × 25 × CharWidth / 100): the
             // paint sizes this column with 1.28, the estimate has always used 1.25.
-            const std::int64_t column =
-                roundedRatio((std::int64_t{wordSpacing} * 125 + 10000) * 25 * charWidth, 10000);
+            const std::int64_t column = roundedRatio((std::int64_t{wordSpacing} * 125 + 10000) * 25 * charWidth, 10000);
             rowWidth = static_cast<int>(std::min<std::int64_t>(column, rowWidth));
         }
     }
@@ -94,8 +93,8 @@ void segmentRowStarts(TextMeasurer& measurer, const LineSegment& segment, const 
     } while (from < segment.end);
 }
 
-TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineCount, TextPosition pageStart,
-                       int rows, const EstimateRowRule& rule)
+TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineCount, TextPosition pageStart, int rows,
+                       const EstimateRowRule& rule)
 {
     auto lineText = [&](int index) -> std::u16string_view {
         if (index < 0 || index >= static_cast<int>(lines.size()))
@@ -133,7 +132,7 @@ TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineC
 }
 
 void estimatePreviousPageStart(ReadingState& state, const LayoutSettings& settings, TextMeasurer& measurer,
-                    const WindowMetrics& window)
+                               const WindowMetrics& window)
 {
     state.FontSize = clampedFontSize(settings.fontSizeText, state.FontSize);
     measurer.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});

@@ -78,7 +78,7 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
 }
 
 Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
-                   int mouseX, int mouseY)
+                         int mouseX, int mouseY)
 {
     if (!state.FileLoaded || mouseY > PageNumberBand)
         return Status::success();

@@ -18,6 +18,6 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
 // A click or drag at (mouseX, mouseY) in the band at the top: jumps to that
 // place of the book, snapping to a near bookmark or chapter label.
 Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
-                   int mouseX, int mouseY);
+                         int mouseX, int mouseY);
 
 } // namespace wenlark

@@ -14,7 +14,10 @@ namespace {
 // Room a closing row must leave: two full-width characters.
 constexpr std::u16string_view kTwoIdeographicSpaces = u"\u3000\u3000";
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\u3000'; }
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\u3000';
+}
 
 // The character at the 1-based `offset` of `line`, or nothing.
 bool characterAt(std::u16string_view line, std::int64_t offset, char16_t& c)
@@ -103,10 +106,8 @@ int fitRowLength(TextMeasurer& measurer, std::u16string_view line, int from, con
 }
 
 RowBreaker::RowBreaker(TextMeasurer& measurer, int columnWidth, int wordSpacing, int charWidth)
-    : m_measurer(measurer)
-    , m_columnWidth(columnWidth)
-    , m_wordSpacing(wordSpacing)
-    , m_fit(computeRowFit(columnWidth, wordSpacing, charWidth))
+    : m_measurer(measurer), m_columnWidth(columnWidth), m_wordSpacing(wordSpacing),
+      m_fit(computeRowFit(columnWidth, wordSpacing, charWidth))
 {
     m_scratch.reserve(kRestLimit + kTwoIdeographicSpaces.size());
 }
@@ -188,9 +189,9 @@ void drawRow(TextMeasurer& measurer, GlyphPainter& painter, const RowPlan& row, 
 {
     double spreadRemainder = 0;
     for (int i = 0; i < row.slots; ++i) {
-        const std::u16string_view character =
-            static_cast<std::size_t>(i) < row.text.size() ? row.text.substr(static_cast<std::size_t>(i), 1)
-                                                          : std::u16string_view{};
+        const std::u16string_view character = static_cast<std::size_t>(i) < row.text.size()
+                                                  ? row.text.substr(static_cast<std::size_t>(i), 1)
+                                                  : std::u16string_view{};
         painter.drawCharacter(character, x, y);
         spreadRemainder += row.extraPerGap;
         const double whole = std::trunc(spreadRemainder);

@@ -57,9 +57,9 @@ struct RowPlan {
     std::u16string_view text; // valid until the next planRow()
     int slots = 0;
     double extraPerGap = 0;
-    bool closing = false;     // the last row of its text line
-    int nextChar = 1;         // where the next row starts, 1-based...
-    bool nextLine = false;    // ...or at the start of the next text line
+    bool closing = false;  // the last row of its text line
+    int nextChar = 1;      // where the next row starts, 1-based...
+    bool nextLine = false; // ...or at the start of the next text line
 };
 
 // Plans the rows of one column. Holds scratch text so that rows need no

@@ -73,12 +73,10 @@ void installLayoutBoxes(ReadingState& state, PanelState& panel, DocumentHost& ho
     };
     panel.setChangeHandler(PanelControl::LabeledEditFontSize,
                            reporting([&panel, &host] { return fontSizeBoxChanged(panel, host); }));
-    panel.setChangeHandler(PanelControl::EditLineSpac, reporting([&state, &panel, &host] {
-                               return lineSpacingBoxChanged(state, panel, host);
-                           }));
-    panel.setChangeHandler(PanelControl::EditWordSpace, reporting([&state, &panel, &host] {
-                               return wordSpacingBoxChanged(state, panel, host);
-                           }));
+    panel.setChangeHandler(PanelControl::EditLineSpac,
+                           reporting([&state, &panel, &host] { return lineSpacingBoxChanged(state, panel, host); }));
+    panel.setChangeHandler(PanelControl::EditWordSpace,
+                           reporting([&state, &panel, &host] { return wordSpacingBoxChanged(state, panel, host); }));
 }
 
 } // namespace wenlark

@@ -9,6 +9,7 @@
 namespace wenlark {
 namespace {
 
+// clang-format off
 constexpr TargetStep kTargetSteps[] = {
     {.target = WheelTarget::LabeledEditFontSize, .box = PanelControl::LabeledEditFontSize, .upStep = 1,
      .upLimit = 72, .downStep = 1, .downLimit = 12},
@@ -19,6 +20,7 @@ constexpr TargetStep kTargetSteps[] = {
     {.target = WheelTarget::LabeledEditBrightness, .box = PanelControl::LabeledEditBrightness, .upStep = 1,
      .upLimit = 10, .downStep = 1, .downLimit = -10},
 };
+// clang-format on
 
 constexpr int kBrightnessLimit = 10;
 
@@ -59,8 +61,7 @@ Status stepTarget(ReadingState& state, PanelState& panel, StepDirection directio
     if (source == StepSource::Wheel) {
         if (step->box == PanelControl::LabeledEditBrightness && direction == StepDirection::Up)
             state.Brightness = result;
-        if (step->box == PanelControl::LabeledEditFontSize && direction == StepDirection::Down &&
-            result != *shown)
+        if (step->box == PanelControl::LabeledEditFontSize && direction == StepDirection::Down && result != *shown)
             state.FontSize = result;
     }
     return Status::success();
@@ -104,8 +105,8 @@ Status stepLineSpacing(PanelState& panel, int delta)
     if (!shown)
         return Status::failure(notAnIntegerMessage(text));
     const std::int64_t moved = std::int64_t{*shown} + delta;
-    const int result = static_cast<int>(delta < 0 ? std::max<std::int64_t>(moved, kLowest)
-                                                  : std::min<std::int64_t>(moved, kHighest));
+    const int result =
+        static_cast<int>(delta < 0 ? std::max<std::int64_t>(moved, kLowest) : std::min<std::int64_t>(moved, kHighest));
     if (result != *shown)
         showInBox(panel, PanelControl::EditLineSpac, result);
     return Status::success();
@@ -115,7 +116,8 @@ void stepFontSize(ReadingState& state, PanelState& panel, int delta)
 {
     constexpr int kSmallest = 20;
     constexpr int kLargest = 50;
-    state.FontSize = delta < 0 ? std::max(state.FontSize + delta, kSmallest) : std::min(state.FontSize + delta, kLargest);
+    state.FontSize =
+        delta < 0 ? std::max(state.FontSize + delta, kSmallest) : std::min(state.FontSize + delta, kLargest);
     showInBox(panel, PanelControl::LabeledEditFontSize, state.FontSize);
 }
 

@@ -39,8 +39,8 @@ Status writeText(IniFile& file, const Setting& setting, std::u16string_view valu
 Status writeNumber(IniFile& file, const Setting& setting, int value, int slot)
 {
     const long long stored = static_cast<long long>(value) + setting.storedOffset;
-    const long long held = std::clamp<long long>(stored, std::numeric_limits<int>::min(),
-                                                 std::numeric_limits<int>::max());
+    const long long held =
+        std::clamp<long long>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     return file.writeInteger(setting.section, settingKey(setting, slot), static_cast<int>(held));
 }
 

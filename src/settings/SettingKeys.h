@@ -32,6 +32,7 @@ struct Setting {
     int storedOffset = 0; // the file holds the value plus this
 };
 
+// clang-format off
 // Sections are matched without regard to case, so one "Save" also finds the "save" some files hold.
 inline constexpr Setting kFileMask{.section = u"FileList", .key = u"Mask", .type = SettingType::Text,
                                    .textDefault = DefaultFileMask};
@@ -75,6 +76,7 @@ inline constexpr Setting kBrightness{.section = u"Page", .key = u"Brightness", .
 // Read for all twelve slots at start-up; the program never writes it.
 inline constexpr Setting kPictureTiled{.section = u"Page", .key = u"PicTile", .scope = KeyScope::Style,
                                        .numberDefault = 0, .minimum = 0, .maximum = 1};
+// clang-format on
 
 // The key as the file spells it; the slot matters only for a style setting.
 std::u16string settingKey(const Setting& setting, int slot = 0);

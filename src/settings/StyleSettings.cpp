@@ -10,12 +10,9 @@ namespace {
 constexpr SettingType fileTypeShownAs(PanelShows shows)
 {
     switch (shows) {
-    case PanelShows::Text:
-        return SettingType::Text;
-    case PanelShows::Checked:
-        return SettingType::Flag;
-    default:
-        return SettingType::Integer;
+    case PanelShows::Text: return SettingType::Text;
+    case PanelShows::Checked: return SettingType::Flag;
+    default: return SettingType::Integer;
     }
 }
 
@@ -57,32 +54,22 @@ void loadRow(const StyleSettingRow& row, int slot, ReadingState& state, PanelSta
         panel.setText(row.control, text);
         return;
     }
-    case PanelShows::Checked:
-        panel.setChecked(row.control, readFlag(ini, setting, slot));
-        return;
-    default:
-        break;
+    case PanelShows::Checked: panel.setChecked(row.control, readFlag(ini, setting, slot)); return;
+    default: break;
     }
 
     const int value = readNumber(ini, setting, slot);
     if (row.stateNumber)
         state.*row.stateNumber = value;
     switch (row.shows) {
-    case PanelShows::Number:
-        panel.setNumber(row.control, value);
-        break;
-    case PanelShows::Engine:
-        panel.checkEngine(value);
-        break;
-    case PanelShows::DecimalText:
-        panel.setText(row.control, numberText(value));
-        break;
+    case PanelShows::Number: panel.setNumber(row.control, value); break;
+    case PanelShows::Engine: panel.checkEngine(value); break;
+    case PanelShows::DecimalText: panel.setText(row.control, numberText(value)); break;
     case PanelShows::DecimalTextWhenDifferent:
         if (!showsNumber(panel.text(row.control), value))
             panel.setText(row.control, numberText(value));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -94,12 +81,8 @@ void saveRow(const StyleSettingRow& row, int slot, const ReadingState& state, co
     case PanelShows::Text:
         write.text(setting, row.stateText ? state.*row.stateText : panel.text(row.control), slot);
         break;
-    case PanelShows::Checked:
-        write.flag(setting, panel.isChecked(row.control), slot);
-        break;
-    case PanelShows::Engine:
-        write.number(setting, panel.checkedEngine(), slot);
-        break;
+    case PanelShows::Checked: write.flag(setting, panel.isChecked(row.control), slot); break;
+    case PanelShows::Engine: write.number(setting, panel.checkedEngine(), slot); break;
     case PanelShows::Number:
     case PanelShows::DecimalText:
     case PanelShows::DecimalTextWhenDifferent:

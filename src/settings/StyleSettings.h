@@ -31,6 +31,7 @@ struct StyleSettingRow {
 };
 
 // In the order they are loaded and saved: the change handlers run in this order.
+// clang-format off
 inline constexpr StyleSettingRow kStyleSettings[] = {
     {.setting = &kFontName, .control = PanelControl::ButtonFont, .shows = PanelShows::Text,
      .stateText = &ReadingState::FontName},
@@ -51,6 +52,7 @@ inline constexpr StyleSettingRow kStyleSettings[] = {
     {.setting = &kBrightness, .control = PanelControl::LabeledEditBrightness,
      .shows = PanelShows::DecimalTextWhenDifferent, .stateNumber = &ReadingState::Brightness},
 };
+// clang-format on
 
 // Loads one slot's live settings into the state and the panel, row by row;
 // a control's change handler runs when its shown value changes.

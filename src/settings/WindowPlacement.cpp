@@ -12,18 +12,10 @@ WindowPlacement loadWindowPlacement(const IniFile& file)
     placement.width = readNumber(file, kWindowWidth);
     placement.height = readNumber(file, kWindowHeight);
     switch (readNumber(file, kWindowMode)) {
-    case 0:
-        placement.mode = WindowMode::FullScreen;
-        break;
-    case 1:
-        placement.mode = WindowMode::Maximized;
-        break;
-    case 2:
-        placement.mode = WindowMode::Minimized;
-        break;
-    default:
-        placement.mode = WindowMode::Normal;
-        break;
+    case 0: placement.mode = WindowMode::FullScreen; break;
+    case 1: placement.mode = WindowMode::Maximized; break;
+    case 2: placement.mode = WindowMode::Minimized; break;
+    default: placement.mode = WindowMode::Normal; break;
     }
     return placement;
 }

@@ -149,9 +149,9 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     state.MutedColour = mutedColour(state.BackColour);
 
     // 9.
-    const Contrast contrast =
-        panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
-    state.TextColour = adaptTextColour(state.TextColour, textColourTarget(luma(state.MutedColour), contrast, localHour));
+    const Contrast contrast = panel.isChecked(PanelControl::CheckBoxContrast) ? Contrast::Soft : Contrast::Normal;
+    state.TextColour =
+        adaptTextColour(state.TextColour, textColourTarget(luma(state.MutedColour), contrast, localHour));
 
     // 10. The panel takes its colours from the three colours when it shows them.
     // 11.

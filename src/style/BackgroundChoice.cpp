@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 } // namespace
 
-Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host,
-                         const std::u16string& selectedPath, int localHour)
+Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host, const std::u16string& selectedPath,
+                        int localHour)
 {
     std::error_code error;
     if (selectedPath.empty() || !fs::is_regular_file(toPath(selectedPath), error))

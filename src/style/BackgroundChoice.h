@@ -18,7 +18,7 @@ namespace wenlark {
 // slot keeps its picture, bitmap and file. No selection or a file that no
 // longer exists does nothing. The window reloads the slot's thumbnail after a
 // success.
-Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host,
-                         const std::u16string& selectedPath, int localHour);
+Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host, const std::u16string& selectedPath,
+                        int localHour);
 
 } // namespace wenlark

@@ -33,8 +33,7 @@ bool brightnessBoxAcceptsKey(char16_t key)
     return key == 8 || key == 13 || key == 27 || (key >= u'0' && key <= u'9');
 }
 
-void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host,
-                          BrightnessBoxServices services)
+void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, BrightnessBoxServices services)
 {
     panel.setChangeHandler(PanelControl::LabeledEditBrightness,
                            [&state, &panel, &host, services = std::move(services)] {

@@ -29,7 +29,6 @@ struct BrightnessBoxServices {
 
 // Makes applyBrightnessBox the change handler of the box in `panel`.
 // The state, panel and host must outlive the panel's handler.
-void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host,
-                          BrightnessBoxServices services);
+void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, BrightnessBoxServices services);
 
 } // namespace wenlark

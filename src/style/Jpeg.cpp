@@ -184,14 +184,10 @@ Status decodeJpegBytes(std::string_view bytes, std::u16string_view sourceName, R
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_RGB:
-    case JCS_YCbCr:
-        break;
+    case JCS_YCbCr: break;
     case JCS_CMYK:
-    case JCS_YCCK:
-        colours = info.saw_Adobe_marker ? SourceColours::InvertedCmyk : SourceColours::Cmyk;
-        break;
-    default:
-        return decodeFailure(sourceName, u"不支持的颜色空间");
+    case JCS_YCCK: colours = info.saw_Adobe_marker ? SourceColours::InvertedCmyk : SourceColours::Cmyk; break;
+    default: return decodeFailure(sourceName, u"不支持的颜色空间");
     }
 
     const long long width = info.image_width;

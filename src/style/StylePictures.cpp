@@ -24,9 +24,8 @@ bool isKind(const fs::path& path, EntryKind kind)
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The entry of `folder` named `name` in any case. The spelling asked for wins
@@ -98,12 +97,9 @@ std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16stri
 {
     // The line breaks are "\n", the line break of the message boxes here.
     switch (check) {
-    case PictureFolderCheck::MissingFolder:
-        return appDir + u"Jpg/\n目录不存在，无法读取背景文件！";
-    case PictureFolderCheck::MissingPicture:
-        return u"缺失背景文件 \n" + appDir + u"Jpg/Style1～12.jpeg ，\n请补全！";
-    case PictureFolderCheck::Complete:
-        break;
+    case PictureFolderCheck::MissingFolder: return appDir + u"Jpg/\n目录不存在，无法读取背景文件！";
+    case PictureFolderCheck::MissingPicture: return u"缺失背景文件 \n" + appDir + u"Jpg/Style1～12.jpeg ，\n请补全！";
+    case PictureFolderCheck::Complete: break;
     }
     return {};
 }

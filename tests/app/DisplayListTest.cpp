@@ -58,7 +58,7 @@ TEST(DisplayList, TilesStartAtTheClientOriginAndAreOutlined)
     replayOnto(image, list);
 
     EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::black)); // the band above is left alone
-    EXPECT_EQ(image.pixelColor(0, 18), QColor(1, 2, 3));    // the outline
+    EXPECT_EQ(image.pixelColor(0, 18), QColor(1, 2, 3));   // the outline
     EXPECT_EQ(image.pixelColor(119, 79), QColor(1, 2, 3));
     // Inside, the pattern is aligned to (0, 0): row 20 is an even row, so red then green.
     EXPECT_EQ(image.pixelColor(2, 20), QColor(255, 0, 0));
@@ -89,9 +89,9 @@ TEST(DisplayList, AnOutlinedGlyphHasItsCopiesUnderTheFinalStroke)
         return n;
     };
     EXPECT_GT(count(0, Qt::white), 20);
-    EXPECT_GT(count(0, Qt::black), 20);     // the outline shows around the stroke
+    EXPECT_GT(count(0, Qt::black), 20); // the outline shows around the stroke
     EXPECT_GT(count(65, Qt::white), 20);
-    EXPECT_EQ(count(65, Qt::black), 0);      // the plain glyph has none
+    EXPECT_EQ(count(65, Qt::black), 0); // the plain glyph has none
 }
 
 } // namespace

@@ -13,6 +13,7 @@ constexpr KeyContext kWindowWithBook{.fileLoaded = true, .fontSize = 24};
 
 TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
 {
+    // clang-format off
     struct Row {
         const char* what;
         int key;
@@ -76,6 +77,7 @@ TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
         {"an unknown key does nothing", 0x99, {}, {}},
         {"a key without a code does nothing", 0, {}, {}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const KeyOutcome outcome = commandsForKeyDown(row.key, row.context);
@@ -93,6 +95,7 @@ TEST(KeyMap, KeyUpLetsCtrlGoAndAltTogglesThePanel)
 
 TEST(KeyMap, OnlySingleNotchesWithoutButtonsOrModifiersCount)
 {
+    // clang-format off
     struct Row {
         const char* what;
         int delta;
@@ -110,6 +113,7 @@ TEST(KeyMap, OnlySingleNotchesWithoutButtonsOrModifiersCount)
         {"a button held", 120, true, false, false, {}},
         {"ctrl or shift held", -120, false, true, true, {}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(commandsForWheel(row.delta, row.button, row.ctrlOrShift, row.panelShown), row.commands);

@@ -23,7 +23,8 @@ protected:
         state.AppDir = fromUtf8(dir.folder());
         state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
         for (int i = 0; i < 200; ++i)
-            state.Lines.push_back(u"　　天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉分争。");
+            state.Lines.push_back(
+                u"　　天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉分争。");
         state.LineCount = static_cast<int>(state.Lines.size());
         state.FileLoaded = true;
         state.BookName = u"book.txt";
@@ -90,9 +91,9 @@ TEST_F(PagePaint, DarkTextOnALightPageStaysInsideTheMargins)
 
     EXPECT_EQ(countPixels(image, image.rect(), unpainted), 0);
     EXPECT_GT(countPixels(image, QRect(50, 70, kWidth - 100, kHeight - 120), dark), 5000);
-    EXPECT_EQ(countPixels(image, QRect(0, 20, 40, kHeight - 20), dark), 0);             // left margin
-    EXPECT_EQ(countPixels(image, QRect(kWidth - 40, 70, 40, kHeight - 70), dark), 0);   // right margin
-    EXPECT_EQ(countPixels(image, QRect(0, kHeight - 40, kWidth, 40), dark), 0);         // bottom margin
+    EXPECT_EQ(countPixels(image, QRect(0, 20, 40, kHeight - 20), dark), 0);           // left margin
+    EXPECT_EQ(countPixels(image, QRect(kWidth - 40, 70, 40, kHeight - 70), dark), 0); // right margin
+    EXPECT_EQ(countPixels(image, QRect(0, kHeight - 40, kWidth, 40), dark), 0);       // bottom margin
     EXPECT_TRUE(state.TwoColumns);
     EXPECT_GT(state.DrawLine, 0);
 }

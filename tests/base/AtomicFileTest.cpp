@@ -119,6 +119,7 @@ TEST_F(AtomicFileTest, AFailureKeepsTheOldFileAndNamesTheCause)
     fs::create_directory(m_dir.path() / "folder.jpeg");
     test::writeBytes(m_dir.path() / "folder.jpeg" / "keep", "kept");
     test::writeBytes(target(), "old");
+    // clang-format off
     const Case cases[] = {
         {.target = folder + u"missing/Style3.jpeg", .expectedReason = "No such file or directory",
          .catches = "the folder does not exist"},
@@ -129,6 +130,7 @@ TEST_F(AtomicFileTest, AFailureKeepsTheOldFileAndNamesTheCause)
         {.target = folder, .expectedReason = "Is a directory", .catches = "a path without a file name"},
         {.target = u"", .expectedReason = "No such file or directory", .catches = "no path at all"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Status status = replaceFileAtomically(c.target, "new");
         EXPECT_FALSE(status.ok()) << c.catches;

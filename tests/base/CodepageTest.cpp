@@ -7,6 +7,7 @@ namespace {
 
 TEST(Codepage, CodesOfCharacters)
 {
+    // clang-format off
     struct Row {
         char16_t c;
         uint16_t code;
@@ -20,6 +21,7 @@ TEST(Codepage, CodesOfCharacters)
         {.c = u'\xD800', .code = '?', .representable = false},    // a lone surrogate
         {.c = u'?', .code = '?', .representable = true},          // '?' itself is real
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.c));
         EXPECT_EQ(cp936::codeOf(row.c), row.code);
@@ -29,12 +31,18 @@ TEST(Codepage, CodesOfCharacters)
 
 TEST(Codepage, EncodeAndDecodeRoundTripAndSubstitute)
 {
-    EXPECT_EQ(cp936::encode(u"一a\u3000"), "\xD2\xBB" "a" "\xA1\xA1");
+    EXPECT_EQ(cp936::encode(u"一a\u3000"), "\xD2\xBB"
+                                           "a"
+                                           "\xA1\xA1");
     // A character outside the BMP is one unmappable character, not two.
     EXPECT_EQ(cp936::encode(u"x\U0001F600y"), "x?y");
-    EXPECT_EQ(cp936::decode("\xD2\xBB" "a"), u"一a");
+    EXPECT_EQ(cp936::decode("\xD2\xBB"
+                            "a"),
+              u"一a");
     // A lead byte followed by a byte that cannot trail it: only the lead is lost.
-    EXPECT_EQ(cp936::decode("\x81" "0"), u"\uFFFD0");
+    EXPECT_EQ(cp936::decode("\x81"
+                            "0"),
+              u"\uFFFD0");
 }
 
 } // namespace

@@ -70,6 +70,7 @@ constexpr int kDefault = -77;
 
 TEST(IniFileInteger, ParsesTheProfileIntegerRule)
 {
+    // clang-format off
     const IntegerCase cases[] = {
         {.text = u"0x20", .expected = 32, .catches = "hex after 0x"},
         {.text = u"0X1f", .expected = 31, .catches = "upper-case X, lower-case digits"},
@@ -101,6 +102,7 @@ TEST(IniFileInteger, ParsesTheProfileIntegerRule)
         {.text = u"\"quoted\"", .expected = kDefault, .catches = "quoted text"},
         {.text = u"\uFF11\uFF12", .expected = kDefault, .catches = "full-width digits are not digits"},
     };
+    // clang-format on
     for (const IntegerCase& c : cases)
         EXPECT_EQ(parseIniInteger(c.text, kDefault), c.expected) << c.catches;
 }
@@ -119,6 +121,7 @@ class IniFileRead : public IniFileFixture {};
 
 TEST_F(IniFileRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection)
 {
+    // clang-format off
     const ReadCase cases[] = {
         {.file = "[Save]\r\nLastFile=a.txt\r\n", .section = u"SAVE", .key = u"lastfile", .expected = u"a.txt",
          .catches = "ASCII names differ in case"},
@@ -179,6 +182,7 @@ TEST_F(IniFileRead, FindsTheFirstMatchingKeyOfTheFirstMatchingSection)
         {.file = "[\xCA\xE9.txt]\r\nName=\xBF\xAC\xCC\xE5\r\n", .section = u"\u4E66.txt", .key = u"Name",
          .expected = u"\u6977\u4F53", .catches = "bytes that are not UTF-8 are CP936"},
     };
+    // clang-format on
     for (const ReadCase& c : cases) {
         writeBytes(file(), c.file);
         EXPECT_EQ(ini().readString(c.section, c.key, kMissing), c.expected) << c.catches;
@@ -202,6 +206,7 @@ TEST_F(IniFileRead, IntegersAndBooleansGoThroughTheStringRules)
         int expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.value = " 12 ", .expected = 12, .catches = "blanks were trimmed by the read"},
         {.value = "\"12\"", .expected = 12, .catches = "quotes were removed by the read"},
@@ -209,6 +214,7 @@ TEST_F(IniFileRead, IntegersAndBooleansGoThroughTheStringRules)
         {.value = "\" 12\"", .expected = kDefault, .catches = "blanks inside quotes stay"},
         {.value = "$1F", .expected = 31, .catches = "hex from the file"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         writeBytes(file(), std::string("[S]\nK=") + c.value + "\n");
         EXPECT_EQ(ini().readInteger(u"S", u"K", kDefault), c.expected) << c.catches;
@@ -231,6 +237,7 @@ TEST_F(IniFileRead, CutsValuesTo2047Units)
         const char* catches;
     };
     const std::u16string longest(2047, u'a');
+    // clang-format off
     const Case cases[] = {
         {.value = longest, .expected = longest, .catches = "2047 stays whole"},
         {.value = longest + u"bc", .expected = longest, .catches = "longer is cut"},
@@ -238,6 +245,7 @@ TEST_F(IniFileRead, CutsValuesTo2047Units)
         {.value = std::u16string(2046, u'a') + u"\U0001F600", .expected = std::u16string(2046, u'a'),
          .catches = "a surrogate pair across the cut is not split"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         writeBytes(file(), "[S]\nK=" + toUtf8(c.value) + "\n");
         EXPECT_EQ(ini().readString(u"S", u"K", kMissing), c.expected) << c.catches;
@@ -291,6 +299,7 @@ class IniFileWrite : public IniFileFixture {};
 
 TEST_F(IniFileWrite, EditsOneLineAndKeepsTheRest)
 {
+    // clang-format off
     const EditCase cases[] = {
         {.before = kBase, .op = Op::WriteInteger, .section = u"BOOK.TXT", .key = u"labels0", .value = u"42",
          .after = "; a note before any section\r\n[Style]\r\nuse=3\r\n\r\n[Book.txt]\r\nLabels0 =42\r\n"
@@ -335,23 +344,20 @@ TEST_F(IniFileWrite, EditsOneLineAndKeepsTheRest)
         {.before = "", .op = Op::WriteInteger, .section = u" S ", .key = u" K ", .value = u"1",
          .after = "[S]\r\nK=1\r\n", .catches = "empty file: no leading blank line; names trimmed"},
     };
+    // clang-format on
     for (const EditCase& c : cases) {
         writeBytes(file(), c.before);
         IniFile settings = ini();
         Status status = Status::success();
         switch (c.op) {
-        case Op::WriteString:
-            status = settings.writeString(c.section, c.key, c.value);
-            break;
+        case Op::WriteString: status = settings.writeString(c.section, c.key, c.value); break;
         case Op::WriteInteger:
             status = settings.writeInteger(c.section, c.key, parseIniInteger(c.value, kDefault));
             break;
         case Op::WriteBool:
             status = settings.writeBool(c.section, c.key, parseIniInteger(c.value, kDefault) != 0);
             break;
-        case Op::Delete:
-            status = settings.deleteKey(c.section, c.key);
-            break;
+        case Op::Delete: status = settings.deleteKey(c.section, c.key); break;
         }
         EXPECT_TRUE(status.ok()) << c.catches;
         EXPECT_EQ(readBytes(file()), c.after) << c.catches;
@@ -366,11 +372,13 @@ TEST_F(IniFileWrite, RewritesForeignEncodingsAsUtf8AndKeepsTheirValues)
         const char* catches;
     };
     const std::u16string text = u"[\u4E66.txt]\r\nName=\u6977\u4F53\r\n";
+    // clang-format off
     const Case cases[] = {
         {.bytes = "[\xCA\xE9.txt]\r\nName=\xBF\xAC\xCC\xE5\r\n", .catches = "CP936"},
         {.bytes = utf16Bytes(text, false), .catches = "UTF-16 LE"},
         {.bytes = utf16Bytes(text, true), .catches = "UTF-16 BE"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         writeBytes(file(), c.bytes);
         ASSERT_TRUE(ini().writeInteger(u"\u4E66.txt", u"Labels0", 8).ok()) << c.catches;
@@ -508,12 +516,14 @@ TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
         const char* catches;
     };
     const std::u16string folder = fromPath(m_dir.path()) + u"/";
+    // clang-format off
     const Case cases[] = {
         {.path = folder + u"missing-folder/Wenlark.ini", .catches = "folder does not exist"},
         {.path = folder + u"folder.ini", .catches = "the settings path is a folder"},
         {.path = folder + u"Wenlark.ini" + u'\0' + u"x", .catches = "a NUL would make it Wenlark.ini"},
         {.path = u"", .catches = "no path at all"},
     };
+    // clang-format on
     fs::create_directory(m_dir.path() / "folder.ini");
     for (const Case& c : cases) {
         IniFile settings(c.path);
@@ -559,12 +569,14 @@ TEST_F(IniFileRefusal, NamesAndValuesThatWouldBreakTheFile)
         const char16_t* value;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.section = u"S", .key = u"K", .value = u"two\r\nX=lines", .catches = "a value would add a line"},
         {.section = u"S\nT", .key = u"K", .value = u"v", .catches = "a section name with a line break"},
         {.section = u"S", .key = u"A=B", .value = u"v", .catches = "a key holding = would read back as A"},
         {.section = u"S", .key = u"[T]", .value = u"v", .catches = "a key that would read as a section"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Status status = ini().writeString(c.section, c.key, c.value);
         EXPECT_FALSE(status.ok()) << c.catches;
@@ -593,7 +605,10 @@ TEST_F(IniFileMalformed, NeverCrashAndAlwaysReadBackWhatWasWritten)
         {.bytes = "[S]\nK=" + std::string(1 << 20, 'v') + "\n", .expectedK = nullptr, .name = "1 MB value"},
         {.bytes = "[" + std::string(1 << 20, 'S') + "\n", .expectedK = kMissing, .name = "1 MB unclosed header"},
         {.bytes = "\xFF\xFE[\0S\0]\0\n\0K\0=\0\x01\xD8"s, .expectedK = u"\uFFFD", .name = "UTF-16 lone surrogate"},
-        {.bytes = "\xFF\xFE[\0S\0]\0\n\0K\0=\0""7\0X"s, .expectedK = u"7\uFFFD", .name = "UTF-16 odd length"},
+        {.bytes = "\xFF\xFE[\0S\0]\0\n\0K\0=\0"
+                  "7\0X"s,
+         .expectedK = u"7\uFFFD",
+         .name = "UTF-16 odd length"},
         {.bytes = "\xFE\xFF", .expectedK = kMissing, .name = "mark only"},
         {.bytes = "\xEF\xBB\xBF", .expectedK = kMissing, .name = "UTF-8 mark only"},
         {.bytes = "]]]]\n[[[[\n====\n[]\n=\n", .expectedK = kMissing, .name = "punctuation only"},

@@ -69,6 +69,7 @@ TEST_F(BookChoiceTest, DropsThatAreIgnored)
 {
     ASSERT_TRUE(openListedBook(state, host, place("app/open.txt", "kept\r\n")).ok());
     host.calls.clear();
+    // clang-format off
     struct Row {
         const char* what;
         std::vector<std::u16string> paths;
@@ -83,6 +84,7 @@ TEST_F(BookChoiceTest, DropsThatAreIgnored)
          }()},
         {"under three bytes", {place("elsewhere/tiny.txt", "ab")}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(importDroppedBook(state, host, row.paths).ok());

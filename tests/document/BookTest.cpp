@@ -67,6 +67,7 @@ TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
     ASSERT_TRUE(openBook(state, host).ok());
     const TextLines before = state.Lines;
 
+    // clang-format off
     struct Row {
         const char* what;
         std::u16string path;
@@ -78,6 +79,7 @@ TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
              return fromPath(dir.path() / "app/x.txt");
          }()},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state.FilePath = row.path;
@@ -124,6 +126,7 @@ TEST_F(BookTest, CloseStoresThePositionAndEmptiesTheDocument)
 
 TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
 {
+    // clang-format off
     struct Row {
         const char* what;
         std::string placedAt; // empty: nowhere
@@ -133,6 +136,7 @@ TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
         {"then the program folder", "app/wenlark-find.txt", "app/wenlark-find.txt"},
         {"then the folder above", "wenlark-find.txt", "wenlark-find.txt"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         test::TempDir fresh;

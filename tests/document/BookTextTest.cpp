@@ -32,7 +32,11 @@ std::vector<DecodeRow> decodeRows()
         {"the text ends at a NUL", std::string("AB\r\nC\0D\r\nE", 10), {u"AB", u"C"}, Cp936},
         {"a NUL right after a break", std::string("A\r\n\0B", 5), {u"A"}, Cp936},
         {"CP936 without a mark", "\xD2\xBB\xB6\xFE\r\n", {u"一二"}, Cp936},
-        {"invalid CP936 bytes become U+FFFD", "\x81" "0", {u"\uFFFD0"}, Cp936},
+        {"invalid CP936 bytes become U+FFFD",
+         "\x81"
+         "0",
+         {u"\uFFFD0"},
+         Cp936},
         {"a cut-off CP936 lead at the end", "a\x81", {u"a\uFFFD"}, Cp936},
         {"UTF-8 with a mark", "\xEF\xBB\xBF\xE4\xB8\x80\r\nb", {u"一", u"b"}, Utf8WithMark},
         {"only the UTF-8 mark", "\xEF\xBB\xBF", {}, Utf8WithMark},
@@ -40,15 +44,37 @@ std::vector<DecodeRow> decodeRows()
         {"plain ASCII stays CP936", "abc\r\n", {u"abc"}, Cp936},
         {"UTF-8 broken late falls back to CP936", "\xE4\xB8\x80\xFF", {u"涓\u20AC\uF8F5"}, Cp936},
         {"UTF-8 before a NUL, garbage after it", std::string("\xE4\xB8\x80\0\xFF", 5), {u"一"}, Utf8},
-        {"UTF-16 LE with a mark", std::string("\xFF\xFE\x00\x4E\x0D\x00\x0A\x00" "b\x00", 10), {u"一", u"b"},
+        {"UTF-16 LE with a mark",
+         std::string("\xFF\xFE\x00\x4E\x0D\x00\x0A\x00"
+                     "b\x00",
+                     10),
+         {u"一", u"b"},
          Utf16LittleEndian},
-        {"UTF-16 BE with a mark", std::string("\xFE\xFF\x4E\x00\x00\x0A\x00" "b", 8), {u"一", u"b"},
+        {"UTF-16 BE with a mark",
+         std::string("\xFE\xFF\x4E\x00\x00\x0A\x00"
+                     "b",
+                     8),
+         {u"一", u"b"},
          Utf16BigEndian},
-        {"odd-length UTF-16 ends in U+FFFD", std::string("\xFF\xFE" "a\x00" "b", 5), {u"a\uFFFD"},
+        {"odd-length UTF-16 ends in U+FFFD",
+         std::string("\xFF\xFE"
+                     "a\x00"
+                     "b",
+                     5),
+         {u"a\uFFFD"},
          Utf16LittleEndian},
-        {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x00\xD8" "a\x00", 6), {u"\uFFFDa"},
+        {"a lone surrogate in UTF-16",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\x00",
+                     6),
+         {u"\uFFFDa"},
          Utf16LittleEndian},
-        {"a NUL in UTF-16 ends the text", std::string("\xFF\xFE" "a\x00\x00\x00" "b\x00", 8), {u"a"},
+        {"a NUL in UTF-16 ends the text",
+         std::string("\xFF\xFE"
+                     "a\x00\x00\x00"
+                     "b\x00",
+                     8),
+         {u"a"},
          Utf16LittleEndian},
     };
 }

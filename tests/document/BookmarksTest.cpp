@@ -71,6 +71,7 @@ TEST_F(BookmarksLoad, RestoresPositionAndBookmarksFromTheBookSection)
         int pageChar;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.settings = "[novel.txt]\nLabels0=12\nLabels1=40\nLabels2=0\nLabels3=-7\nLabels5=8\nSubLabels0=3\n",
          .lineCount = 50, .labels = labelTable(12, {40, 8}), .pageLine = 12, .pageChar = 3,
@@ -100,6 +101,7 @@ TEST_F(BookmarksLoad, RestoresPositionAndBookmarksFromTheBookSection)
         {.settings = "", .lineCount = 50, .labels = labelTable(0, {}), .pageLine = 0, .pageChar = 0,
          .why = "no settings file at all"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         std::filesystem::remove(m_dir.path() / "Wenlark.ini");
@@ -174,6 +176,7 @@ TEST_F(BookmarksToggle, TogglesTheBookmarksOfTheCurrentPage)
         std::vector<int> after;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.before = {}, .pageLine = 0, .drawLine = 20, .after = {1},
          .why = "first page: free entries are no bookmarks, line 0 is stored as 1"},
@@ -192,6 +195,7 @@ TEST_F(BookmarksToggle, TogglesTheBookmarksOfTheCurrentPage)
         {.before = all27, .pageLine = 900, .drawLine = 920, .after = pushed,
          .why = "a 28th bookmark pushes out entry 27"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         m_state.Labels = labelTable(7, row.before);
@@ -225,11 +229,13 @@ TEST_F(BookmarksToggle, DoesNothingWithoutAnOpenBook)
         std::vector<int> labels;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.fileLoaded = false, .labels = labelTable(5, {40}), .why = "a closed book's table stays as it was"},
         {.fileLoaded = false, .labels = {}, .why = "no book opened since start-up"},
         {.fileLoaded = true, .labels = {}, .why = "an empty table is never indexed"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         m_state.FileLoaded = row.fileLoaded;

@@ -7,6 +7,7 @@ namespace {
 
 TEST(CharacterSets, SentenceEndIsAByteTest)
 {
+    // clang-format off
     struct Row {
         char16_t c;
         bool passes;
@@ -20,6 +21,7 @@ TEST(CharacterSets, SentenceEndIsAByteTest)
         {.c = u'\u0E01', .passes = false},
         {.c = u' ', .passes = false}, {.c = u'\u3000', .passes = false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.c));
         EXPECT_EQ(passesSentenceEndTest(row.c), row.passes);

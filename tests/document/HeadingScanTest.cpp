@@ -23,8 +23,7 @@ std::u16string repeat(std::u16string_view piece, int times)
 
 // `count` Chinese characters (two bytes each) of which the last is `last`,
 // between an optional ASCII prefix and suffix.
-std::u16string chineseLine(int count, char16_t last, std::u16string_view prefix = {},
-                           std::u16string_view suffix = {})
+std::u16string chineseLine(int count, char16_t last, std::u16string_view prefix = {}, std::u16string_view suffix = {})
 {
     std::u16string line(prefix);
     line += repeat(u"字", count - 1);
@@ -40,6 +39,7 @@ TEST(HeadingScanWidth, CountsCp936BytesOfTheTrimmedLine)
         int width;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.line = u"Chapter 12", .width = 10, .why = "ASCII is one byte a character"},
         {.line = u"第一章 开端", .width = 11, .why = "Chinese is two bytes, the inner space one"},
@@ -57,6 +57,7 @@ TEST(HeadingScanWidth, CountsCp936BytesOfTheTrimmedLine)
         {.line = repeat(u"字", 128), .width = 255, .why = "256 bytes are capped at 255"},
         {.line = repeat(u"字", 5000), .width = 255, .why = "long paragraphs are capped too"},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(headingWidth(row.line), row.width) << row.why;
 }
@@ -82,6 +83,7 @@ TEST(HeadingScanPunct, TestsTheLastByteOfTheTrimmedLine)
         bool punct;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.line = u"他走了。", .punct = true, .why = "full stop A1 A3"},
         {.line = u"他走了，", .punct = true, .why = "full-width comma A3 AC"},
@@ -98,6 +100,7 @@ TEST(HeadingScanPunct, TestsTheLastByteOfTheTrimmedLine)
         {.line = u"", .punct = false, .why = "empty line"},
         {.line = u"  ", .punct = false, .why = "blank line: the trimmed line has no bytes"},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(endsWithHeadingPunct(row.line), row.punct) << row.why;
 }
@@ -110,6 +113,7 @@ TEST(HeadingScanCandidates, FollowsTheBlankLineRules)
         const char* why;
     };
     const std::u16string blank;
+    // clang-format off
     const Row rows[] = {
         {.lines = {u"正文", blank, u"第一章 开端", u"内容"}, .candidates = {1},
          .why = "one blank line: the label is that blank line"},
@@ -151,6 +155,7 @@ TEST(HeadingScanCandidates, FollowsTheBlankLineRules)
          .why = "no candidate at all: the single value 0"},
         {.lines = {}, .candidates = {0}, .why = "no lines"},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(findHeadingCandidates(row.lines), row.candidates) << row.why;
 }
@@ -175,6 +180,7 @@ TEST(HeadingScanThin, GapGrowsWithTheBook)
         int gap;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.lineCount = 16, .gap = 4, .why = "small books use the minimum 4"},
         {.lineCount = 1024, .gap = 4, .why = "5 * 1023 div 1024 is 4"},
@@ -182,6 +188,7 @@ TEST(HeadingScanThin, GapGrowsWithTheBook)
         {.lineCount = 10240, .gap = 49, .why = "5 * 10239 div 1024 truncates 49.99"},
         {.lineCount = 1000000, .gap = 4882, .why = "a large novel"},
     };
+    // clang-format on
     for (const Row& row : rows)
         EXPECT_EQ(headingLabelGap(row.lineCount), row.gap) << row.why;
 }
@@ -194,6 +201,7 @@ TEST(HeadingScanThin, KeepsLabelsMoreThanTheGapApartAndCutsTheLast)
         std::vector<int> labels;
         const char* why;
     };
+    // clang-format off
     const Row rows[] = {
         {.candidates = {100, 130, 160, 200}, .lineCount = 10240, .labels = {100},
          .why = "gap 49 keeps 100 and 160; the last kept is cut"},
@@ -208,6 +216,7 @@ TEST(HeadingScanThin, KeepsLabelsMoreThanTheGapApartAndCutsTheLast)
          .why = "none kept (all within gap of -9): the first candidate remains"},
         {.candidates = {0}, .lineCount = 10240, .labels = {0}, .why = "no candidates at all"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         std::vector<int> table = row.candidates;
         thinHeadingCandidates(table, row.lineCount);

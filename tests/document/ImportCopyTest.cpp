@@ -56,6 +56,10 @@ protected:
 // 第一章 / two ideographic spaces 天。 / an empty line / 😀, which CP936 lacks.
 const TextLines kLines{u"第一章", u"\u3000\u3000天。", u"", u"\U0001F600"};
 
+// clang-format off
+    // clang-format off
+    // clang-format off
+    // clang-format off
 struct EncodingCase {
     const char* name;
     std::string source;
@@ -73,6 +77,7 @@ TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
                                  "\xE3\x80\x80\xE3\x80\x80\xE5\xA4\xA9\xE3\x80\x82\r\n"
                                  "\r\n"
                                  "\xF0\x9F\x98\x80\r\n"s;
+    // clang-format off
     const EncodingCase cases[] = {
         {.name = "UTF-8 with mark keeps the mark",
          .source = "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\r\n"s,
@@ -114,6 +119,7 @@ TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
                          "\xD8\x3D\xDE\x00\0\r\0\n"s,
          .expectedUtf8Bom = false},
     };
+    // clang-format on
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
         dropBook(c.source, dropDir());
@@ -148,6 +154,7 @@ TEST_F(ImportCopyTest, TheCopyIsWrittenInTheEncodingTheBookWasReadIn)
          .source = "Chapter 1\0\xE4\xB8\xAD"s,
          .expectedCopy = "Chapter 1\r\n"s},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dropBook(c.source, dropDir());
@@ -172,6 +179,7 @@ TEST_F(ImportCopyTest, WritesNothingWithoutABookOrWhenTheSourceShrank)
         {.name = "source now two bytes", .fileLoaded = true, .source = "\xEF\xBB"},
         {.name = "source deleted", .fileLoaded = true, .source = nullptr},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.source)
@@ -203,6 +211,7 @@ TEST_F(ImportCopyTest, ReplacesABookDroppedFromTheProgramFolderItself)
          .source = "\xE4\xB8\xAD\r\n\xE6\x96\x87\r\n"s,
          .expectedCopy = "\xE3\x80\x80\xE3\x80\x80\xE4\xB8\xAD\xE6\x96\x87\r\n"s},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dropBook(c.source, programDir());
@@ -272,12 +281,8 @@ TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
         {.name = "cut by the end of the file",
          .bytes = "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8"s,
          .expected = TextEncoding::Cp936},
-        {.name = "four-byte sequence cut by the end",
-         .bytes = "abcd\xF0\x9F\x98"s,
-         .expected = TextEncoding::Cp936},
-        {.name = "stray continuation byte",
-         .bytes = "\xE4\xB8\xAD\xB8\xE6\x96\x87"s,
-         .expected = TextEncoding::Cp936},
+        {.name = "four-byte sequence cut by the end", .bytes = "abcd\xF0\x9F\x98"s, .expected = TextEncoding::Cp936},
+        {.name = "stray continuation byte", .bytes = "\xE4\xB8\xAD\xB8\xE6\x96\x87"s, .expected = TextEncoding::Cp936},
         {.name = "encoded surrogate", .bytes = "\xE4\xB8\xAD\xED\xA0\x80"s, .expected = TextEncoding::Cp936},
         {.name = "GBK", .bytes = "\xD6\xD0\xCE\xC4"s, .expected = TextEncoding::Cp936},
         {.name = "ASCII only", .bytes = "abcdefgh"s, .expected = TextEncoding::Cp936},
@@ -287,12 +292,11 @@ TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
         {.name = "UTF-8, then a NUL and bytes that are not UTF-8",
          .bytes = "\xED\x95\x9C\xEA\xB5\xAD\0\xC3\x28"s,
          .expected = TextEncoding::Utf8},
-        {.name = "ASCII, then a NUL and UTF-8",
-         .bytes = "abc\0\xE4\xB8\xAD"s,
-         .expected = TextEncoding::Cp936},
+        {.name = "ASCII, then a NUL and UTF-8", .bytes = "abc\0\xE4\xB8\xAD"s, .expected = TextEncoding::Cp936},
         {.name = "two bytes", .bytes = "\xFF\xFE"s, .expected = std::nullopt},
         {.name = "empty", .bytes = ""s, .expected = std::nullopt},
     };
+    // clang-format on
     const std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, kSourceScanChunk};
     const test::TempDir dir;
     const fs::path file = dir.path() / "book.txt";

@@ -13,6 +13,7 @@ namespace {
 // heading scan, reflow, copy) and must end in its defined state.
 TEST(MalformedInput, BooksOpenToTheirDefinedResult)
 {
+    // clang-format off
     struct Row {
         const char* what;
         std::string bytes;
@@ -34,6 +35,7 @@ TEST(MalformedInput, BooksOpenToTheirDefinedResult)
         {"a NUL first", std::string("\0abc", 4), true, 1, u""},
         {"breaks only", "\r\r\r", true, 3, u""},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         test::TempDir dir;

@@ -42,6 +42,7 @@ struct JudgementCase {
 TEST(ReflowJudgement, TableOfLengthDistributions)
 {
     const std::u16string longTitle = filler(150);
+    // clang-format off
     const JudgementCase cases[] = {
         // Indexes 0..99: one line short of the minimum.
         {.name = "100 lines are never reflowed",
@@ -100,6 +101,7 @@ TEST(ReflowJudgement, TableOfLengthDistributions)
          .lines = textOfLengths({{30, 40}, {60, 39}, {3, 41}}),
          .expected = {30, 18, 36, 40, 39, 0, WrapVerdict::Irregular}},
     };
+    // clang-format on
     for (const JudgementCase& c : cases) {
         SCOPED_TRACE(c.name);
         const WrapJudgement got = judgeWrapping(c.lines);
@@ -125,6 +127,7 @@ TEST(ReflowJoin, TableOfParagraphs)
     constexpr int m = 10;
     const std::u16string runsOn = filler(13);    // m + 3: always continues
     const std::u16string stopsShort = filler(7); // m − 3: always ends its paragraph
+    // clang-format off
     const JoinCase cases[] = {
         {.name = "line 0 is kept and line 1 indented",
          .lines = {u"  标题。", u"甲"},
@@ -185,6 +188,7 @@ TEST(ReflowJoin, TableOfParagraphs)
          .expected = {u"书名", indented(filler(12) + u"   乙 ")}},
         {.name = "a title alone is left alone", .lines = {u"书名"}, .expected = {u"书名"}},
     };
+    // clang-format on
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.name);
         TextLines lines = c.lines;

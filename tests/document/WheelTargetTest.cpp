@@ -11,6 +11,7 @@ namespace {
 // silently changes what the wheel and the digit keys do.
 TEST(WheelTarget, NamesRoundTripWithTheirExactSpelling)
 {
+    // clang-format off
     struct Row {
         std::u16string_view name;
         WheelTarget target;
@@ -38,6 +39,7 @@ TEST(WheelTarget, NamesRoundTripWithTheirExactSpelling)
         {.name = u"PageControl1", .target = WheelTarget::PageControl1, .holdsEdit = false},
         {.name = u"Form1", .target = WheelTarget::Form1, .holdsEdit = false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name.begin(), row.name.end()));
         EXPECT_EQ(wheelTargetName(row.target), row.name);

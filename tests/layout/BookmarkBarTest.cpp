@@ -86,6 +86,7 @@ TEST_F(BookmarkBarTest, PageBoxIsInvertedFromPageLineToDrawLine)
         int drawLine;
         Rect expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"the page's lines plus six pixels", 1000, 100, 130, {100, 2, 136, 16}},
         // The left edge keeps 12 pixels from the right edge on the last page.
@@ -94,6 +95,7 @@ TEST_F(BookmarkBarTest, PageBoxIsInvertedFromPageLineToDrawLine)
         {"positions truncated", 3, 1, 2, {333, 2, 672, 16}},
         {"a line past the end maps to the right edge", 1000, 999, 1500, {988, 2, 1006, 16}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         canvas.operations.clear();
         state.LineCount = c.lineCount;
@@ -194,11 +196,13 @@ TEST_F(BookmarkBarTest, NothingDrawnWithoutTheBar)
         const char* what;
         std::function<void(ReadingState&, PanelState&)> change;
     };
+    // clang-format off
     const Case cases[] = {
         {"no book open", [](ReadingState& s, PanelState&) { s.FileLoaded = false; }},
         {"full screen", [](ReadingState& s, PanelState&) { s.FullScreen = true; }},
         {"page numbers off", [](ReadingState&, PanelState& p) { p.setChecked(PanelControl::ChkPageNumbShow, false); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ReadingState state;
         state.FileLoaded = true;

@@ -17,11 +17,23 @@ constexpr Rgb kMiddleBack{128, 128, 128};
 constexpr auto kAA = RenderQuality::Antialiased;
 constexpr auto kSharp = RenderQuality::NonAntialiased;
 
-Rgb grey(int level) { return Rgb{level, level, level}; }
+Rgb grey(int level)
+{
+    return Rgb{level, level, level};
+}
 
-GlyphStroke black(int dx, int dy) { return GlyphStroke{dx, dy, kBlack, kAA}; }
-GlyphStroke edge(int dx, int dy) { return GlyphStroke{dx, dy, kEdge, kAA}; }
-GlyphStroke finalStroke(Rgb text) { return GlyphStroke{0, 0, text, kSharp}; }
+GlyphStroke black(int dx, int dy)
+{
+    return GlyphStroke{dx, dy, kBlack, kAA};
+}
+GlyphStroke edge(int dx, int dy)
+{
+    return GlyphStroke{dx, dy, kEdge, kAA};
+}
+GlyphStroke finalStroke(Rgb text)
+{
+    return GlyphStroke{0, 0, text, kSharp};
+}
 
 TEST(Luma, RoundsHalvesToEven)
 {
@@ -44,6 +56,7 @@ TEST(GlyphStrokes, EffectsByBrightnessSizeAndEngine)
         const char* catches;
     };
     const GlyphStroke shadow{1, 1, grey(160), RenderQuality::ClearType};
+    // clang-format off
     const Case cases[] = {
         {.back = grey(40), .expected = {finalStroke(kLightText)}, .catches = "background luma 40 is too dark"},
         {.back = grey(215), .expected = {finalStroke(kLightText)}, .catches = "background luma 215 is too light"},
@@ -72,9 +85,14 @@ TEST(GlyphStrokes, EffectsByBrightnessSizeAndEngine)
          .expected = {{1, 1, Rgb{255, 182, 72}, RenderQuality::ClearType}, finalStroke(kDarkText)},
          .catches = "the shadow colour is the background plus 32, capped"},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const GlyphLook look{.text = c.text, .back = c.back, .fontSize = c.fontSize, .engine = c.engine,
-                             .lowContrast = c.lowContrast, .renderQuality = kSharp};
+        const GlyphLook look{.text = c.text,
+                             .back = c.back,
+                             .fontSize = c.fontSize,
+                             .engine = c.engine,
+                             .lowContrast = c.lowContrast,
+                             .renderQuality = kSharp};
         // The shadow keeps whatever quality the canvas font had before it.
         EXPECT_EQ(glyphStrokes(look, RenderQuality::ClearType), c.expected) << c.catches;
     }
@@ -83,7 +101,11 @@ TEST(GlyphStrokes, EffectsByBrightnessSizeAndEngine)
 TEST(GlyphPainter, ShadowInheritsThePreviousFinalStroke)
 {
     RecordingCanvas canvas;
-    const GlyphLook look{.text = kDarkText, .back = kMiddleBack, .fontSize = 20, .engine = 1, .lowContrast = false,
+    const GlyphLook look{.text = kDarkText,
+                         .back = kMiddleBack,
+                         .fontSize = 20,
+                         .engine = 1,
+                         .lowContrast = false,
                          .renderQuality = RenderQuality::ClearType};
     GlyphPainter painter(canvas, look);
     painter.drawCharacter(u"甲", 10, 20);
@@ -103,7 +125,11 @@ TEST(GlyphPainter, ShadowInheritsThePreviousFinalStroke)
 TEST(GlyphPainter, EmptyAndBlankCharactersDrawNothingButCountAsAStroke)
 {
     RecordingCanvas canvas;
-    const GlyphLook look{.text = kDarkText, .back = kMiddleBack, .fontSize = 20, .engine = 1, .lowContrast = false,
+    const GlyphLook look{.text = kDarkText,
+                         .back = kMiddleBack,
+                         .fontSize = 20,
+                         .engine = 1,
+                         .lowContrast = false,
                          .renderQuality = RenderQuality::NonAntialiased};
     GlyphPainter painter(canvas, look);
     painter.drawCharacter(u"", 0, 0);

@@ -15,6 +15,7 @@ TEST(ClampedFontSize, HoldsTheBoxTextToTwelveThroughSeventyTwo)
         int expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.text = u"8", .lastValid = 30, .expected = 12, .catches = "too small a size is raised"},
         {.text = u"90", .lastValid = 30, .expected = 72, .catches = "too large a size is lowered"},
@@ -24,6 +25,7 @@ TEST(ClampedFontSize, HoldsTheBoxTextToTwelveThroughSeventyTwo)
         {.text = u"", .lastValid = 0, .expected = 12, .catches = "a size never set is still held to the range"},
         {.text = u"99999999999", .lastValid = 30, .expected = 72, .catches = "an overlong number does not wrap"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(clampedFontSize(c.text, c.lastValid), c.expected) << c.catches;
 }
@@ -36,6 +38,7 @@ TEST(ChooseRenderQuality, FollowsEngineAndSize)
         RenderQuality expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.engine = 1, .fontSize = 40, .expected = RenderQuality::NonAntialiased, .catches = "engine 1 never smooths"},
         {.engine = 2, .fontSize = 18, .expected = RenderQuality::NonAntialiased, .catches = "engine 2 is sharp to 18"},
@@ -43,6 +46,7 @@ TEST(ChooseRenderQuality, FollowsEngineAndSize)
         {.engine = 3, .fontSize = 12, .expected = RenderQuality::ClearType, .catches = "engine 3 small"},
         {.engine = 3, .fontSize = 72, .expected = RenderQuality::ClearType, .catches = "engine 3 large"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(chooseRenderQuality(c.engine, c.fontSize), c.expected) << c.catches;
 }
@@ -62,6 +66,7 @@ TEST(ComputeMargins, BandTopSpaceAndLimits)
         Margins expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.pageSpace = 200, .width = 784, .height = 1000, .expected = {200, 200, 200, 600},
          .catches = "a side margin below a third of the width is kept"},
@@ -86,6 +91,7 @@ TEST(ComputeMargins, BandTopSpaceAndLimits)
         {.pageSpace = 20, .topSpace = true, .back = {8, 8, 8}, .height = 1080, .rule = TopSpaceRule::PageUpEstimate,
          .expected = {295, 20, 20, 765}, .catches = "the estimate's rule: (500 - 80 div 10) x 3 div 5"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         LayoutSettings settings;
         settings.pageSpace = c.pageSpace;
@@ -114,6 +120,7 @@ TEST(ChooseColumns, TwoColumnsFromThirtySevenCells)
         ColumnChoice expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.sideSpacingItem = 0, .clientWidth = 740, .sideMargin = 10, .expected = {1, 0},
          .catches = "exactly 36 cells of 20 px keep one column"},
@@ -124,6 +131,7 @@ TEST(ChooseColumns, TwoColumnsFromThirtySevenCells)
         {.sideSpacingItem = 1, .clientWidth = 1200, .sideMargin = 10, .expected = {1, 0},
          .catches = "the 25-character column is always one"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         LayoutSettings settings;
         settings.sideSpacingItem = c.sideSpacingItem;

@@ -34,6 +34,7 @@ TEST(EstimateRowRuleTest, WidthAndFirstGuess)
         int wordSpacing;
         EstimateRowRule expected;
     };
+    // clang-format off
     const Case cases[] = {
         // The whole width between the margins, not the paint's FitWidth; m = 45, start two short.
         {"one column", 0, 1000, 50, {1, 0}, 20, 0, {900, 43}},
@@ -50,6 +51,7 @@ TEST(EstimateRowRuleTest, WidthAndFirstGuess)
         // m below 3 starts from 1.
         {"narrow column", 0, 150, 50, {1, 0}, 20, 0, {50, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         LayoutSettings settings;
         settings.sideSpacingItem = c.sideSpacingItem;
@@ -70,6 +72,7 @@ TEST(EstimateRowsTest, RowsOfOnePage)
         int columnCount;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"rows of the text area", 785, 24, 24, 1, 32},
         // The last row needs only CharHeight, not a whole pitch: (36 - 24 + 700) div 36.
@@ -77,11 +80,11 @@ TEST(EstimateRowsTest, RowsOfOnePage)
         {"two columns go back twice as far", 785, 24, 24, 2, 64},
         {"a text area shorter than a row still counts one", 10, 36, 24, 1, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Margins margins;
         margins.textAreaHeight = c.textAreaHeight;
-        EXPECT_EQ(estimateRowsToGoBack(margins, c.linePitch, c.charHeight, ColumnChoice{c.columnCount, 0}),
-                  c.expected)
+        EXPECT_EQ(estimateRowsToGoBack(margins, c.linePitch, c.charHeight, ColumnChoice{c.columnCount, 0}), c.expected)
             << c.what;
     }
 }
@@ -96,6 +99,7 @@ TEST(EstimateRowLengthTest, GrowsThenFollowsTheLineBreakingRules)
         EstimateRowRule rule;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"ten ideographs fill 200 pixels", ideographs(30), 31, 1, kTenPerRow, 10},
         {"half-width characters fit twice as many", std::u16string(40, u'a'), 41, 1, kTenPerRow, 20},
@@ -113,6 +117,7 @@ TEST(EstimateRowLengthTest, GrowsThenFollowsTheLineBreakingRules)
         // A character wider than the row: the rules never leave less than one.
         {"at least one character", u"字（字", 4, 1, {10, 1}, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordingCanvas measurer;
         const LineSegment segment = segmentBefore(c.line, c.segmentEnd);
@@ -141,6 +146,7 @@ TEST(SegmentTest, RowStarts)
         int end;
         std::vector<int> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"an empty line is one row", u"", 1, {1}},
         {"rows of ten and a short last row", ideographs(25), 26, {1, 11, 21}},
@@ -148,6 +154,7 @@ TEST(SegmentTest, RowStarts)
         // A stored offset far past the line: the last row reaches it in one step.
         {"end past the line", ideographs(12), 1000000, {1, 11}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordingCanvas measurer;
         std::vector<int> starts{99}; // filled anew
@@ -175,6 +182,7 @@ TEST(CountBackTest, FindsThePreviousPageStart)
         int rows;
         TextPosition expected;
     };
+    // clang-format off
     const Case cases[] = {
         // A page at the start of line 10 counts from line 9.
         {"one row back is the last row of line 9", book(), {10, 1}, 1, {9, 21}},
@@ -200,10 +208,11 @@ TEST(CountBackTest, FindsThePreviousPageStart)
         // A stale page start beyond the book is held to its last line.
         {"page start beyond the book", book(), {14, 1}, 1, {11, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         RecordingCanvas measurer;
-        const TextPosition found = countBack(measurer, c.lines, static_cast<int>(c.lines.size()), c.pageStart,
-                                             c.rows, kTenPerRow);
+        const TextPosition found =
+            countBack(measurer, c.lines, static_cast<int>(c.lines.size()), c.pageStart, c.rows, kTenPerRow);
         EXPECT_EQ(found.line, c.expected.line) << c.what;
         EXPECT_EQ(found.offset, c.expected.offset) << c.what;
     }

@@ -128,6 +128,7 @@ TEST_F(PagingTest, PageTurnsThatDoNothing)
     auto scroll = [this] { return jumpToBarPosition(state, panel, canvas, window, 500, 5); };
     auto panelShown = [](ReadingState&, WindowMetrics& w) { w.panelVisible = true; };
     auto bookClosed = [](ReadingState& s, WindowMetrics&) { s.FileLoaded = false; };
+    // clang-format off
     const Case cases[] = {
         {"page down with the panel shown", panelShown, down},
         {"page down with the book closed", bookClosed, down},
@@ -137,6 +138,7 @@ TEST_F(PagingTest, PageTurnsThatDoNothing)
         {"page up within the first line", [](ReadingState& s, WindowMetrics&) { s.DrawLine = 0; }, up},
         {"band click with the book closed", bookClosed, scroll},
     };
+    // clang-format on
     for (const Case& c : cases) {
         openBook(100);
         window.panelVisible = false;
@@ -163,6 +165,7 @@ TEST_F(PagingTest, PageUpCountsRowsBack)
         int pageLine, pageChar;
         int expectedLine, expectedChar;
     };
+    // clang-format off
     const Case cases[] = {
         {"one row per line", {}, 50, 1, 25, 1},
         // The characters before offset 200 of line 50 are eight rows of 25 (the last one 24).
@@ -171,6 +174,7 @@ TEST_F(PagingTest, PageUpCountsRowsBack)
         {"the page begins at a row start inside a long line", {{40, std::u16string(1000, u'长')}}, 41, 1, 40, 376},
         {"fewer rows than a page lands on the first line", {}, 10, 1, 0, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         openBook(100);
         for (const auto& [index, text] : c.special)
@@ -229,6 +233,7 @@ TEST_F(PagingTest, BandJumpsSnapToMarks)
     const std::vector<int> noBookmarks = labelsWith({}, -1);
     std::vector<int> readingLineOnly = noBookmarks;
     readingLineOnly[0] = 4990;
+    // clang-format off
     const Case cases[] = {
         {"below the band nothing happens", labelsWith({5000}), {0}, 500, 19, 1234, -1},
         {"the band's last row acts", noBookmarks, {0}, 500, 18, 5000, 5000},
@@ -249,6 +254,7 @@ TEST_F(PagingTest, BandJumpsSnapToMarks)
         {"chapter label 70 lines away does not snap", noBookmarks, {0, 5070}, 500, 5, 5000, 5000},
         {"chapter entry 0 is not scanned", noBookmarks, {4990}, 500, 5, 5000, 5000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         openBook(10000);
         std::filesystem::remove(dir.path() / "Wenlark.ini");

@@ -17,7 +17,10 @@ using test::RecordingCanvas;
 using Glyph = RecordingCanvas::Glyph;
 using Text = RecordingCanvas::Text;
 
-std::u16string widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string widen(const std::string& ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 std::u16string ideographs(int count)
 {
@@ -98,12 +101,14 @@ TEST_F(PaintPassTest, BackgroundLeavesTheBandClearOnlyWhenTheBarIsShown)
         int top;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.tiled = false, .fullScreen = false, .pageNumbShow = true, .top = 18, .catches = "the band is left to the bar"},
         {.tiled = true, .fullScreen = false, .pageNumbShow = true, .top = 18, .catches = "tiled the same"},
         {.tiled = false, .fullScreen = true, .pageNumbShow = true, .top = 0, .catches = "full screen covers the band"},
         {.tiled = true, .fullScreen = false, .pageNumbShow = false, .top = 0, .catches = "no page numbers, no band"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         canvas = RecordingCanvas{};
         state.StyleTiled[1] = c.tiled ? 1 : 0;
@@ -146,6 +151,7 @@ TEST_F(PaintPassTest, PageNumberLineTextPlaceAndColours)
     };
     // 13 half-width signs of 10 px: w = 130; trunc(20 × 2.3) = 46; the top
     // margin is max(18 + 30, 50 + 18) = 68, so y = (68 - 18 - 24) div 2 + 18.
+    // clang-format off
     const Case cases[] = {
         {.text = u"● 12 / 3456 ●", .x = 1000 - 50 - 46 - 130, .shadow = true, .shadowColour = {140, 140, 140},
          .catches = "dots with 楷体; a light shadow under dark text"},
@@ -159,6 +165,7 @@ TEST_F(PaintPassTest, PageNumberLineTextPlaceAndColours)
         {.backLevel = 25, .textColour = {200, 200, 200}, .text = u"● 12 / 3456 ●", .x = 774, .shadow = true,
          .shadowColour = {0, 0, 0}, .catches = "luma 25 does; light text gets a black one"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         canvas = RecordingCanvas{};
         state.FontName = c.fontName;
@@ -285,9 +292,8 @@ TEST_F(PaintPassTest, TwoColumnPageAndTheBarLast)
     const auto firstLine = std::find_if(canvas.operations.begin(), canvas.operations.end(), [](const auto& op) {
         return std::holds_alternative<RecordingCanvas::Line>(op);
     });
-    const auto lastGlyph = std::find_if(canvas.operations.rbegin(), canvas.operations.rend(), [](const auto& op) {
-        return std::holds_alternative<Glyph>(op);
-    });
+    const auto lastGlyph = std::find_if(canvas.operations.rbegin(), canvas.operations.rend(),
+                                        [](const auto& op) { return std::holds_alternative<Glyph>(op); });
     ASSERT_NE(firstLine, canvas.operations.end());
     EXPECT_GT(firstLine - canvas.operations.begin(), canvas.operations.rend() - lastGlyph - 1);
 }

@@ -44,6 +44,7 @@ TEST(TrimBlanks, RemovesAsciiAndIdeographicBlanksAtBothEnds)
         std::u16string_view out;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.in = u"\u3000\u3000第一章 ", .out = u"第一章", .catches = "paragraph indent and a trailing space"},
         {.in = u" \u3000 ", .out = u"", .catches = "only blanks"},
@@ -51,6 +52,7 @@ TEST(TrimBlanks, RemovesAsciiAndIdeographicBlanksAtBothEnds)
         {.in = u"甲 乙", .out = u"甲 乙", .catches = "inner blanks stay"},
         {.in = u"\t甲", .out = u"\t甲", .catches = "a tab is not a blank here"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(trimBlanks(c.in), c.out) << c.catches;
 }
@@ -64,6 +66,7 @@ TEST(ApplyLineBreakRules, MovesTheBreakBackOverBracketsAndClosingMarks)
         int expected;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.line = u"甲乙丙（丁戊", .from = 1, .k = 4, .expected = 3, .catches = "an opening bracket goes to the next row"},
         {.line = u"甲乙丙丁，戊", .from = 1, .k = 4, .expected = 3,
@@ -77,6 +80,7 @@ TEST(ApplyLineBreakRules, MovesTheBreakBackOverBracketsAndClosingMarks)
         {.line = u"甲乙（，丙", .from = 1, .k = 3, .expected = 2,
          .catches = "the bracket moves on; the next row starts with it, not with the comma"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(applyLineBreakRules(c.line, c.from, c.k), c.expected) << c.catches;
 }
@@ -105,6 +109,7 @@ TEST_F(RowBreakerTest, ClosingAndFullRowsAroundRowGuess)
         double extraPerGap;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         {.length = 23, .closing = true, .slots = 23, .drawn = 23, .extraPerGap = (460 / 0.9 - 460) / 23,
          .catches = "fits with two ideographic spaces to spare: closing, not stretched"},
@@ -115,6 +120,7 @@ TEST_F(RowBreakerTest, ClosingAndFullRowsAroundRowGuess)
         {.length = 40, .closing = false, .slots = 25, .drawn = 25, .extraPerGap = (567.0 - 500) / 24,
          .catches = "a long line fills 25 and justifies them to the edge"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::u16string line = ideographs(c.length - 1) + u"。";
         const RowPlan row = breaker.planRow(line, 1);
@@ -207,6 +213,7 @@ TEST_F(CentringTest, ShortLinesWithoutAFinalMarkAreCentred)
         int x;
         const char* catches;
     };
+    // clang-format off
     const Case cases[] = {
         // (510 - 60) / 10 / 2 = 22.5, rounded to the even 22 spaces.
         {.line = u"甲乙丙", .drawChar = 1, .x = 100 + 220, .catches = "a title is centred"},
@@ -216,6 +223,7 @@ TEST_F(CentringTest, ShortLinesWithoutAFinalMarkAreCentred)
         {.line = u"甲乙丙丁", .drawChar = 2, .x = 100, .catches = "the end of a line from a previous page"},
         {.line = u"甲乙丙", .drawChar = 0, .x = 100 + 220, .catches = "offset 0 is the line's start"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(firstInkX(c.line, c.drawChar), c.x) << c.catches;
 }

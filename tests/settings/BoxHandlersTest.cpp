@@ -18,15 +18,13 @@ TEST(BoxHandlers, TypedFontSizesAreNormalised)
         int size;
     };
     const Case cases[] = {
-        {8, 12},     // a single digit becomes 12 at once
-        {245, 25},   // from three digits the middle one is dropped
-        {524, 54},
-        {1234, 72},  // 124, held to 72
-        {75, 70},    // 73..79 lose their last digit
-        {85, 72},    // 80, held to 72
-        {100, 12},   // 10, held to 12
-        {72, 72},
-        {-5, 12},
+        {8, 12},               // a single digit becomes 12 at once
+        {245, 25},             // from three digits the middle one is dropped
+        {524, 54}, {1234, 72}, // 124, held to 72
+        {75, 70},              // 73..79 lose their last digit
+        {85, 72},              // 80, held to 72
+        {100, 12},             // 10, held to 12
+        {72, 72},  {-5, 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(normalisedFontSize(c.typed), c.size) << c.typed;
@@ -59,6 +57,7 @@ TEST(BoxHandlers, BoxesNormaliseWhatIsTypedAndRepaintOnce)
         int wordSpacing = 5;
         int repaints = 1;
     };
+    // clang-format off
     const Case cases[] = {
         {"a font size shown as typed repaints", PanelControl::LabeledEditFontSize, u"24", u"24"},
         {"245 becomes 25", PanelControl::LabeledEditFontSize, u"245", u"25"},
@@ -69,6 +68,7 @@ TEST(BoxHandlers, BoxesNormaliseWhatIsTypedAndRepaintOnce)
         {"word spacing 30 is held to 20", PanelControl::EditWordSpace, u"30", u"20", 50, 20},
         {"word spacing 0", PanelControl::EditWordSpace, u"0", u"0", 50, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Boxes boxes;
@@ -83,7 +83,8 @@ TEST(BoxHandlers, BoxesNormaliseWhatIsTypedAndRepaintOnce)
 
 TEST(BoxHandlers, AnEmptiedBoxReportsAndKeepsTheValue)
 {
-    for (PanelControl box : {PanelControl::LabeledEditFontSize, PanelControl::EditLineSpac, PanelControl::EditWordSpace}) {
+    for (PanelControl box :
+         {PanelControl::LabeledEditFontSize, PanelControl::EditLineSpac, PanelControl::EditWordSpace}) {
         Boxes boxes;
         boxes.panel.setText(box, box == PanelControl::EditWordSpace ? u"5" : u"50");
         boxes.host.calls.clear();

@@ -16,11 +16,12 @@ TEST(BoxSteps, TheWheelTargetsBoxStepsWithinItsLimits)
         std::u16string shown;
         StepDirection direction;
         StepSource source = StepSource::Key;
-        std::u16string after;   // the box's text afterwards
-        int brightness = 0;     // `Brightness` afterwards (it starts at 0)
-        int fontSize = 30;      // `FontSize` afterwards (it starts at 30)
+        std::u16string after; // the box's text afterwards
+        int brightness = 0;   // `Brightness` afterwards (it starts at 0)
+        int fontSize = 30;    // `FontSize` afterwards (it starts at 30)
     };
     using enum StepDirection;
+    // clang-format off
     const Case cases[] = {
         {"font size up by 1", WheelTarget::LabeledEditFontSize, u"30", Up, StepSource::Key, u"31"},
         {"font size stops at 72", WheelTarget::LabeledEditFontSize, u"72", Up, StepSource::Key, u"72"},
@@ -49,6 +50,7 @@ TEST(BoxSteps, TheWheelTargetsBoxStepsWithinItsLimits)
         {"a check box is no box", WheelTarget::CheckBoxContrast, u"", Up, StepSource::Key, u""},
         {"nothing entered yet", WheelTarget::None, u"", Down, StepSource::Wheel, u""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReadingState state;
@@ -89,12 +91,13 @@ TEST(BoxSteps, SettingKeysKeepTheirOwnRanges)
     struct Case {
         const char* what;
         void (*press)(ReadingState&, PanelState&);
-        int brightness;        // before
-        std::u16string box;    // the brightness box before
+        int brightness;     // before
+        std::u16string box; // the brightness box before
         int brightnessAfter;
         std::u16string boxAfter;
-        int handlerRuns;       // a box written runs its handler
+        int handlerRuns; // a box written runs its handler
     };
+    // clang-format off
     const Case cases[] = {
         {"ctrl+up steps", [](ReadingState& s, PanelState& p) { stepBrightness(s, p, +1); }, 3, u"3", 4, u"4", 1},
         {"ctrl+up at 10 does nothing", [](ReadingState& s, PanelState& p) { stepBrightness(s, p, +1); }, 10,
@@ -111,6 +114,7 @@ TEST(BoxSteps, SettingKeysKeepTheirOwnRanges)
         {"D steps down", [](ReadingState& s, PanelState& p) { shiftBrightness(s, p, -1); }, -9, u"-9", -10, u"-10",
          1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReadingState state;
@@ -134,6 +138,7 @@ TEST(BoxSteps, LineSpacingAndFontSizeKeys)
         int delta;
         std::u16string after;
     };
+    // clang-format off
     const Case lineCases[] = {
         {"minus at 10 gives 20", u"10", -10, u"20"},
         {"minus at 50 gives 40", u"50", -10, u"40"},
@@ -141,6 +146,7 @@ TEST(BoxSteps, LineSpacingAndFontSizeKeys)
         {"equals at 65 gives 70", u"65", +10, u"70"},
         {"equals at 70 leaves it", u"070", +10, u"070"},
     };
+    // clang-format on
     for (const Case& c : lineCases) {
         SCOPED_TRACE(c.what);
         PanelState panel;
@@ -155,12 +161,14 @@ TEST(BoxSteps, LineSpacingAndFontSizeKeys)
         int delta;
         int after;
     };
+    // clang-format off
     const SizeCase sizeCases[] = {
         {"[ at 21 gives 20", 21, -2, 20},
         {"[ at 30 gives 28", 30, -2, 28},
         {"] at 49 gives 50", 49, +2, 50},
         {"] at 12 gives 14", 12, +2, 14},
     };
+    // clang-format on
     for (const SizeCase& c : sizeCases) {
         SCOPED_TRACE(c.what);
         ReadingState state;

@@ -15,9 +15,9 @@ TEST(PanelState, HandlersRunOnlyWhenTheShownValueChanges)
 
     panel.setText(PanelControl::LabeledEditFontSize, u"24");
     panel.setText(PanelControl::LabeledEditFontSize, u"24"); // same text: nothing runs
-    panel.setNumber(PanelControl::TrackBarSpace, 0);          // already 0
+    panel.setNumber(PanelControl::TrackBarSpace, 0);         // already 0
     panel.setNumber(PanelControl::TrackBarSpace, 50);
-    panel.setChecked(PanelControl::ChkBoxTopSpace, false);    // already unchecked
+    panel.setChecked(PanelControl::ChkBoxTopSpace, false); // already unchecked
     panel.setChecked(PanelControl::ChkBoxTopSpace, true);
     EXPECT_EQ(ran, (std::vector<std::string>{"size", "space", "top"}));
 }

@@ -23,6 +23,7 @@ protected:
 
 TEST_F(SettingKeysTest, NumbersFallBackToTheirDefaultAndStayInRange)
 {
+    // clang-format off
     struct Case {
         const char* what;
         const Setting* setting;
@@ -66,6 +67,7 @@ TEST_F(SettingKeysTest, NumbersFallBackToTheirDefaultAndStayInRange)
         {.what = "window left edge at INT_MIN", .setting = &kWindowX, .ini = "[Wind]\nX=-2147483648\n",
          .expected = INT_MIN},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni(c.ini);
@@ -75,6 +77,7 @@ TEST_F(SettingKeysTest, NumbersFallBackToTheirDefaultAndStayInRange)
 
 TEST_F(SettingKeysTest, TextsAndFlagsFallBackToTheirDefault)
 {
+    // clang-format off
     struct Case {
         const char* what;
         const Setting* setting;
@@ -96,6 +99,7 @@ TEST_F(SettingKeysTest, TextsAndFlagsFallBackToTheirDefault)
         {.what = "any number but 0 checks", .setting = &kTopSpace, .ini = "[Page]\nTopSpace02=-7\n",
          .expectedFlag = true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni(c.ini);
@@ -117,6 +121,7 @@ TEST_F(SettingKeysTest, WritingAddsTheStoredOffsetWithinTheIntRange)
 
 TEST_F(SettingKeysTest, EachStartIsCounted)
 {
+    // clang-format off
     struct Case {
         const char* what;
         std::string ini;
@@ -134,6 +139,7 @@ TEST_F(SettingKeysTest, EachStartIsCounted)
         {.what = "count at INT_MAX stays there", .ini = "[Regist]\nRunCount=2147483647\n", .runCount = INT_MAX,
          .keyHintsOff = true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni(c.ini);

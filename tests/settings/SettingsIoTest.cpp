@@ -50,8 +50,7 @@ TEST_F(SettingsIoTest, EmptyFileLoadsEveryDefault)
     EXPECT_TRUE(panel.isChecked(PanelControl::CheckBoxAutoLab));
     EXPECT_EQ(state.Brightness, 0);
     EXPECT_EQ(panel.text(PanelControl::LabeledEditBrightness), u"0");
-    EXPECT_EQ(panel.text(PanelControl::FileListBox1),
-              u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;");
+    EXPECT_EQ(panel.text(PanelControl::FileListBox1), u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;");
     // No last book: the path is the program folder itself and no name is searched for.
     EXPECT_EQ(state.FilePath, state.AppDir);
     EXPECT_TRUE(state.BookName.empty());
@@ -68,6 +67,7 @@ TEST_F(SettingsIoTest, DefaultFontSizesPerSlot)
 
 TEST_F(SettingsIoTest, LoadClampsEveryValue)
 {
+    // clang-format off
     struct Row {
         const char* what;
         std::string ini;
@@ -108,6 +108,7 @@ TEST_F(SettingsIoTest, LoadClampsEveryValue)
              EXPECT_EQ(s.FilePath, s.AppDir + u"book.txt");
          }},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         writeIni(row.ini);
@@ -220,13 +221,22 @@ TEST_F(SettingsIoTest, ASavedSlotLoadsBackUnderItsExactKeys)
     panel.setChecked(PanelControl::CheckBoxAutoLab, false);
     ASSERT_TRUE(saveSettings(state, panel).ok());
 
-    EXPECT_EQ(test::iniEntries(dir.path() / "Wenlark.ini"),
-              (std::vector<std::string>{
-                  "FileList/Mask=*.txt", "Style/use=4",
-                  "Font/Name04=宋体", "Font/Size04=30", "Font/Engine04=3", "Font/LowContrast04=1",
-                  "Page/SideSpacing04=2", "Page/PageSpace04=120", "Page/TopSpace04=1", "Page/WordSpacing04=7",
-                  "Page/LineSpacing04=80", "Page/PageNumbShow04=0", "Page/AutoLab04=0", "Page/Brightness04=-2",
-              }));
+    EXPECT_EQ(test::iniEntries(dir.path() / "Wenlark.ini"), (std::vector<std::string>{
+                                                                "FileList/Mask=*.txt",
+                                                                "Style/use=4",
+                                                                "Font/Name04=宋体",
+                                                                "Font/Size04=30",
+                                                                "Font/Engine04=3",
+                                                                "Font/LowContrast04=1",
+                                                                "Page/SideSpacing04=2",
+                                                                "Page/PageSpace04=120",
+                                                                "Page/TopSpace04=1",
+                                                                "Page/WordSpacing04=7",
+                                                                "Page/LineSpacing04=80",
+                                                                "Page/PageNumbShow04=0",
+                                                                "Page/AutoLab04=0",
+                                                                "Page/Brightness04=-2",
+                                                            }));
 
     ReadingState again;
     again.AppDir = state.AppDir;
@@ -293,6 +303,7 @@ TEST_F(SettingsIoTest, LoadSetsTheStateBeforeTheControlAndRunsHandlersInOrder)
 
 TEST_F(SettingsIoTest, TheBrightnessBoxKeepsTextThatAlreadyReadsAsItsNumber)
 {
+    // clang-format off
     struct Case {
         const char* what;
         std::u16string shown;
@@ -304,6 +315,7 @@ TEST_F(SettingsIoTest, TheBrightnessBoxKeepsTextThatAlreadyReadsAsItsNumber)
         {.what = "no number at all", .shown = u"x", .expected = u"3"},
         {.what = "empty", .shown = u"", .expected = u"3"},
     };
+    // clang-format on
     writeIni("[Page]\nBrightness01=3\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

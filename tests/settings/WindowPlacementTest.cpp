@@ -22,6 +22,7 @@ protected:
 
 TEST_F(WindowPlacementTest, LoadGivesTheDefaultsAndTheMode)
 {
+    // clang-format off
     struct Case {
         const char* what;
         std::string ini;
@@ -45,6 +46,7 @@ TEST_F(WindowPlacementTest, LoadGivesTheDefaultsAndTheMode)
         {.what = "unreadable mode is full screen", .ini = "[Wind]\nS=max\n", .x = 128, .y = 64, .width = 800,
          .height = 600, .mode = WindowMode::FullScreen},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni(c.ini);
@@ -65,6 +67,7 @@ TEST_F(WindowPlacementTest, SaveWritesExactlyThePartsAsked)
         placement.mode = mode;
         return placement;
     };
+    // clang-format off
     struct Case {
         const char* what;
         WindowPlacement placement;
@@ -84,6 +87,7 @@ TEST_F(WindowPlacementTest, SaveWritesExactlyThePartsAsked)
         {.what = "shutdown, minimised", .placement = inMode(WindowMode::Minimized),
          .parts = PlacementParts::ModeAndNormalGeometry, .entries = {"Wind/S=2"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeIni("");

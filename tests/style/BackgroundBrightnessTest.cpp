@@ -29,6 +29,7 @@ TEST(BackgroundBrightness, PassAddsAndCapsEveryComponent)
         uint8_t before;
         uint8_t after;
     };
+    // clang-format off
     const Case cases[] = {
         {.step = 10, .before = 200, .after = 255}, // capped at 255, not wrapped to 88
         {.step = 10, .before = 100, .after = 244}, {.step = 10, .before = 111, .after = 255}, // exactly 255
@@ -37,6 +38,7 @@ TEST(BackgroundBrightness, PassAddsAndCapsEveryComponent)
         {.step = -3, .before = 30, .after = 5},    {.step = -1, .before = 9, .after = 0},
         {.step = 0, .before = 77, .after = 77}, // brightness 0 leaves the picture as decoded
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         // Odd sides so that the last component of the last row is checked too.
@@ -74,12 +76,14 @@ TEST(BackgroundBrightness, MeanAndMutedColoursOfPlainPictures)
         Rgb mean;
         Rgb muted;
     };
+    // clang-format off
     const Case cases[] = {
         {.what = "black", .picture = {0, 0, 0}, .mean = {8, 8, 8}, .muted = {38, 38, 38}},
         // 255 + 8 is capped at 255.
         {.what = "white", .picture = {255, 255, 255}, .mean = {255, 255, 255}, .muted = {223, 223, 223}},
         {.what = "near white", .picture = {250, 100, 247}, .mean = {255, 108, 255}, .muted = {223, 113, 223}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Rgb mean = backgroundColour(solidPicture(10, 10, c.picture));
@@ -96,6 +100,7 @@ TEST(BackgroundBrightness, TextTargetByLightnessHourAndSoftLight)
         int hour;
         int target;
     };
+    // clang-format off
     const Case cases[] = {
         // The all-black background: muted Luma 38.
         {.mutedLuma = 38, .contrast = Contrast::Normal, .hour = 12, .target = 192},
@@ -113,6 +118,7 @@ TEST(BackgroundBrightness, TextTargetByLightnessHourAndSoftLight)
         {.mutedLuma = 128, .contrast = Contrast::Normal, .hour = 12, .target = 0},
         {.mutedLuma = 223, .contrast = Contrast::Soft, .hour = 3, .target = 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(textColourTarget(c.mutedLuma, c.contrast, c.hour), c.target)
             << c.mutedLuma << " at " << c.hour << (c.contrast == Contrast::Soft ? " soft" : "");
@@ -126,6 +132,7 @@ TEST(BackgroundBrightness, TextColourMovesByTheLumaDifference)
         int target;
         Rgb after;
     };
+    // clang-format off
     const Case cases[] = {
         {.what = "black at noon", .before = {0, 0, 0}, .target = 192, .after = {192, 192, 192}},
         // Blue is held at 255, so pure blue reaches 200 only over three runs.
@@ -139,6 +146,7 @@ TEST(BackgroundBrightness, TextColourMovesByTheLumaDifference)
         {.what = "two below", .before = {100, 100, 100}, .target = 98, .after = {98, 98, 98}},
         {.what = "light background", .before = {40, 200, 90}, .target = 0, .after = {0, 60, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(adaptTextColour(c.before, c.target), c.after);
@@ -153,6 +161,7 @@ TEST(BackgroundBrightness, TileOrStretchBySize)
         int stored;
         int flag;
     };
+    // clang-format off
     const Case cases[] = {
         {.width = 599, .height = 1000, .stored = 0, .flag = 1}, // narrow: tiled
         {.width = 1000, .height = 399, .stored = 0, .flag = 1}, // low: tiled
@@ -163,6 +172,7 @@ TEST(BackgroundBrightness, TileOrStretchBySize)
         {.width = 600, .height = 900, .stored = 1, .flag = 1},
         {.width = 900, .height = 400, .stored = 0, .flag = 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(tileFlagFor(c.width, c.height, c.stored), c.flag) << c.width << " x " << c.height;
 }
@@ -200,10 +210,8 @@ TEST(BackgroundBrightness, RunRebuildsTheBackgroundAndItsColours)
 
     EXPECT_EQ(run.state.BackgroundPath, run.program.appDir() + u"Jpg/Style2.jpeg");
     EXPECT_EQ(run.state.BackColour, (Rgb{8, 8, 8}));
-    EXPECT_EQ(run.state.MutedColour,
-              (Rgb{38, 38, 38}));
-    EXPECT_EQ(run.state.TextColour,
-              (Rgb{192, 192, 192}));
+    EXPECT_EQ(run.state.MutedColour, (Rgb{38, 38, 38}));
+    EXPECT_EQ(run.state.TextColour, (Rgb{192, 192, 192}));
     EXPECT_EQ(run.state.StyleTiled[2], 1); // 10 x 10 is tiled
     EXPECT_FALSE(run.state.PaintLocked);
     EXPECT_EQ(run.host.calls, std::vector<std::string>{"repaint"});
@@ -230,6 +238,7 @@ TEST(BackgroundBrightness, FailuresChangeNothingAndReleaseTheLock)
         std::u16string boxText;
         std::u16string message; // after the app folder
     };
+    // clang-format off
     const Case cases[] = {
         {.what = "picture file gone",
          .removeFile = true,
@@ -245,6 +254,7 @@ TEST(BackgroundBrightness, FailuresChangeNothingAndReleaseTheLock)
          .boxText = u"5x",
          .message = u"'5x' is not a valid integer value."},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BrightnessRun run(solidPicture(700, 500, {0, 0, 0}), c.boxText);

@@ -82,6 +82,7 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
         const char* what;
         std::string bytes;
     };
+    // clang-format off
     const Case cases[] = {
         {.what = "empty file", .bytes = ""},
         {.what = "not a JPEG", .bytes = "GIF89a..."},
@@ -89,6 +90,7 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
         // Refused for its size before a byte of it is decoded.
         {.what = "declares 20000 x 20000", .bytes = test::withDeclaredSize(good, 20000, 20000)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ChoiceFixture fixture;

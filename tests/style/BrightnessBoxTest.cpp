@@ -26,15 +26,11 @@ struct BoxFixture {
         state.AppDir = program.appDir();
         state.StyleIndex = 1;
         state.StyleJpegs[1] = test::solidPicture(8, 8, {100, 100, 100});
-        installBrightnessBox(
-            state, panel, host,
-            {.localHour = [] { return 12; },
-             .showError = [this](const std::u16string& message) { errors.push_back(message); }});
+        installBrightnessBox(state, panel, host,
+                             {.localHour = [] { return 12; },
+                              .showError = [this](const std::u16string& message) { errors.push_back(message); }});
     }
-    int repaints() const
-    {
-        return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "repaint"));
-    }
+    int repaints() const { return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "repaint")); }
 };
 
 TEST(BrightnessBox, TypedTextIsNormalisedThenApplied)
@@ -45,6 +41,7 @@ TEST(BrightnessBox, TypedTextIsNormalisedThenApplied)
         int brightness;
         int runs; // rebuilds of the background: a corrected text runs it twice
     };
+    // clang-format off
     const Case cases[] = {
         {.typed = u"5", .shown = u"5", .brightness = 5, .runs = 1},
         {.typed = u"15", .shown = u"10", .brightness = 10, .runs = 2},    // held to 10 and written back
@@ -54,6 +51,7 @@ TEST(BrightnessBox, TypedTextIsNormalisedThenApplied)
         {.typed = u"3-", .shown = u"-3", .brightness = -3, .runs = 2},
         {.typed = u"0", .shown = u"0", .brightness = 0, .runs = 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(toUtf8(c.typed));
         BoxFixture box;
@@ -94,6 +92,7 @@ TEST(BrightnessBox, KeyFilter)
         char16_t key;
         bool passes;
     };
+    // clang-format off
     const Case cases[] = {
         {.key = 8, .passes = true},  // backspace
         {.key = 13, .passes = true}, // Enter
@@ -106,6 +105,7 @@ TEST(BrightnessBox, KeyFilter)
         {.key = u'５', .passes = false}, // a full-width digit is not a digit of the box
         {.key = 9, .passes = false},     // Tab
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(brightnessBoxAcceptsKey(c.key), c.passes) << static_cast<int>(c.key);
 }

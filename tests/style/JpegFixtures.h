@@ -32,9 +32,8 @@ inline void jumpOnEncodeError(j_common_ptr info)
 }
 
 // Nothing with a destructor between the setjmp and a longjmp.
-inline bool compress(jpeg_compress_struct& info, EncodeErrors& errors, const uint8_t* samples, int width,
-                     int height, int components, J_COLOR_SPACE space, unsigned char** out,
-                     unsigned long* size)
+inline bool compress(jpeg_compress_struct& info, EncodeErrors& errors, const uint8_t* samples, int width, int height,
+                     int components, J_COLOR_SPACE space, unsigned char** out, unsigned long* size)
 {
     if (setjmp(errors.jump))
         return false;
@@ -68,8 +67,7 @@ inline std::string encodeSamples(const std::vector<uint8_t>& samples, int width,
     errors.base.error_exit = detail::jumpOnEncodeError;
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const bool ok
-        = detail::compress(info, errors, samples.data(), width, height, components, space, &out, &size);
+    const bool ok = detail::compress(info, errors, samples.data(), width, height, components, space, &out, &size);
     jpeg_destroy_compress(&info);
     std::string bytes;
     if (ok && out)
@@ -125,8 +123,7 @@ inline std::string withDeclaredSize(std::string jpeg, int width, int height)
 // twelve style pictures, slot N a small solid picture of grey level 10 × N.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(const std::string& pictureFolder = "Jpg")
-        : m_pictures(m_dir.path() / pictureFolder)
+    explicit ProgramFolder(const std::string& pictureFolder = "Jpg") : m_pictures(m_dir.path() / pictureFolder)
     {
         std::filesystem::create_directory(m_pictures);
         for (int slot = 1; slot <= kStyleCount; ++slot)

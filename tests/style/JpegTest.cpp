@@ -33,6 +33,7 @@ TEST(Jpeg, DecodesEveryColourLayoutToRgb)
         int height;
         Rgb colour;
     };
+    // clang-format off
     const Case cases[] = {
         // The usual colour picture; an odd size catches row strides and partial blocks.
         {.what = "rgb", .bytes = solidJpeg(17, 3, {200, 40, 90}), .width = 17, .height = 3, .colour = {200, 40, 90}},
@@ -47,6 +48,7 @@ TEST(Jpeg, DecodesEveryColourLayoutToRgb)
         // libjpeg cannot turn CMYK into RGB itself.
         {.what = "cmyk", .bytes = cmykJpeg(6, 4, {255, 128, 0, 255}), .width = 6, .height = 4, .colour = {255, 128, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string& bytes = c.bytes;
@@ -67,6 +69,7 @@ TEST(Jpeg, PixelLimitIsMoreThanOneHundredMillion)
         long long height;
         bool refused;
     };
+    // clang-format off
     const Case cases[] = {
         {.width = 10000, .height = 10000, .refused = false}, // exactly the limit is allowed
         {.width = 10001, .height = 10000, .refused = true},  // one row over
@@ -74,6 +77,7 @@ TEST(Jpeg, PixelLimitIsMoreThanOneHundredMillion)
         {.width = 65535, .height = 65535, .refused = true},  // the largest JPEG; no overflow
         {.width = 0, .height = 0, .refused = false},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(exceedsPictureLimit(c.width, c.height), c.refused) << c.width << " x " << c.height;
 }
@@ -133,8 +137,7 @@ TEST(Jpeg, MalformedInputsFailCleanly)
             EXPECT_GT(picture.width, 0);
             EXPECT_EQ(picture.pixels.size(), static_cast<size_t>(picture.width) * picture.height * 3);
         } else {
-            EXPECT_NE(status.message().find(u"\"bad.jpg\""), std::u16string::npos)
-                << toUtf8(status.message());
+            EXPECT_NE(status.message().find(u"\"bad.jpg\""), std::u16string::npos) << toUtf8(status.message());
             EXPECT_TRUE(picture.empty());
         }
     }

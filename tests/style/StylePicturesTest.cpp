@@ -22,6 +22,7 @@ TEST(StylePictures, StartUpChecksFindTheFolderAndNamesInAnyCase)
         const char* renamedSlot7; // another spelling of Style7.jpeg, or nullptr
         PictureFolderCheck expected;
     };
+    // clang-format off
     const Case cases[] = {
         {.what = "complete",
          .folder = "Jpg",
@@ -62,6 +63,7 @@ TEST(StylePictures, StartUpChecksFindTheFolderAndNamesInAnyCase)
          .renamedSlot7 = "Style7.jpg",
          .expected = PictureFolderCheck::MissingPicture},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramFolder program(c.folder ? c.folder : "Jpg");

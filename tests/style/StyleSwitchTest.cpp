@@ -67,12 +67,14 @@ TEST(StyleSwitch, PreparesTheBackgroundExactlyOnceWithTheNewSlotsBrightness)
         int to;
         int brightness; // stored for the slot switched to
     };
+    // clang-format off
     const Case cases[] = {
         {"the same brightness: prepared directly", 2, 2},
         {"another brightness: prepared by the box's handler", 3, -4},
         {"the slot that was current: saved and loaded back", 1, 2},
         {"slot 10, never current since start, shows its own brightness", 10, 7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reader reader("[Style]\r\nuse=1\r\n[Page]\r\nBrightness01=2\r\nBrightness02=2\r\nBrightness03=-4\r\n"

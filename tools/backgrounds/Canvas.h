@@ -16,9 +16,18 @@ struct Rgb {
     float b = 0.0f;
 };
 
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb mixRgb(Rgb a, Rgb b, float t) { return a * (1.0f - t) + b * t; }
+inline Rgb operator+(Rgb a, Rgb b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator*(Rgb a, float k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb mixRgb(Rgb a, Rgb b, float t)
+{
+    return a * (1.0f - t) + b * t;
+}
 
 inline float smoothstep(float edge0, float edge1, float x)
 {
@@ -108,15 +117,13 @@ inline Field fbmField(int width, int height, int step, const Fbm& noise)
 // around the edges, so strands that leave one side come back on the other.
 class StrandLayer {
 public:
-    StrandLayer(int width, int height)
-        : m_width(width), m_height(height), m_values(static_cast<size_t>(width) * height)
+    StrandLayer(int width, int height) : m_width(width), m_height(height), m_values(static_cast<size_t>(width) * height)
     {
     }
 
     // A gently curving strand from (x, y): `curl` is the random turn per pixel
     // in radians; the ends taper so that no strand starts or stops abruptly.
-    void strand(Random& random, float x, float y, float angle, float length, float width, float strength,
-                float curl)
+    void strand(Random& random, float x, float y, float angle, float length, float width, float strength, float curl)
     {
         const float stepLength = 0.5f;
         const int steps = std::max(1, static_cast<int>(length / stepLength));

@@ -46,10 +46,7 @@ public:
     float uniform() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
     float between(float low, float high) { return low + (high - low) * uniform(); }
     // Roughly normal, mean 0 and deviation 1 (sum of four uniforms).
-    float normal()
-    {
-        return (uniform() + uniform() + uniform() + uniform() - 2.0f) * 1.7320508f;
-    }
+    float normal() { return (uniform() + uniform() + uniform() + uniform() - 2.0f) * 1.7320508f; }
 
 private:
     uint64_t m_state;

@@ -8,7 +8,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float fx(int x) { return static_cast<float>(x); }
+float fx(int x)
+{
+    return static_cast<float>(x);
+}
 
 // Noise cells of about the given size in pixels, a whole number of them over
 // the picture so that the noise meets itself at the edges.
@@ -44,8 +47,7 @@ StrandLayer fibres(int width, int height, int perMegapixel, float strength, floa
         const float span = length * random.between(0.3f, 1.5f);
         const float thickness = random.between(0.35f, 0.8f);
         const float sign = random.uniform() < 0.65f ? 1.0f : -0.8f;
-        layer.strand(random, x, y, direction, span, thickness, sign * strength * random.between(0.4f, 1.0f),
-                     0.015f);
+        layer.strand(random, x, y, direction, span, thickness, sign * strength * random.between(0.4f, 1.0f), 0.015f);
     }
     return layer;
 }
@@ -57,8 +59,8 @@ Picture paper(int width, int height, const PaperLook& look)
     const Field broad = fbmField(width, height, 8, cellsOf(width, height, 600.0f, 5, 0.55f, look.seed));
     const Field cloud = fbmField(width, height, 4, cellsOf(width, height, 130.0f, 4, 0.5f, look.seed + 1));
     const Field stain = fbmField(width, height, 8, cellsOf(width, height, 450.0f, 4, 0.5f, look.seed + 2));
-    const StrandLayer strands = fibres(width, height, look.fibresPerMegapixel, look.fibreStrength,
-                                       look.fibreLength, 0.0f, kPi, look.seed + 3);
+    const StrandLayer strands =
+        fibres(width, height, look.fibresPerMegapixel, look.fibreStrength, look.fibreLength, 0.0f, kPi, look.seed + 3);
     Picture picture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -75,15 +77,14 @@ Picture paper(int width, int height, const PaperLook& look)
 Picture streakedPaper(int width, int height, const StreakLook& look)
 {
     const Field broad = fbmField(width, height, 8, cellsOf(width, height, 500.0f, 4, 0.5f, look.seed));
-    const Field streak =
-        fbmField(width, height, 2, cellsOf(width, height, 14.0f, 360.0f, 3, 0.5f, look.seed + 1));
-    const StrandLayer strands = fibres(width, height, look.fibresPerMegapixel, look.fibreStrength, 140.0f,
-                                       kPi / 2, 0.06f, look.seed + 2);
+    const Field streak = fbmField(width, height, 2, cellsOf(width, height, 14.0f, 360.0f, 3, 0.5f, look.seed + 1));
+    const StrandLayer strands =
+        fibres(width, height, look.fibresPerMegapixel, look.fibreStrength, 140.0f, kPi / 2, 0.06f, look.seed + 2);
     Picture picture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const float t = look.mottle * broad.at(x, y) + look.streaks * streak.at(x, y) +
-                            strands.value(x, y) + look.grain * grainAt(x, y, look.seed + 3);
+            const float t = look.mottle * broad.at(x, y) + look.streaks * streak.at(x, y) + strands.value(x, y) +
+                            look.grain * grainAt(x, y, look.seed + 3);
             Rgb c = look.base + Rgb{look.tint.r * t, look.tint.g * t, look.tint.b * t};
             picture.at(x, y) = c * vignette(x, y, width, height, look.vignette);
         }
@@ -99,8 +100,8 @@ class Crackle {
 public:
     Crackle(int width, int height, int cellsAcross, uint32_t seed)
         : m_cellsX(cellsAcross),
-          m_cellsY(std::max(1, static_cast<int>(std::lround(static_cast<float>(cellsAcross) * fx(height) /
-                                                             fx(width))))),
+          m_cellsY(
+              std::max(1, static_cast<int>(std::lround(static_cast<float>(cellsAcross) * fx(height) / fx(width))))),
           m_cellW(fx(width) / static_cast<float>(m_cellsX)), m_cellH(fx(height) / static_cast<float>(m_cellsY)),
           m_seed(seed)
     {
@@ -228,8 +229,8 @@ Picture wood(int width, int height, const WoodLook& look)
             const float v = (fx(y) + 0.5f) / fx(height);
             const float fibre =
                 gradientNoise(u * fx(fibreCellsX), v * fx(fibreCellsY), fibreCellsX, fibreCellsY, look.seed + 2) +
-                0.5f * gradientNoise(u * fx(2 * fibreCellsX), v * fx(2 * fibreCellsY), 2 * fibreCellsX,
-                                     2 * fibreCellsY, look.seed + 5);
+                0.5f * gradientNoise(u * fx(2 * fibreCellsX), v * fx(2 * fibreCellsY), 2 * fibreCellsX, 2 * fibreCellsY,
+                                     look.seed + 5);
             const float t = look.streaks * fibre + 6.0f * broad.at(x, y) + look.grain * grainAt(x, y, look.seed + 4);
             c = c + Rgb{t, 0.85f * t, 0.65f * t};
             picture.at(x, y) = c * vignette(x, y, width, height, look.vignette);
@@ -255,9 +256,9 @@ Picture sandstone(int width, int height, const StoneLook& look)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Rgb c = mixRgb(look.light, look.dark, bands.at(x, y));
-            const float speck = static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                                                        look.seed + 3)) /
-                                4294967296.0f;
+            const float speck =
+                static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), look.seed + 3)) /
+                4294967296.0f;
             float t = look.mottle * mottle.at(x, y) + look.grain * grainAt(x, y, look.seed + 4);
             if (speck < look.specks)
                 t -= 16.0f;
@@ -271,8 +272,8 @@ Picture sandstone(int width, int height, const StoneLook& look)
 
 Picture sky(int width, int height, const SkyLook& look)
 {
-    const Field clouds = fbmField(width, height, 8,
-                                  cellsOf(width, height, 420.0f * look.cloudStretch, 420.0f, 5, 0.5f, look.seed));
+    const Field clouds =
+        fbmField(width, height, 8, cellsOf(width, height, 420.0f * look.cloudStretch, 420.0f, 5, 0.5f, look.seed));
     StrandLayer stars(width, height);
     Random random(look.seed + 1);
     for (int i = 0; i < look.stars; ++i) {
