@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Wenlark needs, builds everything and runs every test through CTest.
+# Installs what Wenlark needs, builds everything and runs every test through CTest,
+# the check that the sources keep the project's format (.clang-format) among them.
 # Exits non-zero when anything fails. Set WENLARK_SANITIZE=1 for an
 # AddressSanitizer/UBSan build in build-asan/.
 set -euo pipefail

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ ninja-build pkg-config
+  cmake g++ ninja-build pkg-config clang-format git
   qt6-base-dev libfontconfig-dev
   libjpeg62-turbo-dev
   libicu-dev
