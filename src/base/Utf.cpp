@@ -1,5 +1,7 @@
 #include "base/Utf.h"
 
+#include <algorithm>
+
 #include <unicode/ustring.h>
 
 namespace wenlark {
@@ -78,9 +80,20 @@ bool isValidUtf8(std::string_view bytes)
 
 bool isAscii(std::string_view bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // In blocks without a branch per byte, which the compiler vectorises: the
+    // settings file is read whole at every access.
+    constexpr std::size_t kBlock = 64;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const std::size_t n = std::min(left, kBlock);
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            any |= p[i];
+        if (any >= 0x80)
             return false;
+        p += n;
+        left -= n;
     }
     return true;
 }
