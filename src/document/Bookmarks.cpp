@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "document/SettingsBookName.h"
 #include "document/HeadingScan.h"
 #include "base/Utf.h"
 
@@ -29,7 +30,7 @@ void loadBookmarksAndChapters(ReadingState& state)
 
     state.BookName = fileNameOf(state.FilePath);
     const IniFile& settings = state.Settings;
-    const std::u16string& section = state.BookName;
+    const std::u16string section = settingsBookName(state.BookName);
 
     const int storedLine = settings.readInteger(section, u"Labels0", -1);
     if (storedLine > 0)

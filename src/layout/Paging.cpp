@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
 #include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
@@ -20,7 +21,7 @@ Status storeReadingLine(ReadingState& state, int line)
 {
     if (!state.Labels.empty())
         state.Labels[0] = line;
-    return state.Settings.writeInteger(state.BookName, u"Labels0", line);
+    return state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", line);
 }
 
 Status firstFailure(Status first, Status second)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
@@ -92,7 +93,7 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
                       (textColour.blue + back.blue) / 2};
     canvas.drawText(x, y, text, halfway, kWindowFontQuality);
 
-    return state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine);
+    return state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", state.PageLine);
 }
 
 } // namespace

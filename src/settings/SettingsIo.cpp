@@ -1,6 +1,7 @@
 #include "settings/SettingsIo.h"
 
 #include "base/Utf.h"
+#include "document/SettingsBookName.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleSettings.h"
 #include "settings/WriteSequence.h"
@@ -31,15 +32,15 @@ Status saveSettings(ReadingState& state, const PanelState& panel)
     write.text(kFileMask, panel.text(PanelControl::FileListBox1));
 
     if (state.FileLoaded) {
-        write.text(kLastFile, fileNameOf(state.FilePath));
-        write.integer(state.BookName, u"Labels0", state.PageLine);
+        write.text(kLastFile, settingsBookName(fileNameOf(state.FilePath)));
+        write.integer(settingsBookName(state.BookName), u"Labels0", state.PageLine);
         for (int i = 1; i <= kBookmarkEntries; ++i) {
             const int mark = i < static_cast<int>(state.Labels.size()) ? state.Labels[i] : 0;
             const std::u16string name = u"Labels" + numberText(i);
             if (mark > 0)
-                write.integer(state.BookName, name, mark);
+                write.integer(settingsBookName(state.BookName), name, mark);
             else
-                write.remove(state.BookName, name);
+                write.remove(settingsBookName(state.BookName), name);
         }
     }
 

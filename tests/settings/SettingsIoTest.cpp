@@ -341,6 +341,29 @@ TEST_F(SettingsIoTest, SaveWithoutABookWritesNoBookKeys)
     EXPECT_EQ(ini().find("LastFile"), std::string::npos);
 }
 
+TEST_F(SettingsIoTest, ABookNameWithALineBreakBlocksNoSetting)
+{
+    // The name as it stands would split its section's header line; the whole
+    // save used to stop at the first write that named it.
+    loadSettings(state, panel);
+    state.FileLoaded = true;
+    state.BookName = u"第一\n第二.txt";
+    state.FilePath = state.AppDir + state.BookName;
+    state.PageLine = 12;
+    state.Labels = std::vector<int>(28, 0);
+    state.Labels[1] = 50;
+    state.StyleIndex = 4;
+    state.FontSize = 30;
+
+    ASSERT_TRUE(saveSettings(state, panel).ok());
+    const IniFile& f = state.Settings;
+    EXPECT_EQ(f.readInteger(u"第一\uFFFD第二.txt", u"Labels0", -1), 12);
+    EXPECT_EQ(f.readInteger(u"第一\uFFFD第二.txt", u"Labels1", -1), 50);
+    EXPECT_EQ(f.readString(u"Save", u"LastFile", u""), u"第一\uFFFD第二.txt");
+    EXPECT_EQ(f.readInteger(u"Style", u"use", 0), 4);
+    EXPECT_EQ(f.readInteger(u"Font", u"Size04", 0), 30); // the slot, written after the book
+}
+
 TEST_F(SettingsIoTest, RefusedSaveStopsAtTheFirstWrite)
 {
     // A folder where the settings file should be: no write can replace it.

@@ -1,0 +1,46 @@
+#include "document/SettingsBookName.h"
+
+namespace wenlark {
+namespace {
+
+constexpr char16_t kReplacement = u'\uFFFD';
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool isEndBlank(char16_t unit)
+{
+    return unit == u' ' || unit == u'\t';
+}
+
+} // namespace
+
+std::u16string settingsBookName(std::u16string_view bookName)
+{
+    std::u16string section(bookName);
+    for (size_t i = 0; i < section.size(); ++i) {
+        char16_t& unit = section[i];
+        if (unit == u'\r' || unit == u'\n') {
+            unit = kReplacement;
+        } else if (isHighSurrogate(unit) && i + 1 < section.size() && isLowSurrogate(section[i + 1])) {
+            ++i; // a whole pair
+        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+            unit = kReplacement;
+        }
+    }
+    // Only the outermost blank goes: the one inside it is no longer at an end.
+    if (!section.empty() && isEndBlank(section.front()))
+        section.front() = kReplacement;
+    if (!section.empty() && isEndBlank(section.back()))
+        section.back() = kReplacement;
+    return section;
+}
+
+} // namespace wenlark
