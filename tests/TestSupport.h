@@ -9,6 +9,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace wenlark::test {
 
@@ -75,6 +76,27 @@ public:
 private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
+};
+
+// Makes every open of this process fail with EMFILE, as when it has run out
+// of descriptors: a read that fails for root too.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_previous);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit limit = m_previous;
+        limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_previous); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit m_previous{};
 };
 
 } // namespace wenlark::test

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMessageBox>
@@ -95,6 +96,8 @@ void ReaderWindow::report(const Status& status)
     if (status.ok() || m_reportingError)
         return;
     m_reportingError = true; // one box at a time, even if the box's own events paint
+    // Also on the terminal, where a box that was closed unread can still be looked up.
+    qWarning().noquote() << toQt(status.message());
     QMessageBox::critical(this, windowTitle(), toQt(status.message()));
     m_reportingError = false;
 }

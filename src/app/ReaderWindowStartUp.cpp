@@ -67,10 +67,16 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
 {
     if (!bookArgument.isEmpty())
         m_state.FilePath = toU16(bookArgument);
+    else if (m_state.BookName.empty())
+        m_state.FilePath.clear(); // no last book: the program folder itself is none
     findMovedBook(m_state);
-    if (isRegularFile(m_state.FilePath))
-        report(openBook(m_state, *this));
-    // FIXME: without a book the settings panel should open on the book list.
+    // A path that is there but is no readable book is reported, never traded
+    // for the last book.
+    report(openBook(m_state, *this));
+    if (!m_state.FileLoaded) {
+        m_state.FilePath.clear();
+        // FIXME: without a book the settings panel should open on the book list.
+    }
 
     const WindowPlacement placement = loadWindowPlacement(m_state.Settings);
     m_resizeHandling = false;

@@ -7,13 +7,13 @@
 namespace wenlark {
 namespace {
 
-std::u16string quotedPathMessage(std::u16string_view lead, std::u16string_view path, int error)
+std::u16string quotedPathMessage(std::u16string_view lead, std::u16string_view path, std::u16string_view reason)
 {
     std::u16string message(lead);
     message += u" \"";
     message += path;
     message += u"\". ";
-    message += systemErrorText(error);
+    message += reason;
     return message;
 }
 
@@ -21,12 +21,17 @@ std::u16string quotedPathMessage(std::u16string_view lead, std::u16string_view p
 
 std::u16string cannotOpenFileMessage(std::u16string_view path, int error)
 {
-    return quotedPathMessage(u"Cannot open file", path, error);
+    return quotedPathMessage(u"Cannot open file", path, systemErrorText(error));
+}
+
+std::u16string cannotOpenFileMessage(std::u16string_view path, std::u16string_view reason)
+{
+    return quotedPathMessage(u"Cannot open file", path, reason);
 }
 
 std::u16string cannotCreateFileMessage(std::u16string_view path, int error)
 {
-    return quotedPathMessage(u"Cannot create file", path, error);
+    return quotedPathMessage(u"Cannot create file", path, systemErrorText(error));
 }
 
 std::u16string unableToWriteMessage(std::u16string_view path)

@@ -11,6 +11,8 @@ namespace wenlark {
 
 // "Cannot open file "<path>". <reason>"
 std::u16string cannotOpenFileMessage(std::u16string_view path, int error);
+// The same with a reason no errno value words, such as "Not a regular file".
+std::u16string cannotOpenFileMessage(std::u16string_view path, std::u16string_view reason);
 // "Cannot create file "<path>". <reason>"
 std::u16string cannotCreateFileMessage(std::u16string_view path, int error);
 // "Unable to write to <path>": the settings file's refusal, which names no reason.

@@ -1,9 +1,14 @@
 #include "document/Book.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "document/Bookmarks.h"
 #include "document/BookText.h"
+#include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
 #include "base/Utf.h"
 #include "base/Version.h"
@@ -12,13 +17,7 @@ namespace wenlark {
 namespace {
 
 constexpr size_t kTitleTailLength = 12;
-
-std::uintmax_t fileSize(const std::u16string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(toPath(path), error);
-    return error ? 0 : size;
-}
+constexpr std::uint64_t kMinimumBookBytes = 3;
 
 } // namespace
 
@@ -28,14 +27,35 @@ bool isRegularFile(const std::u16string& path)
     return !path.empty() && std::filesystem::is_regular_file(toPath(path), error);
 }
 
-Status openBook(ReadingState& state, DocumentHost& host)
+bool pathNamesAnything(const std::u16string& path)
 {
-    if (!isRegularFile(state.FilePath) || fileSize(state.FilePath) < 3)
+    if (path.empty())
+        return false;
+    struct stat info {};
+    if (::stat(toUtf8(path).c_str(), &info) == 0)
+        return true;
+    // Any other failure (no permission on a folder, a loop of links) is the
+    // read's to report.
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
+{
+    BookOpening unused = BookOpening::Refused;
+    BookOpening& outcome = opening ? *opening : unused;
+    outcome = BookOpening::NothingThere;
+    if (!pathNamesAnything(state.FilePath))
         return Status::success();
 
     BookText book;
-    if (Status read = readBookFile(state.FilePath, book); !read.ok())
+    if (Status read = readBookFile(state.FilePath, book); !read.ok()) {
+        outcome = BookOpening::Refused;
         return read;
+    }
+    if (book.fileBytes < kMinimumBookBytes) {
+        outcome = BookOpening::TooShort;
+        return Status::success();
+    }
     if (book.lines.empty())
         book.lines.emplace_back(); // a book is never without a line while open
     state.Utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
@@ -49,14 +69,16 @@ Status openBook(ReadingState& state, DocumentHost& host)
     state.WindowTitle = fileNameOf(state.FilePath) + u" - " + tail;
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;
-    return state.Settings.writeString(u"Save", u"LastFile", fileNameOf(state.FilePath));
+    outcome = BookOpening::Opened;
+    return state.Settings.writeString(u"Save", u"LastFile", settingsBookName(fileNameOf(state.FilePath)));
 }
 
 Status closeBook(ReadingState& state, DocumentHost& host)
 {
-    if (Status s = state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine); !s.ok())
+    if (Status s = state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", state.PageLine); !s.ok())
         return s;
-    if (Status s = state.Settings.writeInteger(state.BookName, u"SubLabels0", state.PageChar); !s.ok())
+    if (Status s = state.Settings.writeInteger(settingsBookName(state.BookName), u"SubLabels0", state.PageChar);
+        !s.ok())
         return s;
     state.WindowTitle = std::u16string(TitleWithoutBook);
     host.showTitle(state.WindowTitle);
@@ -73,7 +95,7 @@ Status closeBook(ReadingState& state, DocumentHost& host)
 
 void findMovedBook(ReadingState& state)
 {
-    if (isRegularFile(state.FilePath) || state.BookName.empty())
+    if (pathNamesAnything(state.FilePath) || state.BookName.empty())
         return;
     std::u16string folder = state.AppDir + u"TXT/";
     // The root "/" is never searched, as a drive's root is not on other systems.

@@ -6,20 +6,29 @@
 
 namespace wenlark {
 
-// Opens the book at `FilePath`: nothing happens when no regular file is there
-// or it holds fewer than 3 bytes. Otherwise the lines, the marks and the
-// reading position are loaded, the title follows the book and the settings
-// remember it as the last file. Does not repaint.
-Status openBook(ReadingState& state, DocumentHost& host);
+// What openBook did with `FilePath`; the state changed only when it opened.
+enum class BookOpening { Opened, NothingThere, TooShort, Refused };
+
+// Opens the book at `FilePath`: nothing happens when the path names nothing
+// or the file holds fewer than 3 bytes. Anything else that is not a readable
+// regular file (a folder, a FIFO, a device, a file that cannot be read) gives
+// "Cannot open file "<path>". <reason>" and changes nothing. Otherwise the
+// lines, the marks and the reading position are loaded, the title follows the
+// book and the settings remember it as the last file. Does not repaint.
+Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = nullptr);
 
 // Stores the reading position and closes the book. Called only while a book is open.
 Status closeBook(ReadingState& state, DocumentHost& host);
 
-// When `FilePath` names no file, looks for `BookName` in AppDir/TXT/, AppDir
-// and each folder above it, never the root; leaves the last path tried.
+// When `FilePath` names nothing, looks for a regular file named `BookName` in
+// AppDir/TXT/, AppDir and each folder above it, never the root; leaves the
+// last path tried. Whatever is at `FilePath` stays: a folder there is
+// reported by openBook, not swapped for a book of the same name elsewhere.
 void findMovedBook(ReadingState& state);
 
 // Whether a regular file exists at the path (folders and devices are not books).
 bool isRegularFile(const std::u16string& path);
+// Whether the path, links followed, names anything at all.
+bool pathNamesAnything(const std::u16string& path);
 
 } // namespace wenlark

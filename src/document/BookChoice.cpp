@@ -42,8 +42,10 @@ Status openListedBook(ReadingState& state, DocumentHost& host, const std::u16str
             return closed;
     }
     state.FilePath = selectedPath;
-    if (!isRegularFile(state.FilePath))
+    std::error_code error;
+    if (std::filesystem::is_directory(toPath(state.FilePath), error))
         return Status::success();
+    // Anything else that is there but no readable book is reported by the open.
     Status opened = openBook(state, host);
     host.repaint();
     return opened;
@@ -61,13 +63,18 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
 
     const std::u16string previousPath = state.FilePath;
     state.FilePath = path;
+    BookOpening opening = BookOpening::Refused;
     Status opened = host.saveAllSettings();
     if (opened.ok())
-        opened = openBook(state, host);
-    if (!opened.ok()) {
-        state.FilePath = previousPath; // the open book, if any, stays the one named
+        opened = openBook(state, host, &opening);
+    if (opening != BookOpening::Opened) {
+        // The open book, if any, stays the one named, and the reflow and the
+        // copy never run on its lines under the dropped file's name.
+        state.FilePath = previousPath;
         return opened;
     }
+    if (!opened.ok())
+        return opened; // opened, but "LastFile" was refused
     reflowHardWrapped(state);
     Status copied = saveImportCopy(state);
     if (copied.ok()) {

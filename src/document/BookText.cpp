@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/Converter.h"
@@ -12,6 +13,15 @@
 
 namespace wenlark {
 namespace {
+
+Status refuseAllButRegularFiles(const std::u16string& path, const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return Status::success();
+    if (S_ISDIR(info.st_mode))
+        return Status::failure(cannotOpenFileMessage(path, EISDIR));
+    return Status::failure(cannotOpenFileMessage(path, u"Not a regular file"));
+}
 
 // Collects decoded text into lines as it arrives, chunk by chunk.
 class LineSplitter {
@@ -136,10 +146,23 @@ BookText decodeBookBytes(std::string_view bytes)
 Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
-    const int fd = ::open(toUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string nativePath = toUtf8(path);
+    // Looked at before the open as well: opening some devices already acts on them.
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0)
+        return failure(errno);
+    if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
+        return kind;
+    // Without O_NONBLOCK the open of a FIFO swapped in meanwhile would wait for a writer.
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return failure(errno);
     FileDescriptor closer(fd);
+    // What the descriptor holds is what counts: the path may name something else by now.
+    if (::fstat(fd, &info) != 0)
+        return failure(errno);
+    if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
+        return kind;
 
     // The first piece holds any mark whole, so the decoding can skip it there.
     std::string chunk(std::max<size_t>(chunkBytes, 4), '\0');
@@ -180,6 +203,7 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
         decoder.feed(std::string_view(chunk.data(), static_cast<size_t>(got)), atEnd);
     }
     splitter.finish();
+    result.fileBytes = static_cast<std::uint64_t>(info.st_size);
     book = std::move(result);
     return Status::success();
 }

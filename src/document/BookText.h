@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ namespace wenlark {
 struct BookText {
     std::vector<std::u16string> lines;
     TextEncoding encoding = TextEncoding::Cp936;
+    // The size of the file read, as the open file gave it.
+    std::uint64_t fileBytes = 0;
 };
 
 // Decodes a whole book held in memory, in the encoding detectTextEncoding
@@ -22,7 +25,9 @@ BookText decodeBookBytes(std::string_view bytes);
 
 // Reads and decodes a book file the same way, streaming it in chunks of
 // `chunkBytes` so that a large book is never held twice in memory.
-// A file that cannot be read gives "Cannot open file "<path>". <reason>".
+// A file that cannot be read gives "Cannot open file "<path>". <reason>", and
+// so does anything that is not a regular file: a folder, a FIFO or a device is
+// refused before a read could block on it or never end.
 Status readBookFile(const std::u16string& path, BookText& book, std::size_t chunkBytes = 1 << 20);
 
 } // namespace wenlark

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "document/Book.h"
 #include "document/BookChoice.h"
 #include "base/Utf.h"
 
@@ -53,6 +58,86 @@ TEST_F(BookChoiceTest, ChoosingAFolderLeavesNoBookOpen)
     ASSERT_TRUE(openListedBook(state, host, fromPath(dir.path() / "elsewhere")).ok());
     EXPECT_FALSE(state.FileLoaded);
     EXPECT_EQ(state.Lines, TextLines{u""});
+}
+
+TEST_F(BookChoiceTest, AListedBookThatCannotBeReadIsReportedWithNoBookOpen)
+{
+    ASSERT_EQ(mkfifo((dir.path() / "app/fifo.txt").c_str(), 0644), 0);
+    const std::u16string fifo = fromPath(dir.path() / "app/fifo.txt");
+    const std::u16string unreadable = place("app/b.txt", "def\r\n");
+    // clang-format off
+    struct Row {
+        const char* what;
+        std::u16string path;
+        std::u16string reason;
+        bool outOfDescriptors = false; // then no book is open before: closing it would need a descriptor
+    } rows[] = {
+        // Would block the window until some writer came.
+        {.what = "a FIFO",       .path = fifo,       .reason = u"Not a regular file"},
+        // A regular file whose read fails even for root.
+        {.what = "open refused", .path = unreadable, .reason = u"Too many open files", .outOfDescriptors = true},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(openListedBook(state, host, place("app/a.txt", "abc\r\n")).ok());
+        if (row.outOfDescriptors)
+            ASSERT_TRUE(closeBook(state, host).ok());
+        std::optional<Status> status;
+        if (row.outOfDescriptors) {
+            const test::NoFreeDescriptors exhausted;
+            status.emplace(openListedBook(state, host, row.path));
+        } else {
+            status.emplace(openListedBook(state, host, row.path));
+        }
+        EXPECT_EQ(status->message(), u"Cannot open file \"" + row.path + u"\". " + row.reason);
+        EXPECT_FALSE(status->ok());
+        EXPECT_FALSE(state.FileLoaded); // the book closed before the open stays closed
+        EXPECT_EQ(state.Lines, TextLines{u""});
+        EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"a.txt");
+    }
+}
+
+TEST_F(BookChoiceTest, AFailedDropLeavesTheOpenBookAsItWas)
+{
+    const std::u16string dropped = place("elsewhere/new.txt", "new\r\ntext\r\n");
+    // clang-format off
+    struct Row {
+        const char* what;
+        Status save;
+        bool outOfDescriptors;
+        std::u16string message;
+    } rows[] = {
+        // The settings save that comes first is refused: nothing is opened.
+        {.what = "refused save", .save = Status::failure(u"Unable to write to x"), .outOfDescriptors = false,
+         .message = u"Unable to write to x"},
+        // The dropped file cannot be read, for root as well.
+        {.what = "unreadable",   .save = Status::success(), .outOfDescriptors = true,
+         .message = u"Cannot open file \"" + dropped + u"\". Too many open files"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::u16string open = place("app/open.txt", "first\r\nsecond\r\n");
+        ASSERT_TRUE(openListedBook(state, host, open).ok());
+        host.saveResult = row.save;
+        std::optional<Status> status;
+        if (row.outOfDescriptors) {
+            const test::NoFreeDescriptors exhausted;
+            status.emplace(importDroppedBook(state, host, {dropped}));
+        } else {
+            status.emplace(importDroppedBook(state, host, {dropped}));
+        }
+        EXPECT_EQ(status->message(), row.message);
+        EXPECT_FALSE(status->ok());
+        EXPECT_EQ(state.FilePath, open);
+        EXPECT_TRUE(state.FileLoaded);
+        EXPECT_EQ(state.BookName, u"open.txt");
+        EXPECT_EQ(state.Lines, (TextLines{u"first", u"second"}));
+        EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"open.txt");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "app/new.txt"));
+        host.saveResult = Status::success();
+    }
 }
 
 TEST_F(BookChoiceTest, RefusedSaveStopsTheChoiceWithTheBookStillOpen)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 #include "RecordingHost.h"
 #include "TestSupport.h"
 #include "document/Book.h"
@@ -63,29 +67,59 @@ TEST_F(BookTest, TitleKeepsOnlyTheLastTwelveCharactersOfThePreviousOne)
 
 TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
 {
+    namespace fs = std::filesystem;
     state.FilePath = writeBook("app/open.txt", "kept\r\n");
     ASSERT_TRUE(openBook(state, host).ok());
     const TextLines before = state.Lines;
+    fs::create_directories(dir.path() / "app/folder.txt");
+    ASSERT_EQ(mkfifo((dir.path() / "app/fifo.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "app/zero.txt");
+    fs::create_symlink(dir.path() / "app/gone.txt", dir.path() / "app/dangling.txt");
+    const std::u16string app = state.AppDir;
+    const std::u16string notRegular = u"Not a regular file";
 
     // clang-format off
     struct Row {
         const char* what;
         std::u16string path;
+        BookOpening opening;
+        std::u16string reason; // empty: no message at all
+        bool outOfDescriptors = false;
     } rows[] = {
-        {"no file", state.AppDir + u"missing.txt"},
-        {"two bytes", writeBook("app/two.txt", "ab")},
-        {"a folder named like a book", [&] {
-             std::filesystem::create_directories(dir.path() / "app/x.txt");
-             return fromPath(dir.path() / "app/x.txt");
-         }()},
+        // A path that names nothing opens nothing, without a word.
+        {.what = "no file",          .path = app + u"missing.txt",        .opening = BookOpening::NothingThere},
+        {.what = "dangling link",    .path = app + u"dangling.txt",       .opening = BookOpening::NothingThere},
+        {.what = "under a file",     .path = app + u"open.txt/x.txt",     .opening = BookOpening::NothingThere},
+        {.what = "two bytes",        .path = writeBook("app/two.txt", "ab"), .opening = BookOpening::TooShort},
+        // Something is there but it is no book: said, never silently skipped.
+        {.what = "a folder",         .path = app + u"folder.txt", .opening = BookOpening::Refused, .reason = u"Is a directory"},
+        // Reading a FIFO would wait for a writer for ever.
+        {.what = "a FIFO",           .path = app + u"fifo.txt",   .opening = BookOpening::Refused, .reason = notRegular},
+        // /dev/zero never ends: the read would fill the memory.
+        {.what = "link to a device", .path = app + u"zero.txt",   .opening = BookOpening::Refused, .reason = notRegular},
+        // A regular file whose open fails, for root as well.
+        {.what = "open refused",     .path = app + u"open.txt",   .opening = BookOpening::Refused,
+         .reason = u"Too many open files", .outOfDescriptors = true},
     };
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         state.FilePath = row.path;
-        EXPECT_TRUE(openBook(state, host).ok());
+        BookOpening opening = BookOpening::Opened;
+        std::optional<Status> status;
+        if (row.outOfDescriptors) {
+            const test::NoFreeDescriptors exhausted;
+            status.emplace(openBook(state, host, &opening));
+        } else {
+            status.emplace(openBook(state, host, &opening));
+        }
+        EXPECT_EQ(opening, row.opening);
+        EXPECT_EQ(status->ok(), row.reason.empty());
+        if (!row.reason.empty())
+            EXPECT_EQ(status->message(), u"Cannot open file \"" + row.path + u"\". " + row.reason);
         EXPECT_EQ(state.Lines, before);
         EXPECT_EQ(state.BookName, u"open.txt");
+        EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"open.txt");
     }
 }
 
@@ -160,11 +194,36 @@ TEST_F(BookTest, FindFileWalksUpFromTheTxtFolderButNeverTriesTheRoot)
 
 TEST_F(BookTest, FindFileLeavesAnExistingPathOrAnEmptyName)
 {
-    const std::u16string existing = writeBook("app/here.txt", "abc");
-    state.FilePath = existing;
-    state.BookName = u"other.txt";
-    findMovedBook(state);
-    EXPECT_EQ(state.FilePath, existing);
+    namespace fs = std::filesystem;
+    // The last book lies in the program folder, ready to be found instead.
+    const std::u16string lastBook = writeBook("app/last.txt", "abc");
+    fs::create_directories(dir.path() / "elsewhere/folder.txt");
+    ASSERT_EQ(mkfifo((dir.path() / "elsewhere/fifo.txt").c_str(), 0644), 0);
+    fs::create_symlink(dir.path() / "elsewhere/gone.txt", dir.path() / "elsewhere/dangling.txt");
+    const std::u16string elsewhere = fromPath(dir.path() / "elsewhere") + u"/";
+
+    // clang-format off
+    struct Row {
+        const char* what;
+        std::u16string path;
+        std::u16string expected;
+    } rows[] = {
+        {.what = "a book",        .path = writeBook("app/here.txt", "abc"), .expected = writeBook("app/here.txt", "abc")},
+        // Anything that is there is kept, for the open to report; trading it
+        // for the last book would open that without a word.
+        {.what = "a folder",      .path = elsewhere + u"folder.txt",   .expected = elsewhere + u"folder.txt"},
+        {.what = "a FIFO",        .path = elsewhere + u"fifo.txt",     .expected = elsewhere + u"fifo.txt"},
+        // A link to nothing names nothing: the search runs.
+        {.what = "dangling link", .path = elsewhere + u"dangling.txt", .expected = lastBook},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        state.FilePath = row.path;
+        state.BookName = u"last.txt";
+        findMovedBook(state);
+        EXPECT_EQ(state.FilePath, row.expected);
+    }
 
     state.FilePath = u"/nowhere/a.txt";
     state.BookName.clear();
