@@ -4,12 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
 #include "base/Codepage.h"
 #include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -56,8 +60,91 @@ void appendLine(std::string& out, std::u16string_view line, TextEncoding encodin
     }
 }
 
-Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& target)
+// Follows the bytes of a copy as they are made and tells whether a file
+// already holds exactly them, without holding either whole.
+class ContentMatch {
+public:
+    explicit ContentMatch(const std::string& path) : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
+    {
+        m_matching = m_file.isOpen();
+    }
+
+    void feed(std::string_view bytes)
+    {
+        if (!m_matching)
+            return;
+        m_held.resize(bytes.size());
+        const ssize_t got = readFully(m_file.get(), m_held.data(), m_held.size());
+        m_matching = got == static_cast<ssize_t>(bytes.size()) && std::string_view(m_held) == bytes;
+    }
+
+    // Whether the file ended with the last bytes fed.
+    bool matchesWhole()
+    {
+        char more = 0;
+        return m_matching && readFully(m_file.get(), &more, 1) == 0;
+    }
+
+private:
+    FileDescriptor m_file;
+    std::string m_held;
+    bool m_matching = false;
+};
+
+bool haveSameContent(const std::string& first, const std::string& second)
 {
+    ContentMatch match(second);
+    FileDescriptor file(::open(first.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.isOpen())
+        return false;
+    std::string piece(kSourceScanChunk, '\0');
+    for (;;) {
+        const ssize_t got = readFully(file.get(), piece.data(), piece.size());
+        if (got < 0)
+            return false;
+        match.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        if (static_cast<std::size_t>(got) < piece.size())
+            return match.matchesWhole();
+    }
+}
+
+// What already lies where the copy goes.
+enum class CopyTarget { Free, TheSourceItself, ReadOnly, AnotherFile };
+
+CopyTarget lookAtTarget(const std::string& source, const std::string& target)
+{
+    struct stat targetInfo {};
+    if (::stat(target.c_str(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode))
+        return CopyTarget::Free; // nothing there, or what no file can replace, which the write reports
+    // The rename would replace a file the user made read-only as well; root
+    // passes every access check, so the mode bits are looked at too.
+    const bool readOnly = ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 ||
+                          (targetInfo.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (readOnly)
+        return CopyTarget::ReadOnly;
+    struct stat sourceInfo {};
+    if (::stat(source.c_str(), &sourceInfo) == 0 && sourceInfo.st_dev == targetInfo.st_dev &&
+        sourceInfo.st_ino == targetInfo.st_ino)
+        return CopyTarget::TheSourceItself;
+    return CopyTarget::AnotherFile;
+}
+
+// Writes the copy over `target`. A different book already lying there is
+// never lost: unless it holds the source's bytes or the copy's own, it is
+// renamed to "<name>.bak" (replacing an older one) just before the copy takes
+// its place, so a copy that fails to write leaves it where it was.
+Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& source,
+                 const std::u16string& target)
+{
+    const std::string nativeSource = toUtf8(source);
+    const std::string nativeTarget = toUtf8(target);
+    const CopyTarget existing = lookAtTarget(nativeSource, nativeTarget);
+    if (existing == CopyTarget::ReadOnly)
+        return Status::failure(cannotCreateFileMessage(target, EACCES));
+    std::optional<ContentMatch> match;
+    if (existing == CopyTarget::AnotherFile)
+        match.emplace(nativeTarget);
+
     AtomicFileWriter copy(target);
     if (Status opened = copy.open(); !opened.ok())
         return opened;
@@ -67,14 +154,27 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
     for (const std::u16string& line : lines) {
         appendLine(buffer, line, encoding);
         if (buffer.size() >= kWriteChunk) {
+            if (match)
+                match->feed(buffer);
             if (Status written = copy.append(buffer); !written.ok())
                 return written;
             buffer.clear();
         }
     }
+    if (match)
+        match->feed(buffer);
     if (Status written = copy.append(buffer); !written.ok())
         return written;
-    return copy.commit();
+
+    const bool keepExisting =
+        existing == CopyTarget::AnotherFile && !match->matchesWhole() && !haveSameContent(nativeSource, nativeTarget);
+    const std::string nativeBackup = nativeTarget + ".bak";
+    if (keepExisting && ::rename(nativeTarget.c_str(), nativeBackup.c_str()) != 0)
+        return Status::failure(cannotCreateFileMessage(target + u".bak", errno));
+    Status committed = copy.commit();
+    if (!committed.ok() && keepExisting)
+        ::rename(nativeBackup.c_str(), nativeTarget.c_str()); // the book goes back where it was
+    return committed;
 }
 
 } // namespace
@@ -82,8 +182,9 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
 std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::size_t chunkSize)
 {
     chunkSize = std::max<std::size_t>(chunkSize, 1);
-    FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     std::string piece(chunkSize, '\0');
     EncodingDetector detector;
@@ -115,7 +216,7 @@ Status saveImportCopy(ReadingState& state)
     if (!encoding)
         return Status::success();
     state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
-    return writeCopy(state.Lines, *encoding, state.AppDir + fileNameOf(state.FilePath));
+    return writeCopy(state.Lines, *encoding, state.FilePath, state.AppDir + fileNameOf(state.FilePath));
 }
 
 } // namespace wenlark

@@ -24,7 +24,9 @@ std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
 // Does nothing without an open book or when the source has shrunk below 3
 // bytes. The copy goes through a temporary file renamed over the target, so a
 // failed write leaves any earlier file untouched; this also lets a book that
-// lies in the program's folder be replaced by its own copy.
+// lies in the program's folder be replaced by its own copy. A different file
+// already there is kept as "<name>.bak"; a read-only one is never replaced
+// ("Cannot create file"), and then nothing is written.
 Status saveImportCopy(ReadingState& state);
 
 } // namespace wenlark

@@ -122,6 +122,7 @@ TEST_F(ImportCopyTest, WritesTheCopyInTheEncodingOfTheSource)
     // clang-format on
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove(copyPath()); // the last case's copy would be kept as a different book
         dropBook(c.source, dropDir());
         m_state.Lines = kLines;
         m_state.Utf8Bom = !c.expectedUtf8Bom; // found again from the file, not trusted
@@ -220,6 +221,84 @@ TEST_F(ImportCopyTest, ReplacesABookDroppedFromTheProgramFolderItself)
         EXPECT_EQ(test::readBytes(copyPath()), c.expectedCopy);
         EXPECT_EQ(programFolderEntries(), std::vector<std::string>{"book.txt"});
     }
+}
+
+TEST_F(ImportCopyTest, NeverDestroysADifferentBookOfTheSameName)
+{
+    const std::string source = "\xD6\xD0\r\n\xCE\xC4\r\n"s;           // 中 / 文, CP936
+    const std::string copy = "\xA1\xA1\xA1\xA1\xD6\xD0\xCE\xC4\r\n"s; // the reflowed line
+    const std::string other = "another book\r\n";
+    const std::u16string refused = u"Cannot create file \"" + m_state.AppDir + u"book.txt\". Permission denied";
+    // clang-format off
+    struct Row {
+        const char* what;
+        std::optional<std::string> there;     // at book.txt before the drop
+        std::optional<std::string> backup;    // at book.txt.bak before the drop
+        fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+        std::u16string message;               // empty: the copy is written
+        std::string expectedThere;
+        std::optional<std::string> expectedBackup;
+    } rows[] = {
+        {.what = "nothing there",            .expectedThere = copy},
+        // An earlier import of the same book: nothing of value is lost.
+        {.what = "the same copy",            .there = copy,   .expectedThere = copy},
+        {.what = "the source's own bytes",   .there = source, .expectedThere = copy},
+        // Another book of that name is kept beside the copy.
+        {.what = "a different book",         .there = other,  .expectedThere = copy, .expectedBackup = other},
+        {.what = "an older backup goes",     .there = other,  .backup = "oldest", .expectedThere = copy,
+         .expectedBackup = other},
+        // A copy that differs by one byte at the end is still another book.
+        {.what = "the copy and one byte",    .there = copy + "x", .expectedThere = copy, .expectedBackup = copy + "x"},
+        {.what = "the copy cut short",       .there = copy.substr(0, 4), .expectedThere = copy,
+         .expectedBackup = copy.substr(0, 4)},
+        // Read-only files are never replaced, root or not, not even by their like.
+        {.what = "read-only other book",     .there = other, .mode = fs::perms::owner_read | fs::perms::group_read,
+         .message = refused, .expectedThere = other},
+        {.what = "read-only same copy",      .there = copy,  .mode = fs::perms::owner_read,
+         .message = refused, .expectedThere = copy},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(programDir());
+        fs::create_directory(programDir());
+        dropBook(source, dropDir());
+        if (row.there) {
+            test::writeBytes(copyPath(), *row.there);
+            fs::permissions(copyPath(), row.mode);
+        }
+        if (row.backup)
+            test::writeBytes(programDir() / "book.txt.bak", *row.backup);
+        m_state.Lines = {u"\u3000\u3000中文"};
+
+        const Status status = saveImportCopy(m_state);
+
+        EXPECT_EQ(status.message(), row.message);
+        EXPECT_EQ(status.ok(), row.message.empty());
+        EXPECT_EQ(test::readBytes(copyPath()), row.expectedThere);
+        if (!row.message.empty())
+            EXPECT_EQ(fs::status(copyPath()).permissions(), row.mode);
+        std::vector<std::string> expectedEntries{"book.txt"};
+        if (row.expectedBackup) {
+            expectedEntries.push_back("book.txt.bak");
+            EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak"), *row.expectedBackup);
+        }
+        EXPECT_EQ(programFolderEntries(), expectedEntries); // and no temporary file left
+    }
+}
+
+TEST_F(ImportCopyTest, ABackupThatCannotBeMadeStopsTheCopy)
+{
+    dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
+    test::writeBytes(copyPath(), "another book");
+    fs::create_directory(programDir() / "book.txt.bak"); // no file can be renamed over a folder
+    m_state.Lines = kLines;
+
+    const Status status = saveImportCopy(m_state);
+
+    EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt.bak\". Is a directory");
+    EXPECT_EQ(test::readBytes(copyPath()), "another book");
+    EXPECT_EQ(programFolderEntries(), (std::vector<std::string>{"book.txt", "book.txt.bak"}));
 }
 
 TEST_F(ImportCopyTest, ReportsACopyThatCannotBeCreatedAndLeavesWhatWasThere)
