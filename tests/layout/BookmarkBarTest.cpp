@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "RecordingCanvas.h"
+#include "TestSupport.h"
+#include "base/Utf.h"
+#include "document/Bookmarks.h"
+#include "document/RecordingHost.h"
 
 namespace wenlark {
 namespace {
@@ -167,6 +173,49 @@ TEST_F(BookmarkBarTest, BookmarksNearAndFarFromThePage)
             EXPECT_EQ(bookmarks[i].bottom, 15);
         }
     }
+}
+
+TEST_F(BookmarkBarTest, ATwentySeventhBookmarkFillsTheLastSlot)
+{
+    // A book reopens with 26 bookmarks; the one set next takes slot 27, the
+    // last the bar draws, and the one after that pushes the oldest out.
+    const test::TempDir dir;
+    state.Settings = IniFile(fromUtf8(dir.folder() + "Wenlark.ini"));
+    state.FilePath = fromUtf8(dir.folder() + "book.txt");
+    for (int key = 1; key <= 26; ++key)
+        ASSERT_TRUE(state.Settings.writeInteger(u"book.txt", u"Labels" + fromUtf8(std::to_string(key)), key * 10).ok());
+    state.Lines.assign(1000, u"行");
+    state.LineCount = 1000;
+    loadBookmarksAndChapters(state);
+    panel.setChecked(PanelControl::CheckBoxAutoLab, false);
+    const auto bookmarkColumns = [this] {
+        canvas.operations.clear();
+        draw();
+        std::vector<int> columns;
+        for (const Line& line : marks())
+            columns.push_back(line.x);
+        std::sort(columns.begin(), columns.end());
+        return columns;
+    };
+    std::vector<int> expected;
+    for (int key = 1; key <= 26; ++key)
+        expected.push_back(key * 10); // one pixel per line: 1000 lines over 1000 pixels
+    ASSERT_EQ(bookmarkColumns(), expected);
+
+    test::RecordingHost host;
+    state.PageLine = 900;
+    state.DrawLine = 930;
+    ASSERT_TRUE(toggleBookmark(state, host).ok());
+    expected.push_back(900);
+    EXPECT_EQ(bookmarkColumns(), expected);
+
+    state.PageLine = 950;
+    state.DrawLine = 980;
+    ASSERT_TRUE(toggleBookmark(state, host).ok());
+    // The keys run newest first, so the oldest is line 260, from "Labels26".
+    expected.erase(std::find(expected.begin(), expected.end(), 260));
+    expected.push_back(950);
+    EXPECT_EQ(bookmarkColumns(), expected);
 }
 
 TEST_F(BookmarkBarTest, MarksAreDrawnOverTheBox)
