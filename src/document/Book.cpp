@@ -54,9 +54,7 @@ Status openBook(ReadingState& state, DocumentHost& host)
 
 Status closeBook(ReadingState& state, DocumentHost& host)
 {
-    if (Status s = state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine); !s.ok())
-        return s;
-    if (Status s = state.Settings.writeInteger(state.BookName, u"SubLabels0", state.PageChar); !s.ok())
+    if (Status s = storeReadingPosition(state, state.PageLine, state.PageChar); !s.ok())
         return s;
     state.WindowTitle = std::u16string(TitleWithoutBook);
     host.showTitle(state.WindowTitle);

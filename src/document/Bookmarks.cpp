@@ -55,6 +55,13 @@ void loadBookmarksAndChapters(ReadingState& state)
     thinHeadingCandidates(state.SubLabels, state.LineCount);
 }
 
+Status storeReadingPosition(ReadingState& state, int line, int character)
+{
+    const IniEdit edits[] = {IniEdit::integer(state.BookName, u"Labels0", line),
+                             IniEdit::integer(state.BookName, u"SubLabels0", character)};
+    return state.Settings.apply(edits);
+}
+
 Status toggleBookmark(ReadingState& state, DocumentHost& host)
 {
     // With no book open the key and the click do nothing at all: no change to

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/CharacterSets.h"
+#include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
 #include "layout/RowLayout.h"
@@ -92,7 +93,7 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
                       (textColour.blue + back.blue) / 2};
     canvas.drawText(x, y, text, halfway, kWindowFontQuality);
 
-    return state.Settings.writeInteger(state.BookName, u"Labels0", state.PageLine);
+    return storeReadingPosition(state, state.PageLine, state.PageChar);
 }
 
 } // namespace
