@@ -65,7 +65,7 @@ Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas
         state.DrawLine = state.PageLine;
         state.DrawChar = state.PageChar;
     }
-    Status painted = paintPage(state, panel, canvas, window);
+    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
@@ -76,7 +76,7 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
         return Status::success();
 
     estimatePreviousPageStart(state, LayoutSettings::fromPanel(panel), canvas, window);
-    Status painted = paintPage(state, panel, canvas, window);
+    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
