@@ -402,6 +402,22 @@ TEST_F(IniFileWrite, UnicodeAfterANulStillReadsBack)
         << "one mark, however often the file is rewritten";
 }
 
+TEST_F(IniFileWrite, ASymlinkedFileStaysALink)
+{
+    // Dotfile managers keep the real file elsewhere and link Wenlark.ini to it.
+    const fs::path real = m_dir.path() / "dotfiles" / "wenlark.ini";
+    fs::create_directory(real.parent_path());
+    writeBytes(real, "[S]\r\nK=1\r\n");
+    fs::create_symlink("dotfiles/wenlark.ini", file());
+    IniFile settings = ini();
+    const IniEdit edits[] = {IniEdit::integer(u"S", u"K", 2), IniEdit::integer(u"Book.txt", u"Labels0", 7)};
+    ASSERT_TRUE(settings.apply(edits).ok());
+    ASSERT_TRUE(settings.writeInteger(u"S", u"L", 3).ok());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readBytes(real), "[S]\r\nK=2\r\nL=3\r\n\r\n[Book.txt]\r\nLabels0=7\r\n");
+    EXPECT_EQ(settings.readInteger(u"Book.txt", u"Labels0", kDefault), 7);
+}
+
 TEST_F(IniFileWrite, KeepsTheModeOfTheFileItReplaces)
 {
     writeBytes(file(), "[S]\nK=1\n");
