@@ -92,6 +92,26 @@ void BM_IniWrite(benchmark::State& state)
 }
 BENCHMARK(BM_IniWrite)->Unit(benchmark::kMicrosecond);
 
+// A page turn as it is stored now: the line and the character in one write.
+void BM_IniWriteReadingPosition(benchmark::State& state)
+{
+    SettingsFolder folder;
+    wenlark::IniFile ini(folder.iniPath());
+    const std::u16string section = wenlark::fromUtf8(bookName(501));
+    int turn = 0;
+    for (auto _ : state) {
+        const int step = turn++ & 1;
+        const wenlark::IniEdit edits[] = {wenlark::IniEdit::integer(section, u"Labels0", 20000 + step),
+                                          wenlark::IniEdit::integer(section, u"SubLabels0", 300 + step)};
+        if (!ini.apply(edits).ok())
+            state.SkipWithError("write refused");
+    }
+    if (ini.readInteger(section, u"SubLabels0", -1) != 300 + ((turn - 1) & 1))
+        state.SkipWithError("the last write did not land");
+    state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
+}
+BENCHMARK(BM_IniWriteReadingPosition)->Unit(benchmark::kMicrosecond);
+
 // A book opened from the list: one position read from the same file.
 void BM_IniRead(benchmark::State& state)
 {

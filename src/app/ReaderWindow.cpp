@@ -20,7 +20,7 @@
 
 namespace wenlark {
 
-ReaderWindow::ReaderWindow(const QString& appDir)
+ReaderWindow::ReaderWindow(const QString& appDir) : m_writeFailures(toU16(appDir) + u"Wenlark.ini")
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
@@ -94,6 +94,9 @@ void ReaderWindow::showBookList(const std::u16string&, std::u16string_view mask)
 void ReaderWindow::report(const Status& status)
 {
     if (status.ok() || m_reportingError)
+        return;
+    // A refused settings write repeats on every page turn; reading goes on.
+    if (!m_writeFailures.shouldShow(status, m_state.Settings.storedWrites()))
         return;
     m_reportingError = true; // one box at a time, even if the box's own events paint
     // Also on the terminal, where a box that was closed unread can still be looked up.

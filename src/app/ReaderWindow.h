@@ -13,6 +13,7 @@
 #include "document/ReadingState.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
+#include "settings/WriteFailureNotice.h"
 
 namespace wenlark {
 
@@ -34,6 +35,10 @@ public:
     void showWithBook(const QString& bookArgument);
 
     const ReadingState& readingState() const { return m_state; }
+
+    // Saves the settings, the window's place and the open book's position;
+    // runs once, whichever of a close, a signal or the session's end comes first.
+    void shutDown();
 
 protected:
     bool event(QEvent* event) override;
@@ -63,7 +68,6 @@ private:
     Status run(const Command& command);
     // Runs a paging operation that paints through the page record when it acts.
     void paintThrough(const std::function<Status()>& operation);
-    void shutDown();
 
     void enterFullScreen();
     void leaveFullScreen();
@@ -76,6 +80,7 @@ private:
 
     void hideRestingPointer();
     static int localHour();
+    void removeLeftoverTemporaryFiles();
     WindowMetrics windowMetrics() const;
     void report(const Status& status);
 
@@ -92,6 +97,7 @@ private:
     bool m_resizeHandling = true;
     bool m_destroyed = false;
     bool m_reportingError = false;
+    WriteFailureNotice m_writeFailures;
 };
 
 } // namespace wenlark

@@ -7,6 +7,7 @@
 
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "base/AtomicFile.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
@@ -25,11 +26,21 @@ int ReaderWindow::localHour()
     return QTime::currentTime().hour();
 }
 
+// A writer killed between creating its temporary file and the rename leaves
+// the file behind; those of a copy still running are left alone.
+void ReaderWindow::removeLeftoverTemporaryFiles()
+{
+    removeAbandonedTemporaryFiles(m_state.AppDir);
+    if (const std::optional<std::u16string> pictures = findPictureFolder(m_state.AppDir))
+        removeAbandonedTemporaryFiles(*pictures);
+}
+
 Status ReaderWindow::startUp()
 {
     m_state.PaintLocked = true;
     m_state.Utf8Bom = false;
     m_state.TextStyles = {FontStyle::Regular, FontStyle::Bold};
+    removeLeftoverTemporaryFiles();
 
     const ProgramStart start = countProgramStart(m_state.Settings);
     m_state.HintStep = start.keyHintsOff ? 999 : -2;

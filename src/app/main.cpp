@@ -5,6 +5,7 @@
 #include "app/FontMapping.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/ShutdownSignals.h"
 
 int main(int argc, char* argv[])
 {
@@ -22,5 +23,12 @@ int main(int argc, char* argv[])
         return 0;
     }
     window.showWithBook(book);
+
+    // A signal closes the window as the user would; the session's end and a
+    // quit from elsewhere run the same shutdown, once.
+    wenlark::ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &wenlark::ShutdownSignals::received, &window, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.shutDown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(); });
     return app.exec();
 }

@@ -5,7 +5,9 @@
 #include <climits>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace wenlark {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr int kMaxLinkHops = 40; // the system's own limit
 constexpr std::string_view kTemporarySuffix = ".wenlark-tmp";
 
 // The longest prefix of a UTF-8 file name that fits `budget` bytes without
@@ -64,6 +67,59 @@ bool writeFully(int fd, std::string_view bytes)
     return true;
 }
 
+// The file a chain of symbolic links ends at, which may not exist yet; the
+// path itself when it is no link. Empty when the links go round in a loop.
+std::string followLinks(std::string path)
+{
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size())
+            return path;
+        target.resize(static_cast<size_t>(length));
+        if (target.front() != '/') {
+            // A relative link counts from the link's own folder.
+            const size_t slash = path.rfind('/');
+            target.insert(0, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+        }
+        path = std::move(target);
+    }
+    return {};
+}
+
+// "<pid>" of a name "." + anything + ".<pid>-<n>.wenlark-tmp"; 0 when the name
+// is not one of ours.
+pid_t writerOfTemporary(std::string_view name)
+{
+    if (name.size() <= kTemporarySuffix.size() || name.front() != '.' || !name.ends_with(kTemporarySuffix))
+        return 0;
+    name.remove_suffix(kTemporarySuffix.size());
+    const size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos)
+        return 0;
+    const std::string_view tail = name.substr(dot + 1);
+    const size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size())
+        return 0;
+    long long pid = 0;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        const char c = tail[i];
+        if (i == dash)
+            continue;
+        if (c < '0' || c > '9')
+            return 0;
+        if (i < dash) {
+            pid = pid * 10 + (c - '0');
+            if (pid > INT_MAX)
+                return 0;
+        }
+    }
+    return static_cast<pid_t>(pid);
+}
+
 // Makes the rename itself lasting; 0 or the errno of the failure. Some file
 // systems cannot sync a folder and say so; the rename is then as safe as they
 // make it.
@@ -101,7 +157,7 @@ Status AtomicFileWriter::fail(int error)
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
-    m_failure = Status::failure(cannotCreateFileMessage(m_target, error));
+    m_failure = Status::failure(cannotCreateFileMessage(m_target, error), error);
     return *m_failure;
 }
 
@@ -117,6 +173,11 @@ Status AtomicFileWriter::open(std::optional<mode_t> mode)
     // The system would stop at the NUL and write another file.
     if (m_nativeTarget.find('\0') != std::string::npos)
         return fail(EINVAL);
+    // A settings file that a dotfile manager keeps elsewhere is a link: the
+    // link stays, and the file it points at is replaced in its own folder.
+    m_nativeTarget = followLinks(std::move(m_nativeTarget));
+    if (m_nativeTarget.empty())
+        return fail(ELOOP);
     const size_t slash = m_nativeTarget.rfind('/');
     m_folder = slash == std::string::npos ? std::string() : m_nativeTarget.substr(0, slash + 1);
     const std::string_view name = std::string_view(m_nativeTarget).substr(m_folder.size());
@@ -185,6 +246,31 @@ Status replaceFileAtomically(const std::u16string& target, std::string_view byte
     if (Status written = writer.append(bytes); !written.ok())
         return written;
     return writer.commit();
+}
+
+int removeAbandonedTemporaryFiles(const std::u16string& folder)
+{
+    const std::string nativeFolder = toUtf8(folder);
+    DIR* listing = ::opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
+    if (!listing)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t writer = writerOfTemporary(entry->d_name);
+        if (writer <= 0)
+            continue;
+        // Only a writer that is gone; a running one (or one we may not signal)
+        // may still rename its file.
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlinkat(::dirfd(listing), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace wenlark

@@ -48,7 +48,15 @@ private:
     std::optional<Status> m_failure;
 };
 
+// A target that is a symbolic link stays one: the file the link points at is
+// replaced, with its temporary file in that file's folder.
+
 // Replaces `target` with `bytes` through an AtomicFileWriter.
 Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode = {});
+
+// Removes the temporary files in `folder` ("" is the working folder) left by
+// writers that died before their rename: those whose process no longer
+// exists. A file of a running writer is never touched. Gives how many went.
+int removeAbandonedTemporaryFiles(const std::u16string& folder);
 
 } // namespace wenlark

@@ -34,10 +34,14 @@ std::u16string cannotCreateFileMessage(std::u16string_view path, int error)
     return quotedPathMessage(u"Cannot create file", path, systemErrorText(error));
 }
 
-std::u16string unableToWriteMessage(std::u16string_view path)
+std::u16string unableToWriteMessage(std::u16string_view path, int error)
 {
     std::u16string message = u"Unable to write to ";
     message += path;
+    if (error != 0) {
+        message += u'\n';
+        message += systemErrorText(error);
+    }
     return message;
 }
 

@@ -15,8 +15,9 @@ std::u16string cannotOpenFileMessage(std::u16string_view path, int error);
 std::u16string cannotOpenFileMessage(std::u16string_view path, std::u16string_view reason);
 // "Cannot create file "<path>". <reason>"
 std::u16string cannotCreateFileMessage(std::u16string_view path, int error);
-// "Unable to write to <path>": the settings file's refusal, which names no reason.
-std::u16string unableToWriteMessage(std::u16string_view path);
+// "Unable to write to <path>": the settings file's refusal. With an errno the
+// system's reason follows on a second line.
+std::u16string unableToWriteMessage(std::u16string_view path, int error = 0);
 
 // The system's text for an errno value.
 std::u16string systemErrorText(int error);

@@ -9,8 +9,10 @@
 
 #include "base/IniFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,6 @@ std::optional<std::u16string> readValue(const std::u16string& path, std::u16stri
 // [SECTION] Editing the file
 //-----------------------------------------------------------------------------
 
-enum class Edit { Write, Delete };
-
 // A span of the old text replaced by new text; spans start and end on line
 // boundaries.
 struct Splice {
@@ -95,29 +95,15 @@ struct Splice {
     std::string text;
 };
 
-// Every write goes through here: read the file as it is now, change one key,
-// replace the file.
-Status editFile(const std::u16string& path, std::u16string_view sectionName, std::u16string_view keyName,
-                std::u16string_view newValue, Edit edit)
+// Applies one edit to `text`. When the text changes, the whole of it is built
+// in `out`, every line ended by CR LF, and true is returned; a write of the
+// value already there or a delete of a missing key leaves it untouched.
+bool editText(const std::string& text, const IniEdit& edit, std::string& out)
 {
-    if (path.empty())
-        return Status::failure(unableToWriteMessage(path));
-    if (edit == Edit::Write && !isWritableEntry(sectionName, keyName, newValue))
-        return Status::failure(unableToWriteMessage(path));
-
-    const std::string nativePath = toUtf8(path);
-    ScratchBuffer fileScratch(fileBuffer());
-    std::string& text = fileScratch.get();
-    const LoadedFile file = loadFile(nativePath, text);
-    if (file.result == LoadResult::Refused)
-        return Status::failure(unableToWriteMessage(path));
-    // The rename would replace a read-only file as well; honour its mode.
-    if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0)
-        return Status::failure(unableToWriteMessage(path));
-    convertToUtf8(text);
-    const NameMatcher section(sectionName);
-    const NameMatcher key(keyName);
-    const std::string value = toUtf8(newValue);
+    const NameMatcher section(edit.section);
+    const NameMatcher key(edit.key);
+    const std::string value = edit.kind == IniEdit::Kind::Write ? toUtf8(edit.value) : std::string();
+    const bool deleting = edit.kind == IniEdit::Kind::Delete;
 
     // Only the lines up to the end of the section are looked at.
     std::vector<Splice> splices;
@@ -146,12 +132,12 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
             insertAt = line.next;
         if (parsed.kind != LineKind::Key || !key.matches(parsed.name))
             continue;
-        if (edit == Edit::Delete) {
+        if (deleting) {
             // Every copy goes, so that no shadowed duplicate reappears.
             splices.push_back({line.start, line.next, {}});
         } else if (!keyFound) {
             if (parsed.value == value)
-                return Status::success(); // nothing changes; spare the disk
+                return false; // nothing changes; spare the disk
             // The key keeps its spelling and place; only the value changes.
             std::string replaced(content.substr(0, parsed.equalsAt + 1));
             replaced += value;
@@ -163,9 +149,9 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
         keyFound = true;
     }
 
-    if (edit == Edit::Delete && !keyFound)
-        return Status::success();
-    if (edit == Edit::Write && !sectionFound) {
+    if (deleting && !keyFound)
+        return false;
+    if (!deleting && !sectionFound) {
         // A blank line keeps the new section apart from the one before it.
         std::string added = lastLineBlank ? "" : std::string(kLineEnd);
         added += '[' + section.utf8() + ']';
@@ -173,12 +159,11 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
         added += key.utf8() + '=' + value;
         added += kLineEnd;
         splices.push_back({text.size(), text.size(), std::move(added)});
-    } else if (edit == Edit::Write && !keyFound) {
+    } else if (!deleting && !keyFound) {
         splices.push_back({insertAt, insertAt, key.utf8() + '=' + value + std::string(kLineEnd)});
     }
 
-    ScratchBuffer outScratch(outputBuffer());
-    std::string& out = outScratch.get();
+    out.clear();
     // Room for a CR before every LF of a file written with bare LFs.
     out.reserve(text.size() + text.size() / 8 + value.size() + section.utf8().size() + key.utf8().size() + 16);
     size_t copied = 0;
@@ -188,10 +173,54 @@ Status editFile(const std::u16string& path, std::u16string_view sectionName, std
         copied = splice.to;
     }
     appendLines(out, std::string_view(text).substr(copied));
+    return true;
+}
+
+// Every write goes through here: read the file as it is now, apply the edits
+// in order, replace the file once. The edits are checked first, so a refused
+// batch writes nothing.
+Status editFile(const std::u16string& path, std::span<const IniEdit> edits, std::uint64_t& storedWrites)
+{
+    if (path.empty())
+        return Status::failure(unableToWriteMessage(path));
+    for (const IniEdit& edit : edits) {
+        if (edit.kind == IniEdit::Kind::Write && !isWritableEntry(edit.section, edit.key, edit.value))
+            return Status::failure(unableToWriteMessage(path));
+    }
+    if (edits.empty())
+        return Status::success();
+
+    const std::string nativePath = toUtf8(path);
+    ScratchBuffer fileScratch(fileBuffer());
+    std::string& text = fileScratch.get();
+    const LoadedFile file = loadFile(nativePath, text);
+    if (file.result == LoadResult::Refused)
+        return Status::failure(unableToWriteMessage(path, file.error), file.error);
+    // The rename would replace a read-only file as well; honour its mode.
+    if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        return Status::failure(unableToWriteMessage(path, error), error);
+    }
+    convertToUtf8(text);
+
+    ScratchBuffer outScratch(outputBuffer());
+    std::string& out = outScratch.get();
+    bool changed = false;
+    for (const IniEdit& edit : edits) {
+        if (editText(text, edit, out)) {
+            text.swap(out);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return Status::success();
 
     const std::optional<mode_t> keepMode =
         file.result == LoadResult::Loaded ? std::optional<mode_t>(file.mode) : std::nullopt;
-    return storeFile(path, out, keepMode);
+    Status stored = storeFile(path, text, keepMode);
+    if (stored.ok())
+        ++storedWrites;
+    return stored;
 }
 
 //-----------------------------------------------------------------------------
@@ -284,25 +313,54 @@ bool IniFile::readBool(std::u16string_view section, std::u16string_view key, boo
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+IniEdit IniEdit::string(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    return {Kind::Write, std::u16string(section), std::u16string(key), std::u16string(value)};
+}
+
+IniEdit IniEdit::integer(std::u16string_view section, std::u16string_view key, int value)
+{
+    const std::string digits = std::to_string(value);
+    return {Kind::Write, std::u16string(section), std::u16string(key), std::u16string(digits.begin(), digits.end())};
+}
+
+IniEdit IniEdit::boolean(std::u16string_view section, std::u16string_view key, bool value)
+{
+    return {Kind::Write, std::u16string(section), std::u16string(key), value ? u"1" : u"0"};
+}
+
+IniEdit IniEdit::removal(std::u16string_view section, std::u16string_view key)
+{
+    return {Kind::Delete, std::u16string(section), std::u16string(key), {}};
+}
+
+Status IniFile::apply(std::span<const IniEdit> edits)
+{
+    return editFile(m_path, edits, m_storedWrites);
+}
+
 Status IniFile::writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value)
 {
-    return editFile(m_path, section, key, value, Edit::Write);
+    const IniEdit edit = IniEdit::string(section, key, value);
+    return apply({&edit, 1});
 }
 
 Status IniFile::writeInteger(std::u16string_view section, std::u16string_view key, int value)
 {
-    const std::string digits = std::to_string(value);
-    return editFile(m_path, section, key, std::u16string(digits.begin(), digits.end()), Edit::Write);
+    const IniEdit edit = IniEdit::integer(section, key, value);
+    return apply({&edit, 1});
 }
 
 Status IniFile::writeBool(std::u16string_view section, std::u16string_view key, bool value)
 {
-    return editFile(m_path, section, key, value ? u"1" : u"0", Edit::Write);
+    const IniEdit edit = IniEdit::boolean(section, key, value);
+    return apply({&edit, 1});
 }
 
 Status IniFile::deleteKey(std::u16string_view section, std::u16string_view key)
 {
-    return editFile(m_path, section, key, {}, Edit::Delete);
+    const IniEdit edit = IniEdit::removal(section, key);
+    return apply({&edit, 1});
 }
 
 } // namespace wenlark

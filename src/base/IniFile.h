@@ -1,11 +1,28 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/Status.h"
 
 namespace wenlark {
+
+// One change to the settings file: a value written or a key deleted.
+struct IniEdit {
+    enum class Kind { Write, Delete };
+
+    static IniEdit string(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    static IniEdit integer(std::u16string_view section, std::u16string_view key, int value);
+    static IniEdit boolean(std::u16string_view section, std::u16string_view key, bool value);
+    static IniEdit removal(std::u16string_view section, std::u16string_view key);
+
+    Kind kind = Kind::Write;
+    std::u16string section;
+    std::u16string key;
+    std::u16string value;
+};
 
 // The settings file in the Windows profile format: "[Section]" lines open
 // sections, "Key=Value" lines hold values. Sections and keys match without
@@ -38,8 +55,19 @@ public:
     // Removes the key's line; a missing key or section is not an error.
     Status deleteKey(std::u16string_view section, std::u16string_view key);
 
+    // The edits in order, as the calls above would make them one by one, but
+    // with one read and at most one replacement of the file (none when nothing
+    // changes). A name or value that cannot be written refuses the whole batch
+    // before anything is written.
+    Status apply(std::span<const IniEdit> edits);
+
+    // How many times this object has replaced the file: a failure reported
+    // once is reported again only after a write went through.
+    std::uint64_t storedWrites() const { return m_storedWrites; }
+
 private:
     std::u16string m_path;
+    std::uint64_t m_storedWrites = 0;
 };
 
 // The integer rule of the settings file, exposed for the tests and for

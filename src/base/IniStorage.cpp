@@ -55,22 +55,28 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
     LoadedFile file;
     if (path.empty())
         return file;
-    if (path.find('\0') != std::string::npos) {
-        // The system would see only the part before it: another file.
+    const auto refuse = [&file](int error) {
         file.result = LoadResult::Refused;
+        file.error = error;
         return file;
-    }
+    };
+    if (path.find('\0') != std::string::npos)
+        return refuse(EINVAL); // the system would see only the part before it: another file
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        file.result = errno == ENOENT ? LoadResult::Missing : LoadResult::Refused;
-        return file;
+        if (errno == ENOENT)
+            return file;
+        return refuse(errno);
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
-        file.result = LoadResult::Refused;
-        return file;
-    }
+    if (::fstat(fd.get(), &info) != 0)
+        return refuse(errno);
+    if (S_ISDIR(info.st_mode))
+        return refuse(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return refuse(EINVAL);
+    if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes)
+        return refuse(EFBIG);
     file.mode = info.st_mode & 07777;
     // One byte to spare lets the read see the end without growing the buffer.
     bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
@@ -78,17 +84,13 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
     for (;;) {
         if (filled == bytes.size()) {
             // The file grew since fstat; keep reading to its end.
-            if (bytes.size() > kMaxFileBytes) {
-                file.result = LoadResult::Refused;
-                return file;
-            }
+            if (bytes.size() > kMaxFileBytes)
+                return refuse(EFBIG);
             bytes.resize(bytes.size() + 4096);
         }
         const ssize_t got = readFully(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            file.result = LoadResult::Refused;
-            return file;
-        }
+        if (got < 0)
+            return refuse(errno);
         filled += static_cast<std::size_t>(got);
         if (filled < bytes.size())
             break; // readFully stops short only at the end
@@ -129,8 +131,8 @@ Status storeFile(const std::u16string& path, std::string& bytes, std::optional<m
     // which would then read the file as CP936; the mark keeps it UTF-8.
     if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936 && !isAscii(bytes))
         bytes.insert(0, markOf(TextEncoding::Utf8WithMark));
-    if (!replaceFileAtomically(path, bytes, keepMode).ok())
-        return Status::failure(unableToWriteMessage(path));
+    if (Status replaced = replaceFileAtomically(path, bytes, keepMode); !replaced.ok())
+        return Status::failure(unableToWriteMessage(path, replaced.systemError()), replaced.systemError());
     return Status::success();
 }
 

@@ -40,6 +40,7 @@ enum class LoadResult { Loaded, Missing, Refused };
 struct LoadedFile {
     LoadResult result = LoadResult::Missing;
     mode_t mode = 0; // of a loaded file
+    int error = 0;   // the errno of a refusal
 };
 
 // Reads the whole file into `bytes`. "Missing" only when nothing is there: a
@@ -55,7 +56,7 @@ void convertToUtf8(std::string& bytes);
 // Replaces the file with `bytes` (UTF-8) through a temporary file renamed over
 // it; a replaced file keeps its mode. Text whose non-ASCII bytes all follow a
 // NUL gets the UTF-8 mark, so that it reads back as UTF-8. Any failure gives
-// "Unable to write to <path>".
+// "Unable to write to <path>" and the system's reason.
 Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode);
 
 } // namespace wenlark::ini

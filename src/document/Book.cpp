@@ -75,10 +75,7 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
 
 Status closeBook(ReadingState& state, DocumentHost& host)
 {
-    if (Status s = state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", state.PageLine); !s.ok())
-        return s;
-    if (Status s = state.Settings.writeInteger(settingsBookName(state.BookName), u"SubLabels0", state.PageChar);
-        !s.ok())
+    if (Status s = storeReadingPosition(state, state.PageLine, state.PageChar); !s.ok())
         return s;
     state.WindowTitle = std::u16string(TitleWithoutBook);
     host.showTitle(state.WindowTitle);

@@ -56,6 +56,14 @@ void loadBookmarksAndChapters(ReadingState& state)
     thinHeadingCandidates(state.SubLabels, state.LineCount);
 }
 
+Status storeReadingPosition(ReadingState& state, int line, int character)
+{
+    const std::u16string section = settingsBookName(state.BookName);
+    const IniEdit edits[] = {IniEdit::integer(section, u"Labels0", line),
+                             IniEdit::integer(section, u"SubLabels0", character)};
+    return state.Settings.apply(edits);
+}
+
 Status toggleBookmark(ReadingState& state, DocumentHost& host)
 {
     // With no book open the key and the click do nothing at all: no change to

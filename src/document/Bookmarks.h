@@ -21,6 +21,11 @@ inline constexpr int HeadingScanMinLines = 16;
 // chapter labels (`SubLabels`).
 void loadBookmarksAndChapters(ReadingState& state);
 
+// Writes the book's "Labels0" (the line it reopens at) and "SubLabels0" (the
+// character in that line) in one replacement of the settings file, so that
+// even a killed program reopens at the character.
+Status storeReadingPosition(ReadingState& state, int line, int character);
+
 // Deletes every bookmark on the current page (`PageLine`..`DrawLine`), or sets
 // one at `PageLine` when there is none; then redraws the bar and saves all
 // settings. Returns the save's status so the window can show a refused write.

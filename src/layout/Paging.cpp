@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/SettingsBookName.h"
+#include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
@@ -16,12 +16,14 @@ namespace wenlark {
 
 namespace {
 
-// Labels[0] and the book's "Labels0" key: the line the book reopens at.
+// Labels[0] and the book's "Labels0" key: the line the book reopens at. Its
+// character is where the current page shows that line from: PageChar when
+// the page starts in it, else the line's start.
 Status storeReadingLine(ReadingState& state, int line)
 {
     if (!state.Labels.empty())
         state.Labels[0] = line;
-    return state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", line);
+    return storeReadingPosition(state, line, line == state.PageLine ? state.PageChar : 1);
 }
 
 Status firstFailure(Status first, Status second)
@@ -63,7 +65,7 @@ Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas
         state.DrawLine = state.PageLine;
         state.DrawChar = state.PageChar;
     }
-    Status painted = paintPage(state, panel, canvas, window);
+    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
@@ -74,7 +76,7 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
         return Status::success();
 
     estimatePreviousPageStart(state, LayoutSettings::fromPanel(panel), canvas, window);
-    Status painted = paintPage(state, panel, canvas, window);
+    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
     return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
 }
 
@@ -103,8 +105,8 @@ Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& c
         state.PageLine = std::min(std::max(line, 0), state.LineCount - 1);
 
     state.PageLine = std::max(std::min(state.PageLine, static_cast<int>(state.Lines.size()) - 1), 0);
-    Status stored = storeReadingLine(state, state.PageLine);
     state.PageChar = 1;
+    Status stored = storeReadingLine(state, state.PageLine);
     return firstFailure(std::move(stored), paintPage(state, panel, canvas, window));
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
+#include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
 #include "layout/RowLayout.h"
@@ -58,9 +58,10 @@ std::u16string pageNumberText(const ReadingState& state)
 }
 
 // The line showing the reading line between the band and the first row,
-// right-aligned a little inside the text column. Stores the reading line.
+// right-aligned a little inside the text column. Stores the reading line
+// unless the caller does.
 Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
-                          const WindowMetrics& window, const PageGeometry& geometry)
+                          const WindowMetrics& window, const PageGeometry& geometry, PositionWrite positionWrite)
 {
     canvas.setFont(TextFont{u"宋体", (state.FontSize + 18) / 3, state.TextStyles[1]});
     const std::u16string text = pageNumberText(state);
@@ -93,12 +94,15 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
                       (textColour.blue + back.blue) / 2};
     canvas.drawText(x, y, text, halfway, kWindowFontQuality);
 
-    return state.Settings.writeInteger(settingsBookName(state.BookName), u"Labels0", state.PageLine);
+    if (positionWrite == PositionWrite::ByCaller)
+        return Status::success();
+    return storeReadingPosition(state, state.PageLine, state.PageChar);
 }
 
 } // namespace
 
-Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
+                 PositionWrite positionWrite)
 {
     if (state.PaintLocked)
         return Status::success();
@@ -135,7 +139,7 @@ Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, c
 
     Status stored = Status::success();
     if (settings.pageNumbShow && !state.FullScreen)
-        stored = drawPageNumberLine(state, settings, canvas, window, geometry);
+        stored = drawPageNumberLine(state, settings, canvas, window, geometry, positionWrite);
 
     setReadingFont(state, settings, canvas);
     GlyphPainter painter(canvas, GlyphLook::fromState(state, settings, geometry.renderQuality));

@@ -14,6 +14,10 @@ namespace wenlark {
 // at the first character not shown and PageLine/PageChar where they were.
 // Draws nothing while PaintLocked. A refused settings write is returned after
 // the page is drawn.
-Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
+// A page turn stores the position itself right after the pass: the pass's own
+// write would only cost a second replacement of the file.
+enum class PositionWrite { OnPageNumberLine, ByCaller };
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
+                 PositionWrite positionWrite = PositionWrite::OnPageNumberLine);
 
 } // namespace wenlark

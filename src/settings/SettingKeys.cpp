@@ -1,6 +1,7 @@
 #include "settings/SettingKeys.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wenlark {
 
@@ -31,22 +32,40 @@ bool readFlag(const IniFile& file, const Setting& setting, int slot)
     return file.readBool(setting.section, settingKey(setting, slot), setting.flagDefault);
 }
 
-Status writeText(IniFile& file, const Setting& setting, std::u16string_view value, int slot)
+IniEdit textEdit(const Setting& setting, std::u16string_view value, int slot)
 {
-    return file.writeString(setting.section, settingKey(setting, slot), value);
+    return IniEdit::string(setting.section, settingKey(setting, slot), value);
 }
 
-Status writeNumber(IniFile& file, const Setting& setting, int value, int slot)
+IniEdit numberEdit(const Setting& setting, int value, int slot)
 {
     const long long stored = static_cast<long long>(value) + setting.storedOffset;
     const long long held =
         std::clamp<long long>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    return file.writeInteger(setting.section, settingKey(setting, slot), static_cast<int>(held));
+    return IniEdit::integer(setting.section, settingKey(setting, slot), static_cast<int>(held));
+}
+
+IniEdit flagEdit(const Setting& setting, bool value, int slot)
+{
+    return IniEdit::boolean(setting.section, settingKey(setting, slot), value);
+}
+
+Status writeText(IniFile& file, const Setting& setting, std::u16string_view value, int slot)
+{
+    const IniEdit edit = textEdit(setting, value, slot);
+    return file.apply({&edit, 1});
+}
+
+Status writeNumber(IniFile& file, const Setting& setting, int value, int slot)
+{
+    const IniEdit edit = numberEdit(setting, value, slot);
+    return file.apply({&edit, 1});
 }
 
 Status writeFlag(IniFile& file, const Setting& setting, bool value, int slot)
 {
-    return file.writeBool(setting.section, settingKey(setting, slot), value);
+    const IniEdit edit = flagEdit(setting, value, slot);
+    return file.apply({&edit, 1});
 }
 
 } // namespace wenlark

@@ -91,6 +91,9 @@ int readNumber(const IniFile& file, const Setting& setting, int slot = 0);
 bool readFlag(const IniFile& file, const Setting& setting, int slot = 0);
 
 // A number gains the stored offset, held to the int range.
+IniEdit textEdit(const Setting& setting, std::u16string_view value, int slot = 0);
+IniEdit numberEdit(const Setting& setting, int value, int slot = 0);
+IniEdit flagEdit(const Setting& setting, bool value, int slot = 0);
 Status writeText(IniFile& file, const Setting& setting, std::u16string_view value, int slot = 0);
 Status writeNumber(IniFile& file, const Setting& setting, int value, int slot = 0);
 Status writeFlag(IniFile& file, const Setting& setting, bool value, int slot = 0);

@@ -46,9 +46,8 @@ Status saveSettings(ReadingState& state, const PanelState& panel)
 
     state.StyleIndex = clampSetting(kStyleInUse, state.StyleIndex);
     write.number(kStyleInUse, state.StyleIndex);
-    if (Status written = write.result(); !written.ok())
-        return written;
-    return saveStyleSettings(state, panel, state.StyleIndex);
+    addStyleSettings(state, panel, state.StyleIndex, write);
+    return write.commit();
 }
 
 } // namespace wenlark

@@ -12,7 +12,8 @@ namespace wenlark {
 void loadSettings(ReadingState& state, PanelState& panel);
 
 // Writes the list mask, the open book's line and bookmarks, the current slot
-// and its live settings. Stops at the first write the file system refuses.
+// and its live settings, all in one replacement of the file. A refused write
+// leaves the file as it was and is reported.
 Status saveSettings(ReadingState& state, const PanelState& panel);
 
 } // namespace wenlark

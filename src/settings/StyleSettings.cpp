@@ -99,12 +99,17 @@ void loadStyleSettings(ReadingState& state, PanelState& panel, int slot)
         loadRow(row, slot, state, panel);
 }
 
+void addStyleSettings(const ReadingState& state, const PanelState& panel, int slot, WriteSequence& write)
+{
+    for (const StyleSettingRow& row : kStyleSettings)
+        saveRow(row, slot, state, panel, write);
+}
+
 Status saveStyleSettings(ReadingState& state, const PanelState& panel, int slot)
 {
     WriteSequence write(state.Settings);
-    for (const StyleSettingRow& row : kStyleSettings)
-        saveRow(row, slot, state, panel, write);
-    return write.result();
+    addStyleSettings(state, panel, slot, write);
+    return write.commit();
 }
 
 } // namespace wenlark

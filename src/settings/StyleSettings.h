@@ -6,6 +6,7 @@
 #include "document/ReadingState.h"
 #include "settings/PanelState.h"
 #include "settings/SettingKeys.h"
+#include "settings/WriteSequence.h"
 
 namespace wenlark {
 
@@ -58,7 +59,10 @@ inline constexpr StyleSettingRow kStyleSettings[] = {
 // a control's change handler runs when its shown value changes.
 void loadStyleSettings(ReadingState& state, PanelState& panel, int slot);
 
-// Writes one slot's live settings. Stops at the first write the file system refuses.
+// Adds one slot's live settings to a batch of writes.
+void addStyleSettings(const ReadingState& state, const PanelState& panel, int slot, WriteSequence& write);
+// Writes one slot's live settings in one replacement of the file; a refused
+// write leaves the file as it was.
 Status saveStyleSettings(ReadingState& state, const PanelState& panel, int slot);
 
 } // namespace wenlark

@@ -27,13 +27,13 @@ Status saveWindowPlacement(IniFile& file, const WindowPlacement& placement, Plac
         write.number(kWindowMode, static_cast<int>(placement.mode));
         // A full-screen, maximised or minimised window's rectangle is not its own place.
         if (placement.mode != WindowMode::Normal)
-            return write.result();
+            return write.commit();
     }
     write.number(kWindowX, placement.x);
     write.number(kWindowY, placement.y);
     write.number(kWindowWidth, placement.width);
     write.number(kWindowHeight, placement.height);
-    return write.result();
+    return write.commit();
 }
 
 } // namespace wenlark

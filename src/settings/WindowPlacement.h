@@ -31,7 +31,8 @@ enum class PlacementParts {
     ModeAndNormalGeometry, // S, then X, Y, W, H only for a normal window: shutdown
 };
 
-// Writes in the order S, X, Y, W, H and stops at the first refused write.
+// Writes in the order S, X, Y, W, H, all in one replacement of the file; a
+// refused write leaves the file as it was.
 Status saveWindowPlacement(IniFile& file, const WindowPlacement& placement, PlacementParts parts);
 
 } // namespace wenlark

@@ -1,12 +1,14 @@
 #include "base/AtomicFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -173,6 +175,103 @@ TEST_F(AtomicFileTest, AWriteCutShortIsNeverCommitted)
     }
     EXPECT_EQ(test::readBytes(target()), "old");
     EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Style3.jpeg"});
+}
+
+TEST_F(AtomicFileTest, ALinkStaysALinkAndItsTargetIsReplaced)
+{
+    // A dotfile manager keeps the real file elsewhere and links to it.
+    const fs::path store = m_dir.path() / "dotfiles";
+    fs::create_directory(store);
+    test::writeBytes(store / "Wenlark.ini", "old");
+    struct Case {
+        fs::path link;
+        fs::path pointsAt;
+        const char* catches;
+    };
+    const fs::path chained = m_dir.path() / "chained.ini";
+    fs::create_symlink("dotfiles/Wenlark.ini", m_dir.path() / "relative.ini");
+    fs::create_symlink(m_dir.path() / "relative.ini", chained);
+    // clang-format off
+    const Case cases[] = {
+        {.link = m_dir.path() / "absolute.ini", .pointsAt = store / "Wenlark.ini", .catches = "the link replaced by a plain file"},
+        {.link = m_dir.path() / "relative.ini", .pointsAt = "dotfiles/Wenlark.ini", .catches = "a relative link read from the working folder"},
+        {.link = chained, .pointsAt = {}, .catches = "only the first link of a chain followed"},
+        {.link = m_dir.path() / "dangling.ini", .pointsAt = store / "new.ini", .catches = "a link to a file not yet made"},
+    };
+    // clang-format on
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catches);
+        if (!c.pointsAt.empty() && !fs::is_symlink(c.link))
+            fs::create_symlink(c.pointsAt, c.link);
+        const std::string content = "round " + std::to_string(++round);
+        ASSERT_TRUE(replaceFileAtomically(fromPath(c.link), content).ok());
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(test::readBytes(c.link), content);
+    }
+    EXPECT_EQ(test::readBytes(store / "Wenlark.ini"), "round 3");
+    EXPECT_EQ(test::readBytes(store / "new.ini"), "round 4");
+    // The temporary file went to the target's folder and is gone.
+    EXPECT_EQ(entriesOf(store), (std::vector<std::string>{"Wenlark.ini", "new.ini"}));
+}
+
+TEST_F(AtomicFileTest, ALinkLoopIsRefused)
+{
+    fs::create_symlink(m_dir.path() / "b.ini", m_dir.path() / "a.ini");
+    fs::create_symlink(m_dir.path() / "a.ini", m_dir.path() / "b.ini");
+    const Status status = replaceFileAtomically(fromPath(m_dir.path() / "a.ini"), "x");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.systemError(), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(m_dir.path() / "a.ini"));
+}
+
+// A process id that is surely gone: a child that has exited and been reaped.
+pid_t deadProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(AtomicFileTest, SweepRemovesOnlyTheFilesOfWritersThatAreGone)
+{
+    const std::string live = std::to_string(::getpid());
+    const std::string dead = std::to_string(deadProcessId());
+    struct Case {
+        std::string name;
+        bool removed;
+        const char* catches;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {.name = ".Wenlark.ini." + dead + "-3.wenlark-tmp", .removed = true, .catches = "a dead writer's file kept"},
+        {.name = ".Style2.jpeg." + dead + "-0.wenlark-tmp", .removed = true, .catches = "only the settings file swept"},
+        {.name = ".Wenlark.ini." + live + "-4.wenlark-tmp", .removed = false, .catches = "a running writer's file removed"},
+        {.name = ".Wenlark.ini.1-0.wenlark-tmp", .removed = false, .catches = "a file of a process we may not signal removed"},
+        {.name = "Wenlark.ini." + dead + "-3.wenlark-tmp", .removed = false, .catches = "a name that is not hidden"},
+        {.name = ".Wenlark.ini." + dead + "-3.tmp", .removed = false, .catches = "another program's temporary file"},
+        {.name = ".Wenlark.ini." + dead + ".wenlark-tmp", .removed = false, .catches = "no writer number"},
+        {.name = ".Wenlark.ini.x" + dead + "-3.wenlark-tmp", .removed = false, .catches = "a pid that is not a number"},
+        {.name = "." + dead + "-3.wenlark-tmp", .removed = false, .catches = "no target name"},
+        {.name = "Wenlark.ini", .removed = false, .catches = "the settings file itself"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        test::writeBytes(m_dir.path() / c.name, "left over");
+    // A folder of that form is not a file a writer left.
+    const std::string folderName = ".Book." + dead + "-1.wenlark-tmp";
+    fs::create_directory(m_dir.path() / folderName);
+
+    const int expected =
+        static_cast<int>(std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.removed; }));
+    EXPECT_EQ(removeAbandonedTemporaryFiles(fromPath(m_dir.path())), expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(m_dir.path() / c.name), !c.removed) << c.catches;
+    EXPECT_TRUE(fs::is_directory(m_dir.path() / folderName));
+    EXPECT_EQ(removeAbandonedTemporaryFiles(fromPath(m_dir.path() / "missing")), 0) << "a missing Jpg folder";
 }
 
 } // namespace

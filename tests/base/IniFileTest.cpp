@@ -1,5 +1,6 @@
 #include "base/IniFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "base/FileMessages.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -53,7 +55,8 @@ class IniFileFixture : public ::testing::Test {
 protected:
     fs::path file() const { return m_dir.path() / "Wenlark.ini"; }
     IniFile ini() const { return IniFile(fromPath(file())); }
-    std::u16string failureText() const { return u"Unable to write to " + fromPath(file()); }
+    // The system's reason, when there is one, on a second line.
+    std::u16string failureText(int error = 0) const { return unableToWriteMessage(fromPath(file()), error); }
 
     TempDir m_dir;
 };
@@ -399,6 +402,22 @@ TEST_F(IniFileWrite, UnicodeAfterANulStillReadsBack)
         << "one mark, however often the file is rewritten";
 }
 
+TEST_F(IniFileWrite, ASymlinkedFileStaysALink)
+{
+    // Dotfile managers keep the real file elsewhere and link Wenlark.ini to it.
+    const fs::path real = m_dir.path() / "dotfiles" / "wenlark.ini";
+    fs::create_directory(real.parent_path());
+    writeBytes(real, "[S]\r\nK=1\r\n");
+    fs::create_symlink("dotfiles/wenlark.ini", file());
+    IniFile settings = ini();
+    const IniEdit edits[] = {IniEdit::integer(u"S", u"K", 2), IniEdit::integer(u"Book.txt", u"Labels0", 7)};
+    ASSERT_TRUE(settings.apply(edits).ok());
+    ASSERT_TRUE(settings.writeInteger(u"S", u"L", 3).ok());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readBytes(real), "[S]\r\nK=2\r\nL=3\r\n\r\n[Book.txt]\r\nLabels0=7\r\n");
+    EXPECT_EQ(settings.readInteger(u"Book.txt", u"Labels0", kDefault), 7);
+}
+
 TEST_F(IniFileWrite, KeepsTheModeOfTheFileItReplaces)
 {
     writeBytes(file(), "[S]\nK=1\n");
@@ -460,7 +479,8 @@ protected:
     bool refusedWithMessage()
     {
         const Status status = ini().writeInteger(u"S", u"K", 2);
-        return !status.ok() && status.message() == failureText();
+        // Every refusal here is the system's "permission denied".
+        return !status.ok() && status.message() == failureText(EACCES);
     }
 
     // Whether the write was refused with the message; skips where root cannot be given up.
@@ -513,15 +533,16 @@ TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
 {
     struct Case {
         std::u16string path;
+        int error;
         const char* catches;
     };
     const std::u16string folder = fromPath(m_dir.path()) + u"/";
     // clang-format off
     const Case cases[] = {
-        {.path = folder + u"missing-folder/Wenlark.ini", .catches = "folder does not exist"},
-        {.path = folder + u"folder.ini", .catches = "the settings path is a folder"},
-        {.path = folder + u"Wenlark.ini" + u'\0' + u"x", .catches = "a NUL would make it Wenlark.ini"},
-        {.path = u"", .catches = "no path at all"},
+        {.path = folder + u"missing-folder/Wenlark.ini", .error = ENOENT, .catches = "folder does not exist"},
+        {.path = folder + u"folder.ini", .error = EISDIR, .catches = "the settings path is a folder"},
+        {.path = folder + u"Wenlark.ini" + u'\0' + u"x", .error = EINVAL, .catches = "a NUL would make it Wenlark.ini"},
+        {.path = u"", .error = 0, .catches = "no path at all"},
     };
     // clang-format on
     fs::create_directory(m_dir.path() / "folder.ini");
@@ -529,7 +550,8 @@ TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
         IniFile settings(c.path);
         const Status status = settings.writeInteger(u"S", u"K", 2);
         EXPECT_FALSE(status.ok()) << c.catches;
-        EXPECT_EQ(status.message(), u"Unable to write to " + c.path) << c.catches;
+        EXPECT_EQ(status.message(), unableToWriteMessage(c.path, c.error)) << c.catches;
+        EXPECT_EQ(status.systemError(), c.error) << c.catches;
         EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), kDefault) << c.catches;
     }
     EXPECT_TRUE(fs::is_directory(m_dir.path() / "folder.ini"));
@@ -556,7 +578,7 @@ TEST_F(IniFileRefusal, TemporaryFileCutShortLeavesTheOldFile)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), failureText());
+    EXPECT_EQ(status.message(), failureText(EFBIG)) << "the full disk's reason lost";
     EXPECT_EQ(readBytes(file()), big);
     EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"});
 }
@@ -643,6 +665,103 @@ TEST_F(IniFileMalformed, NeverCrashAndAlwaysReadBackWhatWasWritten)
         ASSERT_TRUE(settings.deleteKey(u"S", u"K").ok()) << c.name;
         EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), kDefault) << c.name;
     }
+}
+
+// --- Batches ------------------------------------------------------------------
+
+class IniFileBatch : public IniFileFixture {
+protected:
+    fs::path oneByOneFile() const { return m_dir.path() / "one-by-one.ini"; }
+};
+
+TEST_F(IniFileBatch, GivesTheSameFileAsTheEditsOneByOne)
+{
+    // Files with the shapes the order rules care about.
+    // clang-format off
+    const std::vector<std::string> files = {
+        "",                                                       // the first writes create the file
+        "[S]\r\nK=1\r\n",
+        "[S]\nK=1\n\n\n[T]\nA=2\n",                               // bare LFs, blank lines before the next section
+        "[s]\r\nk=1\r\nK=2\r\n[S]\r\nK=3\r\n",                    // duplicate keys and sections, other case
+        "; comment\r\n[T]\r\nA=x\r\nno equals\r\n[U]",            // no line end at the end
+        "\xEF\xBB\xBF[S]\r\nK=\xE4\xB8\xAD\r\n",                  // UTF-8 mark
+        "[\xD6\xD0.txt]\r\nLabels0=3\r\n",                         // CP936 book name
+        utf16Bytes(u"[S]\r\nK=1\r\n[\u00C9.txt]\r\nLabels0=4\r\n", false),
+    };
+    // clang-format on
+    const std::u16string sections[] = {u"S", u"s", u"T", u"New", u"\u00E9.TXT", u"\u4E2D.txt"};
+    const std::u16string keys[] = {u"K", u"k", u"A", u"Labels0", u"SubLabels0", u"Fresh"};
+    const std::u16string values[] = {u"1", u"2", u"", u"x y", u"\u4E2D", u"  padded  "};
+
+    std::mt19937 random(20260611);
+    const auto pick = [&random](const auto& list) { return list[random() % std::size(list)]; };
+    for (size_t f = 0; f < files.size(); ++f) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<IniEdit> edits;
+            const size_t count = 1 + random() % 12;
+            for (size_t i = 0; i < count; ++i) {
+                switch (random() % 4) {
+                case 0: edits.push_back(IniEdit::removal(pick(sections), pick(keys))); break;
+                case 1:
+                    edits.push_back(IniEdit::integer(pick(sections), pick(keys), static_cast<int>(random() % 3)));
+                    break;
+                case 2: edits.push_back(IniEdit::boolean(pick(sections), pick(keys), random() % 2)); break;
+                default: edits.push_back(IniEdit::string(pick(sections), pick(keys), pick(values))); break;
+                }
+            }
+            writeBytes(file(), files[f]);
+            writeBytes(oneByOneFile(), files[f]);
+            IniFile single(fromPath(oneByOneFile()));
+            for (const IniEdit& edit : edits) {
+                const Status status = edit.kind == IniEdit::Kind::Delete
+                                          ? single.deleteKey(edit.section, edit.key)
+                                          : single.writeString(edit.section, edit.key, edit.value);
+                ASSERT_TRUE(status.ok());
+            }
+            IniFile batch = ini();
+            ASSERT_TRUE(batch.apply(edits).ok());
+            EXPECT_EQ(readBytes(file()), readBytes(oneByOneFile())) << "file " << f << ", round " << round;
+            EXPECT_LE(batch.storedWrites(), 1u) << "one replacement at most";
+            EXPECT_EQ(batch.storedWrites() == 0, single.storedWrites() == 0)
+                << "file " << f << ", round " << round << ": a batch that changes nothing rewrites the file";
+        }
+    }
+}
+
+TEST_F(IniFileBatch, AnUnchangedFileIsNotReplaced)
+{
+    writeBytes(file(), "[S]\r\nK=1\r\nA=x\r\n");
+    const auto inode = [this] {
+        struct stat info {};
+        ::stat(file().c_str(), &info);
+        return info.st_ino;
+    };
+    const ino_t before = inode();
+    IniFile settings = ini();
+    const IniEdit unchanged[] = {IniEdit::integer(u"s", u"k", 1), IniEdit::string(u"S", u"A", u"x"),
+                                 IniEdit::removal(u"S", u"Missing"), IniEdit::removal(u"Missing", u"K")};
+    ASSERT_TRUE(settings.apply(unchanged).ok());
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(settings.storedWrites(), 0u);
+
+    // A write undone later in the batch still replaces the file, as the
+    // one-by-one writes would; the content comes back.
+    const IniEdit undone[] = {IniEdit::integer(u"S", u"K", 2), IniEdit::integer(u"S", u"K", 1)};
+    ASSERT_TRUE(settings.apply(undone).ok());
+    EXPECT_EQ(settings.storedWrites(), 1u);
+    EXPECT_EQ(readBytes(file()), "[S]\r\nK=1\r\nA=x\r\n");
+}
+
+TEST_F(IniFileBatch, ARefusedBatchWritesNothing)
+{
+    writeBytes(file(), "[S]\r\nK=1\r\n");
+    const IniEdit edits[] = {IniEdit::integer(u"S", u"K", 2), IniEdit::string(u"S", u"A=B", u"v"),
+                             IniEdit::integer(u"S", u"L", 3)};
+    const Status status = ini().apply(edits);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), failureText()) << "a refused name carries no system reason";
+    EXPECT_EQ(readBytes(file()), "[S]\r\nK=1\r\n") << "the edit before the refused one was written";
+    EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "RecordingCanvas.h"
 #include "TestSupport.h"
 #include "base/Utf.h"
+#include "document/Bookmarks.h"
 #include "layout/PaintPass.h"
 
 namespace wenlark {
@@ -286,6 +288,49 @@ TEST_F(PagingTest, RefusedWriteIsReported)
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(state.PageLine, 35); // the page is turned and drawn all the same
     EXPECT_FALSE(canvas.all<RecordingCanvas::Glyph>().empty());
+}
+
+TEST_F(PagingTest, EveryTurnStoresTheCharacterTheBookReopensAt)
+{
+    // One line of a whole book: only the character tells the pages apart,
+    // and a killed program has no closing write to store it.
+    openBook(1, {{0, std::u16string(5000, u'长')}});
+    state.FilePath = state.AppDir + kBook;
+    // No bookmarks (a free entry is a mark at line 0): the jump goes to the line and stores it.
+    std::fill(state.Labels.begin() + 1, state.Labels.end(), -1);
+    showPage(0, 1);
+
+    enum class Move { Next, Previous, BarStart };
+    struct Case {
+        Move move;
+        const char* catches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.move = Move::Next, .catches = "a page down stores no character"},
+        {.move = Move::Next, .catches = "the character of the page before is stored"},
+        {.move = Move::Next, .catches = "the next page's start stored instead of this page's"},
+        {.move = Move::Previous, .catches = "a page up stores no character"},
+        {.move = Move::BarStart, .catches = "a jump on the bar keeps the old character"},
+        {.move = Move::Next, .catches = "a turn after a jump"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        switch (c.move) {
+        case Move::Next: ASSERT_TRUE(showNextPage(state, panel, canvas, window).ok()); break;
+        case Move::Previous: ASSERT_TRUE(showPreviousPage(state, panel, canvas, window).ok()); break;
+        case Move::BarStart: ASSERT_TRUE(jumpToBarPosition(state, panel, canvas, window, 0, 0).ok()); break;
+        }
+        ReadingState reopened;
+        reopened.Settings = state.Settings;
+        reopened.FilePath = state.FilePath;
+        reopened.Lines = state.Lines;
+        reopened.LineCount = state.LineCount;
+        loadBookmarksAndChapters(reopened);
+        EXPECT_EQ(reopened.PageLine, state.PageLine) << c.catches;
+        EXPECT_EQ(reopened.PageChar, state.PageChar) << c.catches;
+    }
+    EXPECT_GT(state.PageChar, 1) << "the pages never left the line's start";
 }
 
 } // namespace

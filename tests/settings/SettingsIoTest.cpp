@@ -371,7 +371,7 @@ TEST_F(SettingsIoTest, RefusedSaveStopsAtTheFirstWrite)
     loadSettings(state, panel);
     const Status status = saveSettings(state, panel);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), u"Unable to write to " + state.AppDir + u"Wenlark.ini");
+    EXPECT_EQ(status.message(), u"Unable to write to " + state.AppDir + u"Wenlark.ini\nIs a directory");
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(WindowPlacementTest, ARefusedWriteIsReported)
     std::filesystem::create_directories(path());
     const Status status = saveWindowPlacement(file, WindowPlacement{}, PlacementParts::ModeAndNormalGeometry);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), u"Unable to write to " + file.path());
+    EXPECT_EQ(status.message(), u"Unable to write to " + file.path() + u"\nIs a directory");
 }
 
 } // namespace
