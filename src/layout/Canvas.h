@@ -48,6 +48,11 @@ public:
     virtual void setFont(const TextFont& font) = 0;
     // The advance of the string in the current font, in pixels.
     virtual int textWidth(std::u16string_view text) = 0;
+    // The advance of one code unit. Widths add up: the width of a string is
+    // the sum of its code units' advances, with no kerning or shaping across
+    // characters. Row fitting relies on this to grow a row one advance at a
+    // time instead of measuring each longer prefix again from its start.
+    virtual int characterWidth(char16_t character) = 0;
     // The height of the string's line in the current font, in pixels.
     virtual int textHeight(std::u16string_view text) = 0;
 };

@@ -86,11 +86,27 @@ int applyLineBreakRules(std::u16string_view line, int from, int k)
     return k;
 }
 
+std::int64_t PrefixWidth::of(std::int64_t count)
+{
+    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, std::ssize(m_text)));
+    if (!m_measured) {
+        m_width = m_measurer.textWidth(m_text.substr(0, wanted));
+        m_count = wanted;
+        m_measured = true;
+    }
+    while (m_count < wanted)
+        m_width += m_measurer.characterWidth(m_text[m_count++]);
+    while (m_count > wanted)
+        m_width -= m_measurer.characterWidth(m_text[--m_count]);
+    return m_width;
+}
+
 int fitRowLength(TextMeasurer& measurer, std::u16string_view line, int from, const RowFit& fit)
 {
     const std::int64_t start = std::max(from, 1);
     const auto length = static_cast<std::int64_t>(line.size());
-    auto prefixWidth = [&](std::int64_t count) { return measurer.textWidth(charactersFrom(line, start, count)); };
+    PrefixWidth prefix(measurer, charactersFrom(line, start, length));
+    auto prefixWidth = [&](std::int64_t count) { return prefix.of(count); };
 
     std::int64_t k = std::max(fit.rowGuess, 0);
     for (;;) {
