@@ -50,12 +50,10 @@ RowFit computeRowFit(int columnWidth, int wordSpacing, int charWidth)
 
 int rowTop(const PageGeometry& geometry, int row)
 {
-    // RowPitch is the grid's height over the row count; trunc(row × RowPitch)
-    // is worked out from that ratio so that an exact product never lands a
-    // pixel short.
-    const int rowCount = std::max(geometry.rowCount, 1);
-    const auto height = static_cast<std::int64_t>(std::nearbyint(geometry.rowPitch * rowCount));
-    return geometry.margins.top + static_cast<int>(std::int64_t{row} * height / rowCount);
+    // The product in doubles, truncated: where it falls just short of a whole
+    // number (7 × 460/14 is 229.99…) the row sits a pixel higher than exact
+    // arithmetic would put it, and that is where the page puts it.
+    return geometry.margins.top + static_cast<int>(std::trunc(row * geometry.rowPitch));
 }
 
 std::u16string_view trimBlanks(std::u16string_view s)

@@ -23,8 +23,9 @@ struct RowFit {
 };
 RowFit computeRowFit(int columnWidth, int wordSpacing, int charWidth);
 
-// The top of row `row` (from 0): the spare height of the text area is shared
-// out among the rows, exactly, without floating-point drift.
+// The top of row `row` (from 0): TopMargin + trunc(row × RowPitch), with the
+// real RowPitch, so the spare height of the text area is shared out among the
+// rows.
 int rowTop(const PageGeometry& geometry, int row);
 
 // `s` without leading, then trailing, blanks (U+0020 and U+3000).
