@@ -73,6 +73,16 @@ public:
     virtual void drawVerticalLine(int x, int top, int bottom, Rgb colour) = 0;
     // Every pixel of the rectangle becomes 255 - c in each component.
     virtual void invertRect(const Rect& rect) = 0;
+
+    // The quality of the canvas font. Like the font it outlives a paint and
+    // only a character's strokes change it, so the next paint's page-number
+    // line and first shadow are drawn with the quality of the last final
+    // stroke before them. A new canvas has the window font's own quality.
+    RenderQuality fontQuality() const { return m_fontQuality; }
+    void setFontQuality(RenderQuality quality) { m_fontQuality = quality; }
+
+private:
+    RenderQuality m_fontQuality = RenderQuality::Antialiased;
 };
 
 } // namespace wenlark
