@@ -26,9 +26,10 @@ public:
     {
         int width = 0;
         for (char16_t c : text)
-            width += c >= 0x2E80 ? 32 : 16;
+            width += characterWidth(c);
         return width;
     }
+    int characterWidth(char16_t character) override { return character >= 0x2E80 ? 32 : 16; }
     int textHeight(std::u16string_view) override { return 42; }
     void drawText(int, int, std::u16string_view, Rgb, RenderQuality) override {}
     void drawGlyph(int, int, char16_t, const GlyphStrokes&) override {}

@@ -122,6 +122,43 @@ void BM_PaintOutline(benchmark::State& state)
 }
 BENCHMARK(BM_PaintOutline)->Unit(benchmark::kMillisecond);
 
+// How many characters of "永" the first row's fitting starts from on the
+// scene's page, worked out as the paint does.
+int firstColumnRowGuess(PageScene& scene)
+{
+    scene.paint(); // measures CharWidth
+    const LayoutSettings settings = LayoutSettings::fromPanel(scene.panel);
+    const ReadingState& state = scene.state;
+    PageGeometry geometry;
+    geometry.margins = computeMargins(settings, state, scene.window, TopSpaceRule::Paint);
+    const ColumnChoice columns = chooseColumns(settings, kWidth, geometry.margins.side, state.CharWidth);
+    geometry.columnCount = columns.count;
+    geometry.gutter = columns.gutter;
+    const ColumnExtent extent = columnExtent(settings, geometry, 1, kWidth, state.CharWidth, state.WordSpacing);
+    // FitWidth div CharWidth (the row layout's header cannot meet Qt's `slots`).
+    const int fitWidth = (100 - state.WordSpacing) * extent.width / 100;
+    return fitWidth / state.CharWidth;
+}
+
+// A row that is nearly full when a long run of zero-width characters
+// (U+200B) begins: the row's fitting grows through the whole run before the
+// next ideograph stops it. The argument is the run's length.
+void BM_PaintZeroWidthRun(benchmark::State& state)
+{
+    PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, benchFolder("wenlark-bench-zero-width"));
+    const int rowGuess = firstColumnRowGuess(scene);
+    std::u16string line(static_cast<size_t>(rowGuess), u'永');
+    line.append(static_cast<size_t>(state.range(0)), u'\u200B');
+    line.append(200, u'永');
+    line.append(u"。");
+    scene.state.Lines = {line};
+    scene.state.LineCount = 1;
+    scene.state.PageLine = 0;
+    scene.state.PageChar = 1;
+    paintPages(state, scene);
+}
+BENCHMARK(BM_PaintZeroWidthRun)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
 // A page turn as the reader makes it: the pass, its drawing, and the reading
 // line written into a settings file that holds 1000 books.
 void BM_PageTurn(benchmark::State& state)

@@ -30,6 +30,7 @@ public:
 
     void setFont(const TextFont& font) override { m_measurer.setFont(font); }
     int textWidth(std::u16string_view text) override { return m_measurer.textWidth(text); }
+    int characterWidth(char16_t character) override { return m_measurer.characterWidth(character); }
     int textHeight(std::u16string_view text) override { return m_measurer.textHeight(text); }
 
     void drawText(int x, int y, std::u16string_view text, Rgb colour, RenderQuality quality) override;

@@ -19,23 +19,36 @@ int GlyphCache::strokesId(const GlyphStrokes& strokes)
     return static_cast<int>(m_strokeLists.size() - 1);
 }
 
-QImage GlyphCache::render(const QtTextMeasurer& fonts, int fontId, char16_t character,
-                          const GlyphStrokes& strokes) const
+GlyphCache::CachedGlyph GlyphCache::render(const QtTextMeasurer& fonts, int fontId, char16_t character,
+                                           const GlyphStrokes& strokes) const
 {
+    // Ink can reach well outside the advance and the line's height (the hook
+    // of a "j" left of its origin, an accent below the descent), so the image
+    // covers each copy's own ink box, from the baseline origin, with a pixel
+    // to spare where hinting or antialiasing lands outside the outline's box.
+    constexpr int kSpare = 2;
     const QFont& font = fonts.fontById(fontId);
-    const QFontMetrics metrics(font);
-    const QString text{QChar(character)};
-    QImage image(metrics.horizontalAdvance(text) + 2 * kMargin + 2, metrics.height() + 2 * kMargin + 2,
-                 QImage::Format_ARGB32_Premultiplied);
+    const QChar qchar(character);
+    QRect ink;
+    for (const GlyphStroke& stroke : strokes) {
+        const QRect box = QFontMetrics(withQuality(font, stroke.quality)).boundingRect(qchar);
+        if (!box.isEmpty())
+            ink |= box.translated(stroke.dx, stroke.dy);
+    }
+    if (ink.isEmpty())
+        return {}; // nothing to show: U+200B, a combining mark on its own
+    ink.adjust(-kSpare, -kSpare, kSpare, kSpare);
+
+    QImage image(ink.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    const int baseline = kMargin + fonts.ascentById(fontId);
+    const QString text{qchar};
     for (const GlyphStroke& stroke : strokes) {
         painter.setFont(withQuality(font, stroke.quality));
         painter.setPen(toQColor(stroke.colour));
-        painter.drawText(kMargin + stroke.dx, baseline + stroke.dy, text);
+        painter.drawText(stroke.dx - ink.left(), stroke.dy - ink.top(), text);
     }
-    return image;
+    return {image, QPoint(ink.left(), fonts.ascentById(fontId) + ink.top())};
 }
 
 void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
@@ -52,7 +65,9 @@ void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId
                 m_images.clear(); // a bound for books with very many distinct characters
             it = m_images.emplace(key, render(fonts, fontId, character, cached)).first;
         }
-        painter.drawImage(x - kMargin, y - kMargin, it->second);
+        const CachedGlyph& glyph = it->second;
+        if (!glyph.image.isNull())
+            painter.drawImage(x + glyph.offset.x(), y + glyph.offset.y(), glyph.image);
     }
     if (list.subpixelFinal) {
         const GlyphStroke& last = list.strokes.back();

@@ -26,9 +26,14 @@ public:
     void clear() { m_images.clear(); }
 
 private:
-    static constexpr int kMargin = 2; // room for copies drawn up to 2 px away
+    // A character's copies drawn together; `offset` is where the image's
+    // top-left lies from the character cell's top-left.
+    struct CachedGlyph {
+        QImage image;
+        QPoint offset;
+    };
 
-    QImage render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
+    CachedGlyph render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
 
     struct StrokeList {
         GlyphStrokes strokes;
@@ -36,7 +41,7 @@ private:
         bool subpixelFinal; // the final stroke is drawn straight onto the target
     };
     std::vector<StrokeList> m_strokeLists;
-    std::unordered_map<uint64_t, QImage> m_images; // key: font, cached stroke list, character
+    std::unordered_map<uint64_t, CachedGlyph> m_images; // key: font, cached stroke list, character
 };
 
 } // namespace wenlark

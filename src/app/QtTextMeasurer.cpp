@@ -21,14 +21,21 @@ int QtTextMeasurer::textWidth(std::u16string_view text)
 {
     if (!m_current)
         setFont(TextFont{});
+    // The sum of the characters' own advances, as characterWidth promises.
     int width = 0;
-    for (char16_t c : text) {
-        int16_t& advance = m_current->advances[c];
-        if (advance < 0)
-            advance = static_cast<int16_t>(m_current->metrics.horizontalAdvance(QChar(c)));
-        width += advance;
-    }
+    for (char16_t c : text)
+        width += characterWidth(c);
     return width;
+}
+
+int QtTextMeasurer::characterWidth(char16_t character)
+{
+    if (!m_current)
+        setFont(TextFont{});
+    int16_t& advance = m_current->advances[character];
+    if (advance < 0)
+        advance = static_cast<int16_t>(m_current->metrics.horizontalAdvance(QChar(character)));
+    return advance;
 }
 
 int QtTextMeasurer::textHeight(std::u16string_view)

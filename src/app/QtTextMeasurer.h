@@ -17,6 +17,7 @@ class QtTextMeasurer : public TextMeasurer {
 public:
     void setFont(const TextFont& font) override;
     int textWidth(std::u16string_view text) override;
+    int characterWidth(char16_t character) override;
     int textHeight(std::u16string_view text) override;
 
     // The font set last, as Qt draws it, and a small number naming it.

@@ -48,6 +48,11 @@ public:
     virtual void setFont(const TextFont& font) = 0;
     // The advance of the string in the current font, in pixels.
     virtual int textWidth(std::u16string_view text) = 0;
+    // The advance of one code unit. Widths add up: the width of a string is
+    // the sum of its code units' advances, with no kerning or shaping across
+    // characters. Row fitting relies on this to grow a row one advance at a
+    // time instead of measuring each longer prefix again from its start.
+    virtual int characterWidth(char16_t character) = 0;
     // The height of the string's line in the current font, in pixels.
     virtual int textHeight(std::u16string_view text) = 0;
 };
@@ -68,6 +73,16 @@ public:
     virtual void drawVerticalLine(int x, int top, int bottom, Rgb colour) = 0;
     // Every pixel of the rectangle becomes 255 - c in each component.
     virtual void invertRect(const Rect& rect) = 0;
+
+    // The quality of the canvas font. Like the font it outlives a paint and
+    // only a character's strokes change it, so the next paint's page-number
+    // line and first shadow are drawn with the quality of the last final
+    // stroke before them. A new canvas has the window font's own quality.
+    RenderQuality fontQuality() const { return m_fontQuality; }
+    void setFontQuality(RenderQuality quality) { m_fontQuality = quality; }
+
+private:
+    RenderQuality m_fontQuality = RenderQuality::Antialiased;
 };
 
 } // namespace wenlark

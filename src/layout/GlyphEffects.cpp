@@ -87,8 +87,8 @@ GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality)
 }
 
 GlyphPainter::GlyphPainter(Canvas& canvas, const GlyphLook& look)
-    : m_canvas(canvas), m_firstStrokes(glyphStrokes(look, RenderQuality::Antialiased)),
-      m_strokes(glyphStrokes(look, look.renderQuality))
+    : m_canvas(canvas), m_firstStrokes(glyphStrokes(look, canvas.fontQuality())),
+      m_strokes(glyphStrokes(look, look.renderQuality)), m_finalQuality(look.renderQuality)
 {
 }
 
@@ -97,6 +97,7 @@ void GlyphPainter::drawCharacter(std::u16string_view character, int x, int y)
     if (!character.empty() && !leavesNoInk(character.front()))
         m_canvas.drawGlyph(x, y, character.front(), m_strokeDrawn ? m_strokes : m_firstStrokes);
     m_strokeDrawn = true;
+    m_canvas.setFontQuality(m_finalQuality);
 }
 
 } // namespace wenlark

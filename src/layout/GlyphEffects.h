@@ -32,10 +32,10 @@ int outlineLevel(int fontSize, int engine, bool lowContrast);
 // previous character's last stroke.
 GlyphStrokes glyphStrokes(const GlyphLook& look, RenderQuality previousQuality);
 
-// drawCharacter for one paint. The quality a shadow copy inherits is tracked
-// here: the first character of a paint starts from antialiased, the window
-// font's own quality, and every later one from the previous character's
-// final stroke, that is from RenderQuality.
+// drawCharacter for one paint. A shadow copy inherits the canvas font's
+// quality: the first character of a paint finds it where the last final
+// stroke before the paint left it (Canvas::fontQuality), every later one at
+// this paint's RenderQuality, which each character leaves on the canvas.
 class GlyphPainter {
 public:
     GlyphPainter(Canvas& canvas, const GlyphLook& look);
@@ -48,8 +48,9 @@ public:
 
 private:
     Canvas& m_canvas;
-    GlyphStrokes m_firstStrokes; // from the window font's quality
+    GlyphStrokes m_firstStrokes; // from the quality the canvas had before the paint
     GlyphStrokes m_strokes;      // after a final stroke
+    RenderQuality m_finalQuality;
     bool m_strokeDrawn = false;
 };
 

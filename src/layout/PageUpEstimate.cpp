@@ -55,16 +55,9 @@ int estimateRowLength(TextMeasurer& measurer, const LineSegment& segment, int fr
 
     // Widths of growing prefixes, one more character at a time: the text can
     // be a single line of a million characters.
-    std::int64_t measured = 0;
-    std::int64_t width = 0;
-    auto prefixWidth = [&](std::int64_t count) {
-        count = std::min(count, available);
-        while (measured < count) {
-            width += measurer.textWidth(segment.text.substr(static_cast<std::size_t>(from - 1 + measured), 1));
-            ++measured;
-        }
-        return width;
-    };
+    const auto first = std::min(static_cast<std::size_t>(std::max(from, 1) - 1), segment.text.size());
+    PrefixWidth prefix(measurer, segment.text.substr(first));
+    auto prefixWidth = [&](std::int64_t count) { return prefix.of(count); };
 
     std::int64_t k = rule.firstGuess;
     for (;;) {

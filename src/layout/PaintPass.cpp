@@ -16,10 +16,6 @@ namespace {
 // The glyph every metric of the reading font is measured on.
 constexpr std::u16string_view kMeasuringGlyph = u"永";
 
-// The page-number line and anything else drawn outside the rows keep the
-// window font's own quality.
-constexpr RenderQuality kWindowFontQuality = RenderQuality::Antialiased;
-
 void drawBackground(const ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
                     const WindowMetrics& window)
 {
@@ -59,7 +55,8 @@ std::u16string pageNumberText(const ReadingState& state)
 
 // The line showing the reading line between the band and the first row,
 // right-aligned a little inside the text column. Stores the reading line
-// unless the caller does.
+// unless the caller does. Only its face, size and style are set: it is drawn
+// in whatever quality the last character's final stroke left on the canvas font.
 Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
                           const WindowMetrics& window, const PageGeometry& geometry, PositionWrite positionWrite)
 {
@@ -88,11 +85,11 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
         const Rgb shadow = luma(textColour) <= 64 ? Rgb{std::min(back.red + 40, 255), std::min(back.green + 40, 255),
                                                         std::min(back.blue + 40, 255)}
                                                   : Rgb{0, 0, 0};
-        canvas.drawText(x + 1, y + 1, text, shadow, kWindowFontQuality);
+        canvas.drawText(x + 1, y + 1, text, shadow, canvas.fontQuality());
     }
     const Rgb halfway{(textColour.red + back.red) / 2, (textColour.green + back.green) / 2,
                       (textColour.blue + back.blue) / 2};
-    canvas.drawText(x, y, text, halfway, kWindowFontQuality);
+    canvas.drawText(x, y, text, halfway, canvas.fontQuality());
 
     if (positionWrite == PositionWrite::ByCaller)
         return Status::success();

@@ -50,12 +50,10 @@ RowFit computeRowFit(int columnWidth, int wordSpacing, int charWidth)
 
 int rowTop(const PageGeometry& geometry, int row)
 {
-    // RowPitch is the grid's height over the row count; trunc(row × RowPitch)
-    // is worked out from that ratio so that an exact product never lands a
-    // pixel short.
-    const int rowCount = std::max(geometry.rowCount, 1);
-    const auto height = static_cast<std::int64_t>(std::nearbyint(geometry.rowPitch * rowCount));
-    return geometry.margins.top + static_cast<int>(std::int64_t{row} * height / rowCount);
+    // The product in doubles, truncated: where it falls just short of a whole
+    // number (7 × 460/14 is 229.99…) the row sits a pixel higher than exact
+    // arithmetic would put it, and that is where the page puts it.
+    return geometry.margins.top + static_cast<int>(std::trunc(row * geometry.rowPitch));
 }
 
 std::u16string_view trimBlanks(std::u16string_view s)
@@ -86,11 +84,27 @@ int applyLineBreakRules(std::u16string_view line, int from, int k)
     return k;
 }
 
+std::int64_t PrefixWidth::of(std::int64_t count)
+{
+    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, std::ssize(m_text)));
+    if (!m_measured) {
+        m_width = m_measurer.textWidth(m_text.substr(0, wanted));
+        m_count = wanted;
+        m_measured = true;
+    }
+    while (m_count < wanted)
+        m_width += m_measurer.characterWidth(m_text[m_count++]);
+    while (m_count > wanted)
+        m_width -= m_measurer.characterWidth(m_text[--m_count]);
+    return m_width;
+}
+
 int fitRowLength(TextMeasurer& measurer, std::u16string_view line, int from, const RowFit& fit)
 {
     const std::int64_t start = std::max(from, 1);
     const auto length = static_cast<std::int64_t>(line.size());
-    auto prefixWidth = [&](std::int64_t count) { return measurer.textWidth(charactersFrom(line, start, count)); };
+    PrefixWidth prefix(measurer, charactersFrom(line, start, length));
+    auto prefixWidth = [&](std::int64_t count) { return prefix.of(count); };
 
     std::int64_t k = std::max(fit.rowGuess, 0);
     for (;;) {

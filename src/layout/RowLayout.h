@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,9 @@ struct RowFit {
 };
 RowFit computeRowFit(int columnWidth, int wordSpacing, int charWidth);
 
-// The top of row `row` (from 0): the spare height of the text area is shared
-// out among the rows, exactly, without floating-point drift.
+// The top of row `row` (from 0): TopMargin + trunc(row × RowPitch), with the
+// real RowPitch, so the spare height of the text area is shared out among the
+// rows.
 int rowTop(const PageGeometry& geometry, int row);
 
 // `s` without leading, then trailing, blanks (U+0020 and U+3000).
@@ -43,6 +45,28 @@ std::u16string_view restOfLine(std::u16string_view line, int from);
 // never shortened. Offsets past the line hold no character. The backward
 // page estimate cuts its rows with the same rules.
 int applyLineBreakRules(std::u16string_view line, int from, int k);
+
+// The widths of the prefixes of `text` that a row's fitting asks for, each
+// one character longer or shorter than the one before. The first is measured
+// whole; after that one advance is added or taken away per step, which the
+// measurer's widths adding up allows (TextMeasurer::characterWidth). A run
+// of zero-width characters thus costs one step per character, not one
+// measurement of the whole prefix per character.
+class PrefixWidth {
+public:
+    PrefixWidth(TextMeasurer& measurer, std::u16string_view text) : m_measurer(measurer), m_text(text) {}
+
+    // The width of the first `count` characters; of all of them when the
+    // text is shorter.
+    std::int64_t of(std::int64_t count);
+
+private:
+    TextMeasurer& m_measurer;
+    std::u16string_view m_text;
+    std::size_t m_count = 0;
+    std::int64_t m_width = 0;
+    bool m_measured = false;
+};
 
 // The length of a full row from `from`, before the line-breaking rules:
 // grown one character at a time from RowGuess while one more still fits and

@@ -115,7 +115,7 @@ TEST(GlyphPainter, ShadowInheritsThePreviousFinalStroke)
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(glyphs[0].character, u'甲');
     EXPECT_EQ(glyphs[0].x, 10);
-    // The paint's first shadow starts from the window font's quality...
+    // The paint's first shadow starts from the quality of a new canvas, the window font's own...
     EXPECT_EQ(glyphs[0].strokes.front().quality, RenderQuality::Antialiased);
     // ...later ones from the final stroke before them.
     EXPECT_EQ(glyphs[1].strokes.front().quality, RenderQuality::ClearType);

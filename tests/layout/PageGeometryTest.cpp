@@ -169,6 +169,42 @@ TEST(ComputeRowGrid, LastRowNeverPassesTheBottomMargin)
     }
 }
 
+TEST(RowTop, TruncatesTheRealProductOfRowAndPitch)
+{
+    struct Case {
+        int textAreaHeight;
+        int linePitch;
+        int charHeight;
+        int row;
+        int top; // below the top margin
+        const char* catches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.textAreaHeight = 300, .linePitch = 30, .charHeight = 24, .row = 5, .top = 153,
+         .catches = "5 x 30.6 is 153 in doubles too"},
+        {.textAreaHeight = 300, .linePitch = 30, .charHeight = 24, .row = 9, .top = 275,
+         .catches = "fractions cut off, not rounded: 275.4"},
+        {.textAreaHeight = 452, .linePitch = 32, .charHeight = 24, .row = 7, .top = 229,
+         .catches = "7 x 460/14 is just under 230 in doubles; exact arithmetic gives 230"},
+        {.textAreaHeight = 452, .linePitch = 32, .charHeight = 24, .row = 6, .top = 197,
+         .catches = "the row above it on the same page is where exact arithmetic puts it"},
+        {.textAreaHeight = 580, .linePitch = 32, .charHeight = 24, .row = 15, .top = 489,
+         .catches = "15 x 588/18 is just under 490"},
+        {.textAreaHeight = 608, .linePitch = 20, .charHeight = 16, .row = 25, .top = 509,
+         .catches = "25 x 20.4 is just under 510"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        PageGeometry geometry;
+        geometry.margins.top = 40;
+        const RowGrid grid = computeRowGrid(c.textAreaHeight, c.linePitch, c.charHeight);
+        geometry.rowCount = grid.rowCount;
+        geometry.rowPitch = grid.rowPitch;
+        EXPECT_EQ(rowTop(geometry, c.row), 40 + c.top) << c.catches;
+    }
+}
+
 TEST(ColumnExtent, OneTwoAndTwentyFiveCharacterColumns)
 {
     LayoutSettings settings;

@@ -265,6 +265,58 @@ TEST_F(PaintPassTest, RenderQualityFollowsTheSizeOfThePaintBefore)
     EXPECT_EQ(canvas.all<Glyph>().front().strokes.back().quality, RenderQuality::NonAntialiased);
 }
 
+// Nothing sets the canvas font's quality between paints: the page-number
+// line and the first character's shadow find it where the last character of
+// the paint before left it.
+TEST_F(PaintPassTest, FirstShadowKeepsTheQualityOfThePaintBefore)
+{
+    struct Case {
+        bool pageNumberLine;
+        int engineBefore; // 0: no paint before on this canvas
+        RenderQuality firstShadow;
+        const char* catches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.pageNumberLine = true, .engineBefore = 1, .firstShadow = RenderQuality::NonAntialiased,
+         .catches = "the page-number line between the paints does not reset the quality"},
+        {.pageNumberLine = false, .engineBefore = 1, .firstShadow = RenderQuality::NonAntialiased,
+         .catches = "without the line the last stroke before is the previous paint's"},
+        {.pageNumberLine = true, .engineBefore = 2, .firstShadow = RenderQuality::Antialiased,
+         .catches = "engine 2 at 24 points left antialiased"},
+        {.pageNumberLine = true, .engineBefore = 0, .firstShadow = RenderQuality::Antialiased,
+         .catches = "a canvas never drawn on has the window font's quality"},
+        {.pageNumberLine = false, .engineBefore = 0, .firstShadow = RenderQuality::Antialiased,
+         .catches = "the same without the page-number line"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        canvas = RecordingCanvas{};
+        state.TextColour = Rgb{0, 0, 0}; // dark text on the middling background: a light shadow
+        // A sentence, not a centred title: no blanks are drawn before its first character.
+        state.Lines = {u"甲乙丙。", u"丁戊。"};
+        panel.setChecked(PanelControl::ChkPageNumbShow, c.pageNumberLine);
+        if (c.engineBefore != 0) {
+            panel.checkEngine(c.engineBefore);
+            ASSERT_TRUE(paint().ok()) << c.catches;
+            canvas.operations.clear();
+        }
+        panel.checkEngine(3);
+        ASSERT_TRUE(paint().ok()) << c.catches;
+
+        const auto glyphs = canvas.all<Glyph>();
+        ASSERT_GE(glyphs.size(), 2u) << c.catches;
+        ASSERT_EQ(glyphs[0].strokes.size(), 2u) << c.catches;
+        EXPECT_EQ(glyphs[0].strokes.front().quality, c.firstShadow) << c.catches;
+        // From the second character on the shadow follows this paint's final strokes.
+        EXPECT_EQ(glyphs[1].strokes.front().quality, RenderQuality::ClearType) << c.catches;
+        for (const Text& text : canvas.all<Text>())
+            EXPECT_EQ(text.quality, c.firstShadow) << c.catches;
+        EXPECT_EQ(canvas.all<Text>().empty(), !c.pageNumberLine) << c.catches;
+        EXPECT_EQ(canvas.fontQuality(), RenderQuality::ClearType) << c.catches;
+    }
+}
+
 TEST_F(PaintPassTest, TwoColumnPageAndTheBarLast)
 {
     // 900 px between the margins hold 45 cells: two columns of

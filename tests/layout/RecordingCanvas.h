@@ -74,6 +74,7 @@ public:
             width += widthOf(c);
         return width;
     }
+    int characterWidth(char16_t character) override { return widthOf(character); }
     int textHeight(std::u16string_view) override { return lineHeight; }
 
     void drawText(int x, int y, std::u16string_view text, Rgb colour, RenderQuality quality) override

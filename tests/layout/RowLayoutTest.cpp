@@ -34,7 +34,13 @@ public:
         ++widthCalls;
         return RecordingCanvas::textWidth(text);
     }
+    int characterWidth(char16_t character) override
+    {
+        ++advanceCalls;
+        return RecordingCanvas::characterWidth(character);
+    }
     int widthCalls = 0;
+    int advanceCalls = 0;
 };
 
 TEST(TrimBlanks, RemovesAsciiAndIdeographicBlanksAtBothEnds)
@@ -167,8 +173,10 @@ TEST_F(RowBreakerTest, FullRowMeasuresOnlyAFewPrefixes)
     RowBreaker counted(measurer, kColumnWidth, kWordSpacing, 20);
     const std::u16string line = ideographs(2000);
     counted.planRow(line, 1);
-    // The closing test, the prefixes grown and shrunk from RowGuess, the row text.
+    // The closing test, the prefix at RowGuess + 2, the row text...
     EXPECT_LE(measurer.widthCalls, 6);
+    // ...and a character or two taken off while the row shrinks to FitWidth.
+    EXPECT_LE(measurer.advanceCalls, 2);
 }
 
 TEST_F(RowBreakerTest, GlyphWiderThanTheRowStillAdvances)
