@@ -101,7 +101,8 @@ void ReaderWindow::report(const Status& status)
     m_reportingError = true; // one box at a time, even if the box's own events paint
     // Also on the terminal, where a box that was closed unread can still be looked up.
     qWarning().noquote() << toQt(status.message());
-    QMessageBox::critical(this, windowTitle(), toQt(status.message()));
+    if (!m_unattended)
+        QMessageBox::critical(this, windowTitle(), toQt(status.message()));
     m_reportingError = false;
 }
 

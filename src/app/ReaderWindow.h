@@ -36,9 +36,15 @@ public:
 
     const ReadingState& readingState() const { return m_state; }
 
-    // Saves the settings, the window's place and the open book's position;
-    // runs once, whichever of a close, a signal or the session's end comes first.
+    // Saves the settings, the window's place and the open book's position,
+    // and closes the book; runs once, whichever of a close, a signal or the
+    // quitting application comes first.
     void shutDown();
+    // The same saving without closing anything: the session manager asks for
+    // it before a logout that may still be cancelled.
+    void saveForLater();
+    // Errors go to the terminal only, for a shutdown nobody sits in front of.
+    void reportUnattended() { m_unattended = true; }
 
 protected:
     bool event(QEvent* event) override;
@@ -97,6 +103,7 @@ private:
     bool m_resizeHandling = true;
     bool m_destroyed = false;
     bool m_reportingError = false;
+    bool m_unattended = false;
     WriteFailureNotice m_writeFailures;
 };
 

@@ -9,6 +9,7 @@
 #include "app/ReaderWindow.h"
 #include "base/AtomicFile.h"
 #include "document/Book.h"
+#include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
 #include "settings/ProgramStarts.h"
@@ -125,6 +126,13 @@ void ReaderWindow::shutDown()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    saveForLater();
+    if (m_state.FileLoaded)
+        report(closeBook(m_state, *this));
+}
+
+void ReaderWindow::saveForLater()
+{
     report(saveSettings(m_state, m_panel));
 
     WindowPlacement placement;
@@ -140,7 +148,7 @@ void ReaderWindow::shutDown()
     }
     report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::ModeAndNormalGeometry));
     if (m_state.FileLoaded)
-        report(closeBook(m_state, *this));
+        report(storeReadingPosition(m_state, m_state.PageLine, m_state.PageChar));
 }
 
 } // namespace wenlark

@@ -24,11 +24,14 @@ int main(int argc, char* argv[])
     }
     window.showWithBook(book);
 
-    // A signal closes the window as the user would; the session's end and a
-    // quit from elsewhere run the same shutdown, once.
+    // A signal closes the window as the user would; a quit from elsewhere runs
+    // the same shutdown, once; the session manager's request saves without closing.
     wenlark::ShutdownSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &wenlark::ShutdownSignals::received, &window, &QWidget::close);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.shutDown(); });
+    QObject::connect(&shutdownSignals, &wenlark::ShutdownSignals::received, &window, [&window] {
+        window.reportUnattended();
+        window.close();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveForLater(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(); });
     return app.exec();
 }
