@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config clang-format git
+  clang libclang-rt-14-dev
   qt6-base-dev libfontconfig-dev
   libjpeg62-turbo-dev
   libicu-dev
