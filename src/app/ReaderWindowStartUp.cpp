@@ -90,7 +90,10 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
         // FIXME: without a book the settings panel should open on the book list.
     }
 
-    const WindowPlacement placement = loadWindowPlacement(m_state.Settings);
+    const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
+    // A hand-edited size may be far beyond the screen: such a window takes
+    // seconds and gigabytes to paint.
+    const WindowPlacement placement = clampPlacement(stored, availableArea(QPoint(stored.x, stored.y)));
     m_resizeHandling = false;
     const QRect outer(placement.x, placement.y, placement.width, placement.height);
     m_state.FullScreen = false;
@@ -98,10 +101,9 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     move(outer.topLeft());
     resize(outer.size());
     show();
-    // The stored size is the outer one: take the frame off once it is known.
-    const QSize frame = frameGeometry().size() - size();
-    resize(outer.size() - frame);
-    m_normalGeometry = QRect(outer.topLeft(), outer.size() - frame);
+    m_normalGeometry = outer;
+    m_pendingOuterSize = outer.size();
+    fitPendingOuterSize();
 
     switch (placement.mode) {
     case WindowMode::FullScreen: {
@@ -143,8 +145,7 @@ void ReaderWindow::saveForLater()
     } else if (windowState() & Qt::WindowMaximized) {
         placement.mode = WindowMode::Maximized;
     } else {
-        const QRect outer = frameGeometry();
-        placement = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height(), WindowMode::Normal};
+        placement = normalPlacement();
     }
     report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::ModeAndNormalGeometry));
     if (m_state.FileLoaded)
