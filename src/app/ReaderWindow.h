@@ -44,6 +44,9 @@ public:
     // The same saving without closing anything: the session manager asks for
     // it before a logout that may still be cancelled.
     void saveForLater();
+    // A later start's book: the open one is saved and closed, as choosing
+    // from the list does, and the window comes to the front.
+    void openHandedBook(const QString& path);
     // Errors go to the terminal only, for a shutdown nobody sits in front of.
     void reportUnattended() { m_unattended = true; }
 

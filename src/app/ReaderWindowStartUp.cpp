@@ -9,6 +9,7 @@
 #include "app/ReaderWindow.h"
 #include "base/AtomicFile.h"
 #include "document/Book.h"
+#include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
@@ -121,6 +122,16 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     m_state.PaintLocked = false;
     m_pointerTimer.start();
     repaint();
+}
+
+void ReaderWindow::openHandedBook(const QString& path)
+{
+    if (!path.isEmpty())
+        report(openListedBook(m_state, *this, toU16(path)));
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void ReaderWindow::shutDown()
