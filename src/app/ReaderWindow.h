@@ -13,6 +13,7 @@
 #include "document/ReadingState.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
+#include "settings/WindowPlacement.h"
 #include "settings/WriteFailureNotice.h"
 
 namespace wenlark {
@@ -43,6 +44,9 @@ public:
     // The same saving without closing anything: the session manager asks for
     // it before a logout that may still be cancelled.
     void saveForLater();
+    // A later start's book: the open one is saved and closed, as choosing
+    // from the list does, and the window comes to the front.
+    void openHandedBook(const QString& path);
     // Errors go to the terminal only, for a shutdown nobody sits in front of.
     void reportUnattended() { m_unattended = true; }
 
@@ -51,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +84,12 @@ private:
     void leaveFullScreen();
     void handleResize();
     bool isFrameless() const;
+    // The window manager adds its frame after the window is shown: once the
+    // frame is known, the inside shrinks so that the outer size is the stored one.
+    void fitPendingOuterSize();
+    // The rectangle to store for the normal state, on the window's screen.
+    WindowPlacement normalPlacement() const;
+    ScreenArea availableArea(const QPoint& at) const;
 
     // FIXME: the settings panel is a flag until its widget exists: shown, it
     // stops paging and lets the keys and the wheel step the boxes; hiding it saves.
@@ -96,8 +107,9 @@ private:
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;
     BackgroundCache m_backgrounds;
-    QTimer m_pointerTimer;  // hides the resting pointer
-    QRect m_normalGeometry; // the outer geometry of the last normal state
+    QTimer m_pointerTimer;    // hides the resting pointer
+    QRect m_normalGeometry;   // the outer geometry of the last normal state
+    QSize m_pendingOuterSize; // the restored outer size while the frame is unknown
     bool m_panelShown = false;
     bool m_tooltipsOn = true;
     bool m_resizeHandling = true;

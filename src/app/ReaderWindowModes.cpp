@@ -14,6 +14,44 @@ bool ReaderWindow::isFrameless() const
     return windowFlags() & Qt::FramelessWindowHint;
 }
 
+ScreenArea ReaderWindow::availableArea(const QPoint& at) const
+{
+    QScreen* target = QGuiApplication::screenAt(at);
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return ScreenArea{0, 0, kMinimumWindowWidth, kMinimumWindowHeight};
+    const QRect area = target->availableGeometry();
+    return ScreenArea{area.x(), area.y(), area.width(), area.height()};
+}
+
+WindowPlacement ReaderWindow::normalPlacement() const
+{
+    const QRect frame = frameGeometry();
+    // Until the frame is known the outer size is the one asked for, not the
+    // inside plus a frame of nothing.
+    const QSize outerSize = m_pendingOuterSize.isValid() ? m_pendingOuterSize : frame.size();
+    const WindowPlacement outer{frame.x(), frame.y(), outerSize.width(), outerSize.height(), WindowMode::Normal};
+    const QScreen* current = screen();
+    if (!current)
+        return clampPlacement(outer, availableArea(frame.topLeft()));
+    const QRect area = current->availableGeometry();
+    return clampPlacement(outer, ScreenArea{area.x(), area.y(), area.width(), area.height()});
+}
+
+void ReaderWindow::fitPendingOuterSize()
+{
+    if (!m_pendingOuterSize.isValid() || isFrameless() || windowState() != Qt::WindowNoState || !isVisible())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return; // no frame yet, or no window manager to draw one
+    const QSize inside = m_pendingOuterSize - frame;
+    m_pendingOuterSize = QSize();
+    m_normalGeometry = QRect(frameGeometry().topLeft(), inside);
+    resize(inside);
+}
+
 void ReaderWindow::enterFullScreen()
 {
     if (!m_state.FileLoaded)
@@ -52,10 +90,17 @@ void ReaderWindow::leaveFullScreen()
 void ReaderWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitPendingOuterSize();
     if (m_resizeHandling)
         handleResize();
     else
         m_page.clear(); // the record was laid out for another size
+}
+
+void ReaderWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitPendingOuterSize();
 }
 
 void ReaderWindow::changeEvent(QEvent* event)
@@ -70,9 +115,8 @@ void ReaderWindow::handleResize()
     // The full-screen rectangle is not the window's own place: only a framed
     // window in the normal state records where it is.
     if (!m_state.FullScreen && !isFrameless() && windowState() == Qt::WindowNoState && isVisible()) {
-        const QRect outer = frameGeometry();
-        m_normalGeometry = QRect(outer.topLeft(), size());
-        const WindowPlacement placement{outer.x(), outer.y(), outer.width(), outer.height(), WindowMode::Normal};
+        const WindowPlacement placement = normalPlacement();
+        m_normalGeometry = QRect(frameGeometry().topLeft(), m_pendingOuterSize.isValid() ? m_pendingOuterSize : size());
         report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::Geometry));
     }
     m_state.PaintLocked = false;

@@ -9,6 +9,7 @@
 #include "app/ReaderWindow.h"
 #include "base/AtomicFile.h"
 #include "document/Book.h"
+#include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
@@ -90,7 +91,10 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
         // FIXME: without a book the settings panel should open on the book list.
     }
 
-    const WindowPlacement placement = loadWindowPlacement(m_state.Settings);
+    const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
+    // A hand-edited size may be far beyond the screen: such a window takes
+    // seconds and gigabytes to paint.
+    const WindowPlacement placement = clampPlacement(stored, availableArea(QPoint(stored.x, stored.y)));
     m_resizeHandling = false;
     const QRect outer(placement.x, placement.y, placement.width, placement.height);
     m_state.FullScreen = false;
@@ -98,10 +102,9 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     move(outer.topLeft());
     resize(outer.size());
     show();
-    // The stored size is the outer one: take the frame off once it is known.
-    const QSize frame = frameGeometry().size() - size();
-    resize(outer.size() - frame);
-    m_normalGeometry = QRect(outer.topLeft(), outer.size() - frame);
+    m_normalGeometry = outer;
+    m_pendingOuterSize = outer.size();
+    fitPendingOuterSize();
 
     switch (placement.mode) {
     case WindowMode::FullScreen: {
@@ -119,6 +122,16 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     m_state.PaintLocked = false;
     m_pointerTimer.start();
     repaint();
+}
+
+void ReaderWindow::openHandedBook(const QString& path)
+{
+    if (!path.isEmpty())
+        report(openListedBook(m_state, *this, toU16(path)));
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void ReaderWindow::shutDown()
@@ -143,8 +156,7 @@ void ReaderWindow::saveForLater()
     } else if (windowState() & Qt::WindowMaximized) {
         placement.mode = WindowMode::Maximized;
     } else {
-        const QRect outer = frameGeometry();
-        placement = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height(), WindowMode::Normal};
+        placement = normalPlacement();
     }
     report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::ModeAndNormalGeometry));
     if (m_state.FileLoaded)

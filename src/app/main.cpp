@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/FontMapping.h"
+#include "app/InstanceChannel.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
@@ -16,13 +17,22 @@ int main(int argc, char* argv[])
     const QString book =
         arguments.size() > 1 && !arguments.at(1).isEmpty() ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
 
-    wenlark::ReaderWindow window(QApplication::applicationDirPath() + QLatin1Char('/'));
+    const QString programFolder = QApplication::applicationDirPath() + QLatin1Char('/');
+    wenlark::InstanceChannel channel(programFolder);
+    if (channel.handToRunningWindow(book))
+        return 0;
+
+    wenlark::ReaderWindow window(programFolder);
     if (const wenlark::Status started = window.startUp(); !started.ok()) {
         // The program cannot run without its pictures; nothing but the start count is saved.
         QMessageBox::information(nullptr, wenlark::toQt(wenlark::TitleWithoutBook), wenlark::toQt(started.message()));
         return 0;
     }
     window.showWithBook(book);
+    // Two starts at once may both find nobody listening; the second then reads on its own.
+    channel.listen();
+    QObject::connect(&channel, &wenlark::InstanceChannel::bookHandedOver, &window,
+                     &wenlark::ReaderWindow::openHandedBook);
 
     // A signal closes the window as the user would; a quit from elsewhere runs
     // the same shutdown, once; the session manager's request saves without closing.

@@ -1,8 +1,44 @@
 #include "settings/WindowPlacement.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "settings/WriteSequence.h"
 
 namespace wenlark {
+
+namespace {
+
+// Length of the window along one axis, and where it starts along it.
+struct Span {
+    int start;
+    int length;
+};
+
+Span clampSpan(int start, int length, int screenStart, int screenLength, int minimum)
+{
+    const int available = std::max(screenLength, 0);
+    const int clampedLength = std::min(std::max(length, minimum), available);
+    // 64 bits: the screen's far edge and the stored start can each be near the int range's ends.
+    const std::int64_t lowest = screenStart;
+    const std::int64_t highest = std::int64_t{screenStart} + available - clampedLength;
+    const std::int64_t clampedStart = std::clamp<std::int64_t>(start, lowest, highest);
+    return Span{static_cast<int>(clampedStart), clampedLength};
+}
+
+} // namespace
+
+WindowPlacement clampPlacement(const WindowPlacement& placement, const ScreenArea& screen)
+{
+    WindowPlacement clamped = placement;
+    const Span across = clampSpan(placement.x, placement.width, screen.x, screen.width, kMinimumWindowWidth);
+    const Span down = clampSpan(placement.y, placement.height, screen.y, screen.height, kMinimumWindowHeight);
+    clamped.x = across.start;
+    clamped.width = across.length;
+    clamped.y = down.start;
+    clamped.height = down.length;
+    return clamped;
+}
 
 WindowPlacement loadWindowPlacement(const IniFile& file)
 {

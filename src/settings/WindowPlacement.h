@@ -23,6 +23,23 @@ struct WindowPlacement {
     WindowMode mode = WindowMode::FullScreen;
 };
 
+// A screen's usable area, in the same coordinates as the placement.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The smallest window the page is laid out for, unless the screen is smaller.
+inline constexpr int kMinimumWindowWidth = 800;
+inline constexpr int kMinimumWindowHeight = 600;
+
+// Fits the rectangle inside the screen: at least the minimum size, never
+// larger than the screen, moved so that all of it is on the screen. A
+// hand-edited file may hold any number, so nothing here may overflow.
+WindowPlacement clampPlacement(const WindowPlacement& placement, const ScreenArea& screen);
+
 // Missing keys give the defaults; a mode other than 0..2 is a normal window.
 WindowPlacement loadWindowPlacement(const IniFile& file);
 

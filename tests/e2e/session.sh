@@ -56,6 +56,10 @@ quit_app() {
   if kill -0 "$app_pid" 2>/dev/null; then echo "F did not quit the program"; exit 1; fi
   wait "$app_pid" || { echo "the program exited with an error"; exit 1; }
   app_pid=
+  # Under a window manager xdotool presses on the focused window through XTEST
+  # and dies with the window before the release: F would stay down and
+  # quit the next start at once.
+  xdotool keyup f 2>/dev/null || true
 }
 
 fail() { echo "FAIL: $*"; cat "$app/Wenlark.ini"; exit 1; }

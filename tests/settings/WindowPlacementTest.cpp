@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,53 @@ TEST_F(WindowPlacementTest, ARefusedWriteIsReported)
     const Status status = saveWindowPlacement(file, WindowPlacement{}, PlacementParts::ModeAndNormalGeometry);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), u"Unable to write to " + file.path() + u"\nIs a directory");
+}
+
+TEST(ClampPlacementTest, FitsTheRectangleOnTheScreen)
+{
+    const ScreenArea fullHd{.x = 0, .y = 0, .width = 1920, .height = 1040};
+    const ScreenArea rightOfPrimary{.x = 1920, .y = 30, .width = 1280, .height = 1000};
+    const ScreenArea tiny{.x = 0, .y = 0, .width = 640, .height = 480};
+    // clang-format off
+    struct Case {
+        const char* what;
+        ScreenArea screen;
+        int x, y, width, height;
+        int expectedX, expectedY, expectedWidth, expectedHeight;
+    } cases[] = {
+        {"fits already", fullHd, 100, 80, 900, 700, 100, 80, 900, 700},
+        {"exactly the screen", fullHd, 0, 0, 1920, 1040, 0, 0, 1920, 1040},
+        {"huge size", fullHd, 100, 80, 99999999, 99999999, 0, 0, 1920, 1040},
+        {"largest size", fullHd, 0, 0, INT_MAX, INT_MAX, 0, 0, 1920, 1040},
+        {"too wide only", fullHd, 500, 80, 3000, 700, 0, 80, 1920, 700},
+        {"below the minimum", fullHd, 100, 80, 300, 200, 100, 80, 800, 600},
+        {"negative size", fullHd, 100, 80, -900, -700, 100, 80, 800, 600},
+        {"smallest size", fullHd, 100, 80, INT_MIN, INT_MIN, 100, 80, 800, 600},
+        {"negative position", fullHd, -50, -20, 900, 700, 0, 0, 900, 700},
+        {"smallest position", fullHd, INT_MIN, INT_MIN, 900, 700, 0, 0, 900, 700},
+        {"largest position", fullHd, INT_MAX, INT_MAX, 900, 700, 1020, 340, 900, 700},
+        {"largest everything", fullHd, INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 1920, 1040},
+        {"hanging off the far corner", fullHd, 1500, 900, 900, 700, 1020, 340, 900, 700},
+        {"off screen to the right", fullHd, 5000, 100, 900, 700, 1020, 100, 900, 700},
+        {"on a second screen", rightOfPrimary, 2000, 100, 900, 700, 2000, 100, 900, 700},
+        {"left of a second screen", rightOfPrimary, 100, 0, 900, 700, 1920, 30, 900, 700},
+        {"past a second screen", rightOfPrimary, 3000, 2000, 900, 700, 2300, 330, 900, 700},
+        {"screen below the minimum", tiny, 100, 80, 900, 700, 0, 0, 640, 480},
+        {"small on a tiny screen", tiny, 10, 20, 100, 100, 0, 0, 640, 480},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (WindowMode mode : {WindowMode::Normal, WindowMode::Maximized}) {
+            const WindowPlacement stored{.x = c.x, .y = c.y, .width = c.width, .height = c.height, .mode = mode};
+            const WindowPlacement clamped = clampPlacement(stored, c.screen);
+            EXPECT_EQ(clamped.x, c.expectedX);
+            EXPECT_EQ(clamped.y, c.expectedY);
+            EXPECT_EQ(clamped.width, c.expectedWidth);
+            EXPECT_EQ(clamped.height, c.expectedHeight);
+            EXPECT_EQ(clamped.mode, mode);
+        }
+    }
 }
 
 } // namespace
