@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,15 +49,27 @@ std::string settingsFile()
     return text;
 }
 
+// The same file grown to `books` book sections: 10,000 make about 1 MB.
+std::string settingsFile(int books)
+{
+    std::string text = settingsFile();
+    for (int book = 1000; book < books; ++book) {
+        text += "\r\n[" + bookName(book) + "]\r\nLabels0=" + std::to_string(book * 37 + 1234) + "\r\nSubLabels0=5\r\n";
+        for (int mark = 1; mark <= book % 6; ++mark)
+            text += "Labels" + std::to_string(mark) + "=" + std::to_string(book * 11 + mark * 100) + "\r\n";
+    }
+    return text;
+}
+
 class SettingsFolder {
 public:
-    SettingsFolder()
+    explicit SettingsFolder(int books = 1000)
     {
         std::string pattern = (fs::temp_directory_path() / "wenlark-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         m_folder = pattern;
-        const std::string text = settingsFile();
+        const std::string text = books > 0 ? settingsFile(books) : std::string();
         std::ofstream(m_folder / "Wenlark.ini", std::ios::binary)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
@@ -125,5 +138,67 @@ void BM_IniRead(benchmark::State& state)
     state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
 }
 BENCHMARK(BM_IniRead)->Unit(benchmark::kMicrosecond);
+
+// Start-up: a new settings object, then the keys the window asks for before
+// it shows: list mask, last book, slot, the slot's font and page settings,
+// placement, run count, and the last book's position. Arg: books in the file
+// (0: no settings file yet).
+void BM_IniStartup(benchmark::State& state)
+{
+    const int books = static_cast<int>(state.range(0));
+    SettingsFolder folder(books);
+    const std::u16string lastBook = wenlark::fromUtf8(bookName(std::max(books, 1) / 2));
+    const char16_t* const pageKeys[] = {u"SideSpacing03", u"PageSpace03",   u"TopSpace03",
+                                        u"WordSpacing03", u"LineSpacing03", u"PageNumbShow03",
+                                        u"AutoLab03",     u"Brightness03",  u"PicTile03"};
+    const char16_t* const fontKeys[] = {u"Name03", u"Size03", u"Engine03", u"LowContrast03"};
+    const char16_t* const placementKeys[] = {u"X", u"Y", u"W", u"H", u"S"};
+    int sum = 0;
+    for (auto _ : state) {
+        const wenlark::IniFile ini(folder.iniPath());
+        sum += ini.readString(u"FileList", u"Mask", u"*.txt").size();
+        sum += ini.readString(u"Save", u"LastFile", u"").size();
+        sum += ini.readInteger(u"Style", u"use", 1);
+        for (int pass = 0; pass < 2; ++pass) { // the controls' handlers read the slot again
+            for (const char16_t* key : fontKeys)
+                sum += ini.readString(u"Font", key, u"").size();
+            for (const char16_t* key : pageKeys)
+                sum += ini.readInteger(u"Page", key, 0);
+        }
+        for (const char16_t* key : placementKeys)
+            sum += ini.readInteger(u"Wind", key, 0);
+        sum += ini.readInteger(u"Regist", u"RunCount", 0);
+        for (const char16_t* key : {u"Labels0", u"SubLabels0", u"Labels1", u"Labels2", u"Labels3"})
+            sum += ini.readInteger(lastBook, key, 0);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["fileBytes"] = books > 0 ? static_cast<double>(folder.fileSize()) : 0.0;
+}
+BENCHMARK(BM_IniStartup)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniStartup)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A page turn in a large file: the reading position written with the
+// settings object of a session that has read the file before.
+void BM_IniPageTurn(benchmark::State& state)
+{
+    const int books = static_cast<int>(state.range(0));
+    SettingsFolder folder(books);
+    wenlark::IniFile ini(folder.iniPath());
+    const std::u16string section = wenlark::fromUtf8(bookName(books / 2));
+    benchmark::DoNotOptimize(ini.readInteger(section, u"Labels0", -1));
+    int turn = 0;
+    for (auto _ : state) {
+        const int step = turn++ & 1;
+        const wenlark::IniEdit edits[] = {wenlark::IniEdit::integer(section, u"Labels0", 20000 + step),
+                                          wenlark::IniEdit::integer(section, u"SubLabels0", 300 + step)};
+        if (!ini.apply(edits).ok())
+            state.SkipWithError("write refused");
+    }
+    if (ini.readInteger(section, u"SubLabels0", -1) != 300 + ((turn - 1) & 1))
+        state.SkipWithError("the last write did not land");
+    state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
+}
+BENCHMARK(BM_IniPageTurn)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniPageTurn)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

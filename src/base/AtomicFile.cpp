@@ -216,8 +216,10 @@ Status AtomicFileWriter::append(std::string_view bytes)
     return Status::success();
 }
 
-Status AtomicFileWriter::commit()
+Status AtomicFileWriter::commit(std::optional<struct stat>* written)
 {
+    if (written)
+        written->reset();
     if (m_failure)
         return *m_failure;
     if (m_fd < 0)
@@ -225,6 +227,8 @@ Status AtomicFileWriter::commit()
     // On disk before it takes the target's name, so not even a crash leaves a cut file.
     if (::fsync(m_fd) != 0)
         return fail(errno);
+    struct stat own {};
+    const bool ownKnown = written && ::fstat(m_fd, &own) == 0;
     const int fd = std::exchange(m_fd, -1);
     // A delayed write error shows up here.
     if (::close(fd) != 0)
@@ -235,17 +239,27 @@ Status AtomicFileWriter::commit()
     m_temporary.clear();
     if (const int error = syncFolder(m_folder))
         return fail(error);
+    // The rename changed the file's ctime, so the target is looked at again;
+    // it is ours only if it is still the very file written.
+    struct stat now {};
+    if (ownKnown && ::stat(m_nativeTarget.c_str(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino &&
+        now.st_size == own.st_size && now.st_mtim.tv_sec == own.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == own.st_mtim.tv_nsec)
+        *written = now;
     return Status::success();
 }
 
-Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode)
+Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode,
+                             std::optional<struct stat>* written)
 {
+    if (written)
+        written->reset();
     AtomicFileWriter writer(target);
     if (Status opened = writer.open(mode); !opened.ok())
         return opened;
     if (Status written = writer.append(bytes); !written.ok())
         return written;
-    return writer.commit();
+    return writer.commit(written);
 }
 
 int removeAbandonedTemporaryFiles(const std::u16string& folder)

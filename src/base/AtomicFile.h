@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "base/Status.h"
@@ -33,8 +34,10 @@ public:
     // Writes the bytes at the end of the temporary file.
     Status append(std::string_view bytes);
     // Puts the file on disk under the target's name. After a failure of any
-    // step, every later call gives that failure again.
-    Status commit();
+    // step, every later call gives that failure again. `written`, when given,
+    // receives the status of the file at the target after the rename, or
+    // nothing when another writer's file stands there already.
+    Status commit(std::optional<struct stat>* written = nullptr);
 
 private:
     Status fail(int error);
@@ -52,7 +55,8 @@ private:
 // replaced, with its temporary file in that file's folder.
 
 // Replaces `target` with `bytes` through an AtomicFileWriter.
-Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode = {});
+Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode = {},
+                             std::optional<struct stat>* written = nullptr);
 
 // Removes the temporary files in `folder` ("" is the working folder) left by
 // writers that died before their rename: those whose process no longer

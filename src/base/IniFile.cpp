@@ -11,12 +11,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unicode/utf16.h>
@@ -37,34 +39,56 @@ constexpr size_t kMaxValueLength = 2047;
 // [SECTION] Reading a value
 //-----------------------------------------------------------------------------
 
-// The first key of the first section of that name, as the raw text after "=".
-std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section, const NameMatcher& key)
+} // namespace
+
+// The file's text in UTF-8, as a read converts it, and what tells whether the
+// file still holds it.
+struct ini::Snapshot {
+    FileIdentity identity;
+    mode_t mode = 0;
+    std::string text;
+    mutable std::unique_ptr<SectionIndex> index; // built by the first lookup
+};
+
+namespace {
+
+struct CurrentText {
+    LoadResult result = LoadResult::Missing;
+    int error = 0;
+    std::shared_ptr<const Snapshot> snapshot; // of a loaded file
+};
+
+// The file as it is now. The kept text serves while a stat shows the same
+// identity; otherwise the file is read and converted again and kept.
+CurrentText currentText(const std::u16string& path, std::shared_ptr<const Snapshot>& kept)
 {
-    LineCursor cursor(text);
-    Line line;
-    bool inSection = false;
-    while (cursor.next(line)) {
-        const ParsedLine parsed = parseLine(text.substr(line.start, line.end - line.start));
-        if (parsed.kind == LineKind::Section) {
-            if (inSection)
-                return std::nullopt; // only the first section of a name counts
-            inSection = section.matches(parsed.name);
-        } else if (inSection && parsed.kind == LineKind::Key && key.matches(parsed.name)) {
-            return parsed.value;
-        }
-    }
-    return std::nullopt;
+    const std::string nativePath = toUtf8(path);
+    struct stat info {};
+    if (kept && nativePath.find('\0') == std::string::npos && ::stat(nativePath.c_str(), &info) == 0 &&
+        FileIdentity::of(info) == kept->identity)
+        return {LoadResult::Loaded, 0, kept};
+    kept.reset();
+    auto fresh = std::make_shared<Snapshot>();
+    const LoadedFile file = loadFile(nativePath, fresh->text);
+    if (file.result != LoadResult::Loaded)
+        return {file.result, file.error, nullptr};
+    convertToUtf8(fresh->text);
+    fresh->identity = file.identity;
+    fresh->mode = file.mode;
+    kept = std::move(fresh);
+    return {LoadResult::Loaded, 0, kept};
 }
 
-std::optional<std::u16string> readValue(const std::u16string& path, std::u16string_view section,
-                                        std::u16string_view key)
+std::optional<std::u16string> readValue(const std::u16string& path, std::shared_ptr<const Snapshot>& kept,
+                                        std::u16string_view section, std::u16string_view key)
 {
-    ScratchBuffer buffer(fileBuffer());
-    std::string& text = buffer.get();
-    if (loadFile(toUtf8(path), text).result != LoadResult::Loaded)
+    const CurrentText current = currentText(path, kept);
+    if (current.result != LoadResult::Loaded)
         return std::nullopt;
-    convertToUtf8(text);
-    const std::optional<std::string_view> raw = findValue(text, NameMatcher(section), NameMatcher(key));
+    const Snapshot& file = *current.snapshot;
+    if (!file.index)
+        file.index = std::make_unique<SectionIndex>(file.text);
+    const std::optional<std::string_view> raw = file.index->findValue(NameMatcher(section), NameMatcher(key));
     if (!raw)
         return std::nullopt;
 
@@ -179,7 +203,8 @@ bool editText(const std::string& text, const IniEdit& edit, std::string& out)
 // Every write goes through here: read the file as it is now, apply the edits
 // in order, replace the file once. The edits are checked first, so a refused
 // batch writes nothing.
-Status editFile(const std::u16string& path, std::span<const IniEdit> edits, std::uint64_t& storedWrites)
+Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kept, std::span<const IniEdit> edits,
+                std::uint64_t& storedWrites)
 {
     if (path.empty())
         return Status::failure(unableToWriteMessage(path));
@@ -191,9 +216,7 @@ Status editFile(const std::u16string& path, std::span<const IniEdit> edits, std:
         return Status::success();
 
     const std::string nativePath = toUtf8(path);
-    ScratchBuffer fileScratch(fileBuffer());
-    std::string& text = fileScratch.get();
-    const LoadedFile file = loadFile(nativePath, text);
+    const CurrentText file = currentText(path, kept);
     if (file.result == LoadResult::Refused)
         return Status::failure(unableToWriteMessage(path, file.error), file.error);
     // The rename would replace a read-only file as well; honour its mode.
@@ -201,7 +224,10 @@ Status editFile(const std::u16string& path, std::span<const IniEdit> edits, std:
         const int error = errno;
         return Status::failure(unableToWriteMessage(path, error), error);
     }
-    convertToUtf8(text);
+    ScratchBuffer fileScratch(fileBuffer());
+    std::string& text = fileScratch.get();
+    if (file.snapshot)
+        text.assign(file.snapshot->text);
 
     ScratchBuffer outScratch(outputBuffer());
     std::string& out = outScratch.get();
@@ -215,11 +241,23 @@ Status editFile(const std::u16string& path, std::span<const IniEdit> edits, std:
     if (!changed)
         return Status::success();
 
-    const std::optional<mode_t> keepMode =
-        file.result == LoadResult::Loaded ? std::optional<mode_t>(file.mode) : std::nullopt;
-    Status stored = storeFile(path, text, keepMode);
-    if (stored.ok())
-        ++storedWrites;
+    const std::optional<mode_t> keepMode = file.snapshot ? std::optional<mode_t>(file.snapshot->mode) : std::nullopt;
+    std::optional<struct stat> written;
+    Status stored = storeFile(path, text, keepMode, written);
+    if (!stored.ok())
+        return stored;
+    ++storedWrites;
+    kept.reset();
+    if (written) {
+        // Kept as a read of the file would convert it: the mark storeFile may
+        // have added goes again.
+        auto fresh = std::make_shared<Snapshot>();
+        fresh->text = text;
+        convertToUtf8(fresh->text);
+        fresh->identity = FileIdentity::of(*written);
+        fresh->mode = written->st_mode & 07777;
+        kept = std::move(fresh);
+    }
     return stored;
 }
 
@@ -298,13 +336,13 @@ IniFile::IniFile(std::u16string path) : m_path(std::move(path)) {}
 std::u16string IniFile::readString(std::u16string_view section, std::u16string_view key,
                                    std::u16string_view defaultValue) const
 {
-    std::optional<std::u16string> value = readValue(m_path, section, key);
+    std::optional<std::u16string> value = readValue(m_path, m_snapshot, section, key);
     return value ? std::move(*value) : std::u16string(defaultValue);
 }
 
 int IniFile::readInteger(std::u16string_view section, std::u16string_view key, int defaultValue) const
 {
-    const std::optional<std::u16string> value = readValue(m_path, section, key);
+    const std::optional<std::u16string> value = readValue(m_path, m_snapshot, section, key);
     return value ? parseIniInteger(*value, defaultValue) : defaultValue;
 }
 
@@ -336,7 +374,7 @@ IniEdit IniEdit::removal(std::u16string_view section, std::u16string_view key)
 
 Status IniFile::apply(std::span<const IniEdit> edits)
 {
-    return editFile(m_path, edits, m_storedWrites);
+    return editFile(m_path, m_snapshot, edits, m_storedWrites);
 }
 
 Status IniFile::writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value)

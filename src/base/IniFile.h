@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +9,10 @@
 #include "base/Status.h"
 
 namespace wenlark {
+
+namespace ini {
+struct Snapshot;
+}
 
 // One change to the settings file: a value written or a key deleted.
 struct IniEdit {
@@ -26,9 +31,12 @@ struct IniEdit {
 
 // The settings file in the Windows profile format: "[Section]" lines open
 // sections, "Key=Value" lines hold values. Sections and keys match without
-// regard to case. Nothing is cached: every read opens the file and every
-// write replaces it (through a temporary file renamed over it, so a crash or
-// a full disk never leaves a cut file). Files are written in UTF-8; reading
+// regard to case. Every read sees the file as it is now and every write
+// replaces it (through a temporary file renamed over it, so a crash or a full
+// disk never leaves a cut file). The text this object last read or wrote is
+// kept and used again while the file's identity (IniStorage.h) shows it
+// unchanged, so reading costs a stat and a lookup. An object serves one
+// thread at a time. Files are written in UTF-8; reading
 // decides the encoding as for a book (TextEncoding.h), so a file with a UTF-16
 // mark is read as UTF-16 and one that is not UTF-8 as CP936.
 class IniFile {
@@ -68,6 +76,8 @@ public:
 private:
     std::u16string m_path;
     std::uint64_t m_storedWrites = 0;
+    // The text as last read or written, or nothing; copies share it.
+    mutable std::shared_ptr<const ini::Snapshot> m_snapshot;
 };
 
 // The integer rule of the settings file, exposed for the tests and for

@@ -32,6 +32,18 @@ void makeWellFormed(std::string& bytes)
 
 } // namespace
 
+FileIdentity FileIdentity::of(const struct stat& info)
+{
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
 ScratchBuffer::~ScratchBuffer()
 {
     if (m_buffer.capacity() > kKeptCapacity)
@@ -78,6 +90,7 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
     if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes)
         return refuse(EFBIG);
     file.mode = info.st_mode & 07777;
+    file.identity = FileIdentity::of(info);
     // One byte to spare lets the read see the end without growing the buffer.
     bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
@@ -125,13 +138,14 @@ void convertToUtf8(std::string& bytes)
     }
 }
 
-Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode)
+Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode,
+                 std::optional<struct stat>& stored)
 {
     // A NUL can hide every non-ASCII byte after it from the encoding test,
     // which would then read the file as CP936; the mark keeps it UTF-8.
     if (bytes.find('\0') != std::string::npos && detectTextEncoding(bytes) == TextEncoding::Cp936 && !isAscii(bytes))
         bytes.insert(0, markOf(TextEncoding::Utf8WithMark));
-    if (Status replaced = replaceFileAtomically(path, bytes, keepMode); !replaced.ok())
+    if (Status replaced = replaceFileAtomically(path, bytes, keepMode, &stored); !replaced.ok())
         return Status::failure(unableToWriteMessage(path, replaced.systemError()), replaced.systemError());
     return Status::success();
 }

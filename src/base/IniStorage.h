@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "base/Status.h"
@@ -35,12 +36,30 @@ private:
 std::string& fileBuffer();
 std::string& outputBuffer();
 
+// One version of a file as the system tells it apart: which file, and when
+// and how it last changed. Renaming another file over it changes the inode;
+// writing into it changes the size or the times. Two writes of the same
+// size within one timestamp granule cannot be told apart, which on file
+// systems with nanosecond times (ext4, xfs, btrfs, tmpfs) takes another
+// writer finishing within the same clock tick as ours.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(const struct stat& info);
+    bool operator==(const FileIdentity& other) const;
+};
+
 enum class LoadResult { Loaded, Missing, Refused };
 
 struct LoadedFile {
     LoadResult result = LoadResult::Missing;
-    mode_t mode = 0; // of a loaded file
-    int error = 0;   // the errno of a refusal
+    mode_t mode = 0;       // of a loaded file
+    int error = 0;         // the errno of a refusal
+    FileIdentity identity; // of a loaded file, taken before its bytes were read
 };
 
 // Reads the whole file into `bytes`. "Missing" only when nothing is there: a
@@ -56,7 +75,9 @@ void convertToUtf8(std::string& bytes);
 // Replaces the file with `bytes` (UTF-8) through a temporary file renamed over
 // it; a replaced file keeps its mode. Text whose non-ASCII bytes all follow a
 // NUL gets the UTF-8 mark, so that it reads back as UTF-8. Any failure gives
-// "Unable to write to <path>" and the system's reason.
-Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode);
+// "Unable to write to <path>" and the system's reason. `stored` receives the
+// status of the file written, or nothing when it cannot be known.
+Status storeFile(const std::u16string& path, std::string& bytes, std::optional<mode_t> keepMode,
+                 std::optional<struct stat>& stored);
 
 } // namespace wenlark::ini

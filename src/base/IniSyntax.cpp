@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include "base/Utf.h"
 
@@ -50,6 +51,41 @@ bool endsEveryLineWithCrLf(std::string_view text)
     return mismatch == 0;
 }
 
+std::optional<std::u16string> foldedUnits(std::u16string_view units)
+{
+    // Folding grows a unit to at most three (U+0390 and kin).
+    std::u16string out(units.size() * 3 + 1, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                         reinterpret_cast<const UChar*>(units.data()),
+                                         static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+// What ICU's full case folding makes of UTF-8 as matches() converts it:
+// invalid bytes become U+FFFD. Nothing when ICU fails, as matches() fails.
+std::optional<std::u16string> foldedUtf8(std::string_view name)
+{
+    if (isAscii(name)) {
+        std::u16string out(name.size(), u'\0');
+        for (std::size_t i = 0; i < name.size(); ++i)
+            out[i] = static_cast<char16_t>(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + ('a' - 'A') : name[i]);
+        return out;
+    }
+    std::u16string units(name.size(), u'\0'); // a byte gives at most one unit
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
+                         name.data(), static_cast<int32_t>(name.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    units.resize(static_cast<std::size_t>(length));
+    return foldedUnits(units);
+}
+
 } // namespace
 
 NameMatcher::NameMatcher(std::u16string_view name)
@@ -88,6 +124,20 @@ bool NameMatcher::matches(std::string_view candidate) const
     return U_SUCCESS(status) && order == 0;
 }
 
+std::optional<std::u16string> NameMatcher::folded() const
+{
+    // With half a pair, the UTF-8 form (matched byte for byte) is not the name.
+    for (std::size_t i = 0; i < m_name.size(); ++i) {
+        if (U16_IS_LEAD(m_name[i]) && i + 1 < m_name.size() && U16_IS_TRAIL(m_name[i + 1]))
+            ++i;
+        else if (U16_IS_SURROGATE(m_name[i]))
+            return std::nullopt;
+    }
+    if (m_ascii)
+        return foldedUtf8(m_utf8);
+    return foldedUnits(m_name);
+}
+
 ParsedLine parseLine(std::string_view line)
 {
     ParsedLine parsed;
@@ -109,6 +159,65 @@ ParsedLine parseLine(std::string_view line)
         parsed.equalsAt = equals;
     }
     return parsed;
+}
+
+std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section, const NameMatcher& key)
+{
+    LineCursor cursor(text);
+    Line line;
+    bool inSection = false;
+    while (cursor.next(line)) {
+        const ParsedLine parsed = parseLine(text.substr(line.start, line.end - line.start));
+        if (parsed.kind == LineKind::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of a name counts
+            inSection = section.matches(parsed.name);
+        } else if (inSection && parsed.kind == LineKind::Key && key.matches(parsed.name)) {
+            return parsed.value;
+        }
+    }
+    return std::nullopt;
+}
+
+SectionIndex::SectionIndex(std::string_view text) : m_text(text)
+{
+    LineCursor cursor(text);
+    Line line;
+    Body* open = nullptr; // the body being measured, when its name came first
+    while (cursor.next(line)) {
+        const ParsedLine parsed = parseLine(text.substr(line.start, line.end - line.start));
+        if (parsed.kind != LineKind::Section)
+            continue;
+        if (open) {
+            open->end = line.start;
+            open = nullptr;
+        }
+        std::optional<std::u16string> name = foldedUtf8(parsed.name);
+        if (!name)
+            continue; // matches() cannot compare it either
+        const auto [at, added] = m_firstByName.try_emplace(std::move(*name), Body{line.next, text.size()});
+        if (added)
+            open = &at->second;
+    }
+}
+
+std::optional<std::string_view> SectionIndex::findValue(const NameMatcher& section, const NameMatcher& key) const
+{
+    const std::optional<std::u16string> name = section.folded();
+    if (!name)
+        return ini::findValue(m_text, section, key);
+    const auto found = m_firstByName.find(*name);
+    if (found == m_firstByName.end())
+        return std::nullopt;
+    const std::string_view body = m_text.substr(found->second.start, found->second.end - found->second.start);
+    LineCursor cursor(body);
+    Line line;
+    while (cursor.next(line)) {
+        const ParsedLine parsed = parseLine(body.substr(line.start, line.end - line.start));
+        if (parsed.kind == LineKind::Key && key.matches(parsed.name))
+            return parsed.value;
+    }
+    return std::nullopt;
 }
 
 bool isWritableEntry(std::u16string_view section, std::u16string_view key, std::u16string_view value)

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // The line syntax of the settings file, worked on as UTF-8 bytes. All of it
 // ("[", "]", "=", blanks, line ends) is ASCII, which never occurs inside a
@@ -37,6 +39,9 @@ public:
 
     const std::string& utf8() const { return m_utf8; }
     bool matches(std::string_view candidate) const;
+    // The name case-folded as matches() compares it; nothing for a name with
+    // half of a surrogate pair, which only matches() can compare.
+    std::optional<std::u16string> folded() const;
 
 private:
     std::u16string_view m_name;
@@ -101,6 +106,31 @@ struct ParsedLine {
 
 // What a line without its line end declares.
 ParsedLine parseLine(std::string_view line);
+
+// The first key of the first section of that name, as the raw text after
+// "=": only the first section of a name counts, and only its first such key.
+std::optional<std::string_view> findValue(std::string_view text, const NameMatcher& section, const NameMatcher& key);
+
+// findValue for a text read many times. Start-up asks for some forty keys in
+// a file with a section per book; comparing every header of it with ICU
+// folding for each key would cost more than reading the file. Here each
+// header is folded once and a name is looked up in a table. The text must
+// outlive the index.
+class SectionIndex {
+public:
+    explicit SectionIndex(std::string_view text);
+
+    std::optional<std::string_view> findValue(const NameMatcher& section, const NameMatcher& key) const;
+
+private:
+    struct Body {
+        std::size_t start = 0; // after the header's line
+        std::size_t end = 0;   // where the next header's line starts
+    };
+
+    std::string_view m_text;
+    std::unordered_map<std::u16string, Body> m_firstByName; // by folded name
+};
 
 // Whether the entry would read back as written: a name or value that would
 // split the line, or a key that would read as another key or as a section,

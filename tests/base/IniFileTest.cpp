@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "base/FileMessages.h"
+#include "base/IniSyntax.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -762,6 +764,178 @@ TEST_F(IniFileBatch, ARefusedBatchWritesNothing)
     EXPECT_EQ(status.message(), failureText()) << "a refused name carries no system reason";
     EXPECT_EQ(readBytes(file()), "[S]\r\nK=1\r\n") << "the edit before the refused one was written";
     EXPECT_EQ(entriesOf(m_dir.path()), std::vector<std::string>{"Wenlark.ini"});
+}
+
+// --- The kept text ------------------------------------------------------------
+
+class IniFileKeptText : public IniFileFixture {
+protected:
+    fs::path other(const char* name) const { return m_dir.path() / name; }
+    static void setTimes(const fs::path& path, const struct stat& from)
+    {
+        const timespec times[] = {from.st_atim, from.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    static struct stat statOf(const fs::path& path)
+    {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info;
+    }
+};
+
+TEST_F(IniFileKeptText, EveryReadSeesAChangeMadeBehindItsBack)
+{
+    struct Case {
+        const char* name;
+        bool linked; // Wenlark.ini is a link to a.ini
+        std::function<void()> change;
+        const char16_t* expected;
+    };
+    const std::string changed = "[S]\r\nK=2\r\n"; // as long as the first
+    // clang-format off
+    const std::vector<Case> cases = {
+        {.name = "rewritten in place, same size, other mtime", .linked = false, .change = [&] {
+             const struct stat before = statOf(file());
+             writeBytes(file(), changed);
+             struct stat moved = before;
+             moved.st_mtim.tv_sec -= 100;
+             setTimes(file(), moved);
+             ASSERT_EQ(statOf(file()).st_ino, before.st_ino);
+         }, .expected = u"2"},
+        {.name = "rewritten in place, same size, mtime put back", .linked = false, .change = [&] {
+             const struct stat before = statOf(file());
+             writeBytes(file(), changed);
+             setTimes(file(), before); // only the ctime tells
+         }, .expected = u"2"},
+        {.name = "replaced by rename, same size and times", .linked = false, .change = [&] {
+             const struct stat before = statOf(file());
+             writeBytes(other("new.ini"), changed);
+             setTimes(other("new.ini"), before);
+             fs::rename(other("new.ini"), file());
+         }, .expected = u"2"},
+        {.name = "grown in place", .linked = false, .change = [&] {
+             writeBytes(file(), "[S]\r\nK=33\r\n");
+         }, .expected = u"33"},
+        {.name = "deleted", .linked = false, .change = [&] { fs::remove(file()); }, .expected = kMissing},
+        {.name = "link retargeted to a file of the same size and times", .linked = true, .change = [&] {
+             writeBytes(other("b.ini"), changed);
+             setTimes(other("b.ini"), statOf(other("a.ini")));
+             fs::remove(file());
+             fs::create_symlink("b.ini", file());
+         }, .expected = u"2"},
+        {.name = "linked file rewritten in place", .linked = true, .change = [&] {
+             writeBytes(other("a.ini"), "[S]\r\nK=44\r\n");
+         }, .expected = u"44"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (const bool afterWrite : {false, true}) {
+            std::error_code ignored;
+            fs::remove(file(), ignored);
+            fs::remove(other("b.ini"), ignored);
+            writeBytes(c.linked ? other("a.ini") : file(), afterWrite ? "[S]\r\nK=0\r\n" : "[S]\r\nK=1\r\n");
+            if (c.linked)
+                fs::create_symlink("a.ini", file());
+            IniFile settings = ini();
+            if (afterWrite) {
+                // The text kept is then the one written, not one read.
+                ASSERT_TRUE(settings.writeInteger(u"S", u"K", 1).ok()) << c.name;
+            }
+            ASSERT_EQ(settings.readString(u"S", u"K", kMissing), u"1") << c.name << ", after write " << afterWrite;
+            c.change();
+            EXPECT_EQ(settings.readString(u"S", u"K", kMissing), c.expected)
+                << c.name << ", after write " << afterWrite;
+            // A write starts from the changed file, not from the kept text.
+            ASSERT_TRUE(settings.writeInteger(u"T", u"L", 5).ok()) << c.name;
+            EXPECT_EQ(settings.readString(u"S", u"K", kMissing), c.expected) << c.name << ": lost by the write";
+            EXPECT_EQ(settings.readInteger(u"T", u"L", kDefault), 5) << c.name;
+            EXPECT_EQ(IniFile(fromPath(file())).readString(u"S", u"K", kMissing), c.expected) << c.name;
+        }
+    }
+}
+
+TEST_F(IniFileKeptText, AWriteReadsBackAsAFreshReadWould)
+{
+    // Texts whose written form differs from what a read makes of it.
+    // clang-format off
+    const std::vector<std::string> files = {
+        "",
+        "[S]\nK=1\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nK=1\r\n",      // a second mark stays in the text
+        "[S]\r\nA=x\0y\r\n"s,                          // NUL: the write adds a mark
+        "[\xD6\xD0.txt]\r\nLabels0=3\r\n",             // CP936
+        utf16Bytes(u"[S]\r\nK=1\r\n", false),
+    };
+    // clang-format on
+    const std::u16string values[] = {u"1", u"\u4E2D", u"x y", u""};
+    for (size_t f = 0; f < files.size(); ++f) {
+        for (const std::u16string& value : values) {
+            writeBytes(file(), files[f]);
+            IniFile settings = ini();
+            ASSERT_TRUE(settings.writeString(u"\u4E2D.txt", u"Labels0", value).ok());
+            ASSERT_TRUE(settings.writeString(u"S", u"K", value).ok());
+            const IniFile fresh = ini();
+            for (const char16_t* section : {u"S", u"\u4E2D.TXT", u"\u4E2D.txt", u"T"}) {
+                for (const char16_t* key : {u"K", u"A", u"Labels0", u"labels0"}) {
+                    EXPECT_EQ(settings.readString(section, key, kMissing), fresh.readString(section, key, kMissing))
+                        << "file " << f << ", [" << toUtf8(section) << "] " << toUtf8(key);
+                }
+            }
+            EXPECT_EQ(settings.readString(u"s", u"k", kMissing), value) << "file " << f;
+        }
+    }
+}
+
+TEST(IniSectionIndex, FindsWhatTheLineScanFinds)
+{
+    // Names that fold to each other only under full case folding, ill-formed
+    // ones, and blanks around them.
+    const std::vector<std::string> names = {"S",
+                                            "s",
+                                            "SS",
+                                            "\xC3\x9F",
+                                            "\xE1\xBA\x9E",
+                                            "K",
+                                            "\xE2\x84\xAA",
+                                            "\xC3\x89.txt",
+                                            "\xC3\xA9.TXT",
+                                            "\xE4\xB8\xAD",
+                                            " S ",
+                                            "",
+                                            "\xFF",
+                                            "a]b",
+                                            "\xCE\x90"};
+    const std::u16string asked[] = {u"S",      u"ss",         u"\u00DF",     u"\u1E9E", u"k",
+                                    u"\u212A", u"\u00E9.txt", u"\u00C9.TXT", u"\u4E2D", u" s ",
+                                    u"",       u"\uFFFD",     u"\xD800",     u"a]b",    u"\u03B9\u0308\u0301"};
+    std::mt19937 random(20261215);
+    const auto pick = [&random](const auto& list) -> const auto&
+    {
+        return list[random() % std::size(list)];
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int lines = static_cast<int>(random() % 40);
+        for (int i = 0; i < lines; ++i) {
+            switch (random() % 5) {
+            case 0: text += "[" + pick(names) + "]"; break;
+            case 1: text += " [ " + pick(names) + " ] "; break;
+            case 2: text += "junk"; break;
+            default: text += pick(names) + "=" + std::to_string(i); break;
+            }
+            text += pick(std::vector<std::string>{"\r\n", "\n", "\r"});
+        }
+        const ini::SectionIndex index(text);
+        for (const std::u16string& section : asked) {
+            for (const std::u16string& key : asked) {
+                const ini::NameMatcher s(section);
+                const ini::NameMatcher k(key);
+                EXPECT_EQ(index.findValue(s, k), ini::findValue(text, s, k))
+                    << "round " << round << ", [" << toUtf8(section) << "] " << toUtf8(key);
+            }
+        }
+    }
 }
 
 } // namespace
