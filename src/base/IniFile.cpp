@@ -26,6 +26,7 @@
 #include "base/FileMessages.h"
 #include "base/IniStorage.h"
 #include "base/IniSyntax.h"
+#include "base/TextEncoding.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -249,11 +250,15 @@ Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kep
     ++storedWrites;
     kept.reset();
     if (written) {
-        // Kept as a read of the file would convert it: the mark storeFile may
-        // have added goes again.
+        // Kept as a read of the file would convert it. The text is kept in
+        // well-formed UTF-8 and the edits add only that, so a read gives the
+        // bytes back as they are but for a leading mark (one storeFile may
+        // have added, or one the text began with): no second pass over the
+        // file at every page turn.
         auto fresh = std::make_shared<Snapshot>();
-        fresh->text = text;
-        convertToUtf8(fresh->text);
+        fresh->text = std::move(text);
+        if (fresh->text.starts_with(markOf(TextEncoding::Utf8WithMark)))
+            fresh->text.erase(0, markOf(TextEncoding::Utf8WithMark).size());
         fresh->identity = FileIdentity::of(*written);
         fresh->mode = written->st_mode & 07777;
         kept = std::move(fresh);
