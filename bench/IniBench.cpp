@@ -105,26 +105,6 @@ void BM_IniWrite(benchmark::State& state)
 }
 BENCHMARK(BM_IniWrite)->Unit(benchmark::kMicrosecond);
 
-// A page turn as it is stored now: the line and the character in one write.
-void BM_IniWriteReadingPosition(benchmark::State& state)
-{
-    SettingsFolder folder;
-    wenlark::IniFile ini(folder.iniPath());
-    const std::u16string section = wenlark::fromUtf8(bookName(501));
-    int turn = 0;
-    for (auto _ : state) {
-        const int step = turn++ & 1;
-        const wenlark::IniEdit edits[] = {wenlark::IniEdit::integer(section, u"Labels0", 20000 + step),
-                                          wenlark::IniEdit::integer(section, u"SubLabels0", 300 + step)};
-        if (!ini.apply(edits).ok())
-            state.SkipWithError("write refused");
-    }
-    if (ini.readInteger(section, u"SubLabels0", -1) != 300 + ((turn - 1) & 1))
-        state.SkipWithError("the last write did not land");
-    state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
-}
-BENCHMARK(BM_IniWriteReadingPosition)->Unit(benchmark::kMicrosecond);
-
 // A book opened from the list: one position read from the same file.
 void BM_IniRead(benchmark::State& state)
 {
@@ -177,8 +157,8 @@ void BM_IniStartup(benchmark::State& state)
 BENCHMARK(BM_IniStartup)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniStartup)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A page turn in a large file: the reading position written with the
-// settings object of a session that has read the file before.
+// A page turn: the line and the character written in one replacement, by the
+// settings object of a session that has read the file before. Arg: books.
 void BM_IniPageTurn(benchmark::State& state)
 {
     const int books = static_cast<int>(state.range(0));
@@ -198,7 +178,7 @@ void BM_IniPageTurn(benchmark::State& state)
         state.SkipWithError("the last write did not land");
     state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
 }
-BENCHMARK(BM_IniPageTurn)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniPageTurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniPageTurn)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
