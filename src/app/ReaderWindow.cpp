@@ -12,6 +12,7 @@
 
 #include "app/QtConversions.h"
 #include "app/RestingPointer.h"
+#include "app/panel/SettingsPanel.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
@@ -29,6 +30,7 @@ ReaderWindow::ReaderWindow(const QString& appDir) : m_writeFailures(toU16(appDir
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pointerTimer.setInterval(kPointerDelayAtStart);
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
+    buildPanel();
     qApp->installEventFilter(this);
 }
 
@@ -43,7 +45,7 @@ WindowMetrics ReaderWindow::windowMetrics() const
     metrics.clientWidth = width();
     metrics.clientHeight = height();
     metrics.windowTop = frameGeometry().top();
-    metrics.panelVisible = m_panelShown;
+    metrics.panelVisible = panelShown();
     return metrics;
 }
 
@@ -67,6 +69,7 @@ void ReaderWindow::repaint()
     if (!m_state.PaintLocked)
         report(paintPage(m_state, m_panel, m_page, windowMetrics()));
     update();
+    panelFollowsBackground();
 }
 
 void ReaderWindow::showBookmarkBar()
@@ -85,10 +88,10 @@ Status ReaderWindow::saveAllSettings()
     return saveSettings(m_state, m_panel);
 }
 
-void ReaderWindow::showBookList(const std::u16string&, std::u16string_view mask)
+void ReaderWindow::showBookList(const std::u16string& folder, std::u16string_view mask)
 {
-    // FIXME: the book list arrives with the settings panel; its mask is kept meanwhile.
     m_panel.setText(PanelControl::FileListBox1, std::u16string(mask));
+    m_settingsPanel->readBookList(folder, mask);
 }
 
 void ReaderWindow::report(const Status& status)

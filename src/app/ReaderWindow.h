@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <QWidget>
 
@@ -9,19 +10,26 @@
 #include "app/GlyphCache.h"
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
+#include "app/panel/PanelHost.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
 #include "settings/WindowPlacement.h"
 #include "settings/WriteFailureNotice.h"
+#include "style/FontChoice.h"
+
+class QToolButton;
 
 namespace wenlark {
+
+class SettingsPanel;
+class SideZone;
 
 // The reading window. It owns the reading state and the panel's live values,
 // and each of its handlers hands the event to the module that owns the
 // operation.
-class ReaderWindow : public QWidget, private DocumentHost {
+class ReaderWindow : public QWidget, private DocumentHost, private PanelHost {
     Q_OBJECT
 
 public:
@@ -36,6 +44,9 @@ public:
     void showWithBook(const QString& bookArgument);
 
     const ReadingState& readingState() const { return m_state; }
+    bool panelShown() const;
+    // Shows the settings panel when it is hidden, hides it when it is shown.
+    void togglePanel();
 
     // Saves the settings, the window's place and the open book's position,
     // and closes the book; runs once, whichever of a close, a signal or the
@@ -91,9 +102,25 @@ private:
     WindowPlacement normalPlacement() const;
     ScreenArea availableArea(const QPoint& at) const;
 
-    // FIXME: the settings panel is a flag until its widget exists: shown, it
-    // stops paging and lets the keys and the wheel step the boxes; hiding it saves.
-    void togglePanel();
+    // PanelHost
+    ReadingState& mutableReadingState() override { return m_state; }
+    PanelState& panelState() override { return m_panel; }
+    void openChosenBook(const std::u16string& path) override;
+    void chooseBackgroundPicture(const std::u16string& path) override;
+    void selectStyle(int slot) override;
+    void chooseFont() override;
+    void reportStatus(const Status& status) override { report(status); }
+
+    void buildPanel();
+    void showPanel();
+    void hidePanel();
+    // The panel in the middle of the window, its close button at its top-right corner.
+    void centrePanel();
+    // The side zones' tops and heights for the window's mode and size.
+    void placeSideZonesVertically();
+    void setSideZonesLeft(int left);
+    // The panel takes the colours of a newly prepared background.
+    void panelFollowsBackground();
 
     void hideRestingPointer();
     static int localHour();
@@ -110,7 +137,13 @@ private:
     QTimer m_pointerTimer;    // hides the resting pointer
     QRect m_normalGeometry;   // the outer geometry of the last normal state
     QSize m_pendingOuterSize; // the restored outer size while the frame is unknown
-    bool m_panelShown = false;
+    SettingsPanel* m_settingsPanel = nullptr;
+    QToolButton* m_closeButton = nullptr; // BitBtn1
+    SideZone* m_hideShowZone = nullptr;
+    SideZone* m_comeBackZone = nullptr;
+    FontDialogMemory m_fontDialogMemory;
+    std::array<Rgb, 3> m_panelColours{}; // the background, muted and text colours it shows
+    bool m_panelColoured = false;
     bool m_tooltipsOn = true;
     bool m_resizeHandling = true;
     bool m_destroyed = false;

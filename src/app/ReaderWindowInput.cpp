@@ -26,6 +26,12 @@ constexpr int kBarZoneLeave = 4 * PageNumberBand;
 
 bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Switched-off tooltips hold for the panel and the side zones as well.
+    if (event->type() == QEvent::ToolTip && !m_tooltipsOn) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && isAncestorOf(widget))
+            return true;
+    }
     // Qt hands an input event to the window first and then to each widget on
     // its way; only the window's copy is the message itself, seen once.
     if (watched->isWindowType() && filterApplicationInput(event))
@@ -38,7 +44,7 @@ KeyContext ReaderWindow::keyContext() const
     return KeyContext{.ctrlDown = m_state.CtrlDown,
                       .fullScreen = isFrameless(),
                       .fileLoaded = m_state.FileLoaded,
-                      .panelShown = m_panelShown,
+                      .panelShown = panelShown(),
                       .fontSize = m_state.FontSize,
                       .targetHoldsEdit =
                           wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
@@ -55,7 +61,7 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
     if (type == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const bool modifiers = wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-        runAll(commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers, m_panelShown));
+        runAll(commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers, panelShown()));
         return false; // the focused control gets the notch as well
     }
     auto* key = static_cast<QKeyEvent*>(event);
@@ -211,7 +217,7 @@ void ReaderWindow::mouseReleaseEvent(QMouseEvent*)
 
 void ReaderWindow::hideRestingPointer()
 {
-    if (m_panelShown)
+    if (panelShown())
         return; // the timer keeps running
     setCursor(Qt::BlankCursor);
     m_tooltipsOn = false;

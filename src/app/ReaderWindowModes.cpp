@@ -8,6 +8,11 @@
 #include "settings/WindowPlacement.h"
 
 namespace wenlark {
+namespace {
+
+constexpr int kFullScreenZoneLeft = 8 - 64; // an 8-pixel strip of each zone stays inside
+
+} // namespace
 
 bool ReaderWindow::isFrameless() const
 {
@@ -67,6 +72,7 @@ void ReaderWindow::enterFullScreen()
     setWindowState(Qt::WindowNoState);
     setGeometry(screenRect);
     show();
+    setSideZonesLeft(kFullScreenZoneLeft);
     unsetCursor();
     m_pointerTimer.start();
 }
@@ -82,6 +88,8 @@ void ReaderWindow::leaveFullScreen()
     resize(normal.size());
     show();
     m_resizeHandling = true;
+    centrePanel();
+    setSideZonesLeft(0);
     unsetCursor();
     m_pointerTimer.start();
     repaint();
@@ -112,6 +120,7 @@ void ReaderWindow::changeEvent(QEvent* event)
 
 void ReaderWindow::handleResize()
 {
+    centrePanel();
     // The full-screen rectangle is not the window's own place: only a framed
     // window in the normal state records where it is.
     if (!m_state.FullScreen && !isFrameless() && windowState() == Qt::WindowNoState && isVisible()) {
@@ -119,6 +128,7 @@ void ReaderWindow::handleResize()
         m_normalGeometry = QRect(frameGeometry().topLeft(), m_pendingOuterSize.isValid() ? m_pendingOuterSize : size());
         report(saveWindowPlacement(m_state.Settings, placement, PlacementParts::Geometry));
     }
+    placeSideZonesVertically();
     m_state.PaintLocked = false;
     repaint();
 }

@@ -13,6 +13,10 @@
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "settings/BoxHandlers.h"
+#include "settings/LayoutChoices.h"
+#include "style/FontChoice.h"
+#include "app/panel/FileList.h"
+#include "app/panel/SettingsPanel.h"
 #include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
 #include "settings/WindowPlacement.h"
@@ -67,6 +71,8 @@ Status ReaderWindow::startUp()
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
     installBrightnessBox(m_state, m_panel, *this, BrightnessBoxServices{localHour, showError});
     installLayoutBoxes(m_state, m_panel, *this, showError);
+    installLayoutChoices(m_panel, *this);
+    installRenderChoices(m_state, m_panel, *this, localHour, showError);
     loadSettings(m_state, m_panel);
     // The saved slot becomes current by the road of every later switch.
     m_state.RequestedStyle = m_state.StyleIndex;
@@ -86,9 +92,11 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     // A path that is there but is no readable book is reported, never traded
     // for the last book.
     report(openBook(m_state, *this));
-    if (!m_state.FileLoaded) {
+    const bool withoutBook = !m_state.FileLoaded;
+    if (withoutBook) {
         m_state.FilePath.clear();
-        // FIXME: without a book the settings panel should open on the book list.
+        togglePanel();
+        m_settingsPanel->setCurrentIndex(0);
     }
 
     const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
@@ -120,8 +128,12 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     }
     m_resizeHandling = true;
     m_state.PaintLocked = false;
+    centrePanel();
+    placeSideZonesVertically();
     m_pointerTimer.start();
     repaint();
+    if (withoutBook)
+        m_settingsPanel->bookList()->setFocus();
 }
 
 void ReaderWindow::openHandedBook(const QString& path)

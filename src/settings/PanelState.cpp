@@ -26,6 +26,8 @@ void PanelState::setChangeHandler(PanelControl control, ChangeHandler handler)
 
 void PanelState::changed(PanelControl control)
 {
+    if (m_displayUpdate)
+        m_displayUpdate(control);
     // Copied, so a handler may replace handlers while it runs.
     if (ChangeHandler handler = slot(control).handler)
         handler();
@@ -76,8 +78,12 @@ void PanelState::checkEngine(int engine)
                                               : PanelControl::FontEngine1;
     if (slot(chosen).checked)
         return;
-    for (PanelControl other : {PanelControl::FontEngine1, PanelControl::FontEngine2, PanelControl::FontEngine3})
+    for (PanelControl other : {PanelControl::FontEngine1, PanelControl::FontEngine2, PanelControl::FontEngine3}) {
+        const bool wasChecked = slot(other).checked;
         slot(other).checked = other == chosen;
+        if (wasChecked && m_displayUpdate)
+            m_displayUpdate(other);
+    }
     changed(chosen);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace wenlark {
 
@@ -39,6 +40,11 @@ public:
 
     void setChangeHandler(PanelControl control, ChangeHandler handler);
 
+    // Told of every change of a shown value before the control's handler
+    // runs, so that a widget can show it without running the handler again.
+    using DisplayUpdate = std::function<void(PanelControl)>;
+    void setDisplayUpdate(DisplayUpdate update) { m_displayUpdate = std::move(update); }
+
     const std::u16string& text(PanelControl control) const { return slot(control).text; }
     void setText(PanelControl control, const std::u16string& text);
 
@@ -66,6 +72,7 @@ private:
     void changed(PanelControl control);
 
     std::array<Slot, kPanelControlCount> m_slots;
+    DisplayUpdate m_displayUpdate;
 };
 
 } // namespace wenlark

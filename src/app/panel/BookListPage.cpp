@@ -1,0 +1,35 @@
+#include "app/panel/BookListPage.h"
+
+#include <QLabel>
+
+#include "app/panel/FileList.h"
+#include "app/panel/PanelHost.h"
+#include "app/panel/PanelLook.h"
+#include "app/panel/PointerTargets.h"
+
+namespace wenlark {
+
+BookListPage::BookListPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet0", wiring, parent)
+{
+    m_books = placed(new FileList(FileList::Folders::Listed, this), "FileListBox1", QRect(38, 38, 353, 240));
+    m_books->setToolTip(QStringLiteral("单击打开"));
+    m_books->setFont(panelFont(17));
+    QPalette palette = m_books->palette();
+    palette.setColor(QPalette::Text, Qt::white);
+    m_books->setPalette(palette);
+    connect(m_books, &FileList::entryChosen, this,
+            [this](const std::u16string& path) { m_wiring.host.openChosenBook(path); });
+    m_wiring.targets.track(m_books, WheelTarget::FileListBox1, PointerTargets::Focus::Take);
+    m_wiring.targets.trackFocusInto(this, WheelTarget::TabSheet0);
+
+    m_notes = placed(new QLabel(QStringLiteral("注：窗体接受文件拖放"), this), "LabelNotes", QRect(152, 294, 121, 16));
+    m_notes->setWordWrap(true);
+    m_notes->setFont(panelFont(12));
+    m_notes->setAutoFillBackground(true);
+    palette = m_notes->palette();
+    palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    m_notes->setPalette(palette);
+}
+
+} // namespace wenlark

@@ -1,0 +1,27 @@
+#include "app/panel/BoxLabel.h"
+
+#include <QLabel>
+
+#include "app/panel/PanelBindings.h"
+
+namespace wenlark {
+
+QLabel* labelLeftOf(QWidget* box, const QString& caption)
+{
+    constexpr int kGap = 3;
+    auto* label = new QLabel(caption, box->parentWidget());
+    label->setObjectName(box->objectName() + QStringLiteral("Label"));
+    label->setFont(box->parentWidget()->font());
+    const QSize size = label->sizeHint();
+    const QRect place = box->geometry();
+    label->setGeometry(place.left() - kGap - size.width(), place.top() + (place.height() - size.height()) / 2,
+                       size.width(), size.height());
+    return label;
+}
+
+void acceptDigitsOnly(QWidget* box)
+{
+    box->installEventFilter(new DigitKeyFilter(box));
+}
+
+} // namespace wenlark

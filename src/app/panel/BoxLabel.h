@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace wenlark {
+
+// The caption of an edit box, set just left of it on the same parent, its
+// text centred on the box's height; the box's name with "Label" after it.
+QLabel* labelLeftOf(QWidget* box, const QString& caption);
+
+// Keeps only digits, Backspace, Enter and Esc typed into the box.
+void acceptDigitsOnly(QWidget* box);
+
+} // namespace wenlark

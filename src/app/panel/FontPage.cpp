@@ -1,0 +1,64 @@
+#include "app/panel/FontPage.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/panel/BoxLabel.h"
+#include "app/panel/PanelBindings.h"
+#include "app/panel/PanelHost.h"
+#include "app/panel/PanelLook.h"
+#include "app/panel/PointerTargets.h"
+
+namespace wenlark {
+
+FontPage::FontPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet2", wiring, parent)
+{
+    using Focus = PointerTargets::Focus;
+    m_fontButton = placed(new QPushButton(QStringLiteral("字  体"), this), "ButtonFont", QRect(85, 61, 116, 30));
+    QPalette palette = m_fontButton->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 255, 255));
+    m_fontButton->setPalette(palette);
+    m_wiring.bindings.bindHint(PanelControl::ButtonFont, m_fontButton);
+    connect(m_fontButton, &QPushButton::clicked, this, [this] { m_wiring.host.chooseFont(); });
+
+    m_sizeBox = placed(new QLineEdit(this), "LabeledEditFontSize", QRect(288, 64, 57, 24));
+    m_sizeBox->setAlignment(Qt::AlignCenter);
+    m_sizeBox->setToolTip(QStringLiteral("滚轮可调节"));
+    acceptDigitsOnly(m_sizeBox);
+    m_sizeLabel = labelLeftOf(m_sizeBox, QStringLiteral("字号："));
+    m_sizeLabel->setToolTip(QStringLiteral("调节热键是 [　]"));
+    m_wiring.bindings.bindEdit(PanelControl::LabeledEditFontSize, m_sizeBox);
+    m_wiring.targets.track(m_sizeBox, WheelTarget::LabeledEditFontSize, Focus::Take);
+    setFreeAreaBox(m_sizeBox, WheelTarget::LabeledEditFontSize);
+
+    auto* render = placed(new QGroupBox(QStringLiteral("渲染："), this), "GroupBoxRender", QRect(85, 140, 260, 129));
+    palette = render->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    render->setPalette(palette);
+    struct EngineButton {
+        PanelControl control;
+        WheelTarget target;
+        const char* name;
+        const char* caption;
+        QRect place;
+    };
+    const EngineButton engines[] = {
+        {PanelControl::FontEngine1, WheelTarget::FontEngine1, "FontEngine1", "朴素", QRect(54, 30, 65, 33)},
+        {PanelControl::FontEngine2, WheelTarget::FontEngine2, "FontEngine2", "丰润", QRect(162, 27, 65, 33)},
+        {PanelControl::FontEngine3, WheelTarget::FontEngine3, "FontEngine3", "瘦俏", QRect(54, 80, 65, 33)},
+    };
+    for (const EngineButton& engine : engines) {
+        auto* button = placed(new QRadioButton(QString::fromUtf8(engine.caption), render), engine.name, engine.place);
+        m_wiring.bindings.bindEngine(engine.control, button);
+        m_wiring.targets.track(button, engine.target, Focus::Leave);
+    }
+    auto* contrast = placed(new QCheckBox(QStringLiteral("柔光"), render), "CheckBoxContrast", QRect(160, 84, 65, 25));
+    m_wiring.bindings.bindCheck(PanelControl::CheckBoxContrast, contrast);
+    m_wiring.targets.track(contrast, WheelTarget::CheckBoxContrast, Focus::Take);
+}
+
+} // namespace wenlark

@@ -1,0 +1,50 @@
+#include "app/panel/PanelPage.h"
+
+#include <QChildEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "app/panel/PanelLook.h"
+#include "app/panel/PointerTargets.h"
+
+namespace wenlark {
+
+PanelPage::PanelPage(const char* name, PanelWiring wiring, QWidget* parent) : QWidget(parent), m_wiring(wiring)
+{
+    setObjectName(QString::fromLatin1(name));
+    setFont(panelFont());
+    setMouseTracking(true);
+}
+
+void PanelPage::setFreeAreaBox(QWidget* box, WheelTarget target)
+{
+    m_freeAreaBox = box;
+    m_freeAreaTarget = target;
+}
+
+void PanelPage::mouseMoveEvent(QMouseEvent* event)
+{
+    // Labels hold no input: moving over one is moving over the page.
+    QWidget* under = childAt(event->position().toPoint());
+    if (m_freeAreaBox && (!under || qobject_cast<QLabel*>(under)))
+        m_wiring.targets.enter(m_freeAreaBox, m_freeAreaTarget, PointerTargets::Focus::Take);
+    event->accept(); // the page under the panel does not see it
+}
+
+void PanelPage::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // Qt drops a resting pointer's moves over a widget that does not track
+    // them; a label passes them on to the page instead.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto* label = qobject_cast<QLabel*>(event->child()))
+            label->setMouseTracking(true);
+    }
+}
+
+void PanelPage::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace wenlark

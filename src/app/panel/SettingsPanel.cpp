@@ -1,0 +1,150 @@
+#include "app/panel/SettingsPanel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include "app/QtConversions.h"
+#include "app/panel/BackgroundPage.h"
+#include "app/panel/BookListPage.h"
+#include "app/panel/FileList.h"
+#include "app/panel/FontPage.h"
+#include "app/panel/LayoutPage.h"
+#include "app/panel/PanelBindings.h"
+#include "app/panel/PanelHost.h"
+#include "app/panel/PanelLook.h"
+#include "app/panel/PointerTargets.h"
+#include "app/panel/StylePage.h"
+
+namespace wenlark {
+namespace {
+
+// The controls that take the background colour behind the text colour.
+constexpr const char* kOnBackground[] = {
+    "FileListBox1",
+    "LabelNotes",
+    "GroupBoxRender",
+    "FontEngine1",
+    "FontEngine2",
+    "FontEngine3",
+    "CheckBoxContrast",
+    "LabeledEditFontSize",
+    "RadioGroupSideSpace",
+    "ChkBoxTopSpace",
+    "EditWordSpace",
+    "EditLineSpac",
+    "CheckBoxAutoLab",
+    "ChkPageNumbShow",
+    "FileListBox2",
+    "LabeledEditBrightness",
+    "LabeledEditBrightnessLabel",
+};
+constexpr const char* kOnMuted[] = {"LabeledEditFontSizeLabel", "RadioGroupPicTile"};
+constexpr const char* kTextOnly[] = {"Label2_1", "Label2_2"};
+
+} // namespace
+
+SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("PageControl1"));
+    setFont(panelFont());
+    resize(kWidth, kHeight);
+    tabBar()->setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    m_bindings = new PanelBindings(host.panelState(), this);
+    m_targets = new PointerTargets(host.mutableReadingState(), this);
+    const PanelWiring wiring{host, *m_bindings, *m_targets};
+    m_books = new BookListPage(wiring, this);
+    m_styles = new StylePage(wiring, this);
+    m_font = new FontPage(wiring, this);
+    m_layout = new LayoutPage(wiring, this);
+    m_background = new BackgroundPage(wiring, this);
+    addTab(m_books, QStringLiteral(" 文 件 "));
+    addTab(m_styles, QStringLiteral(" 风 格 "));
+    addTab(m_font, QStringLiteral(" 字 符 "));
+    addTab(m_layout, QStringLiteral(" 排 版 "));
+    addTab(m_background, QStringLiteral(" 底 纹 "));
+    m_layout->followPageNumberLine(host.panelState().isChecked(PanelControl::ChkPageNumbShow));
+}
+
+void SettingsPanel::readLists(const std::u16string& bookFolder, std::u16string_view bookMask,
+                              const std::u16string& pictureFolder)
+{
+    readBookList(bookFolder, bookMask);
+    m_background->pictureList()->showFolder(pictureFolder, u"*.jpg");
+}
+
+void SettingsPanel::readBookList(const std::u16string& bookFolder, std::u16string_view bookMask)
+{
+    m_books->bookList()->showFolder(bookFolder, bookMask);
+}
+
+void SettingsPanel::setListItemHeights(int books, int pictures)
+{
+    m_books->bookList()->setItemHeight(books);
+    m_background->pictureList()->setItemHeight(pictures);
+}
+
+FileList* SettingsPanel::bookList() const
+{
+    return m_books->bookList();
+}
+
+void SettingsPanel::trackCloseButton(QWidget* button)
+{
+    m_targets->track(button, WheelTarget::BitBtn1, PointerTargets::Focus::Take);
+}
+
+void SettingsPanel::showValue(PanelControl control)
+{
+    m_bindings->show(control);
+    if (control == PanelControl::ChkPageNumbShow)
+        m_layout->followPageNumberLine(m_host.panelState().isChecked(PanelControl::ChkPageNumbShow));
+}
+
+void SettingsPanel::followColours(Rgb background, Rgb muted, Rgb text)
+{
+    const QColor back = toQColor(background);
+    const QColor mutedColour = toQColor(muted);
+    const QColor textColour = toQColor(text);
+    const auto colourAll = [&](const auto& names, ColourRole role) {
+        for (const char* name : names) {
+            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name)))
+                colourControl(widget, role, back, mutedColour, textColour);
+        }
+    };
+    colourAll(kOnBackground, ColourRole::Background);
+    colourAll(kOnMuted, ColourRole::Muted);
+    colourAll(kTextOnly, ColourRole::TextOnly);
+}
+
+void SettingsPanel::followStyle(const ReadingState& state)
+{
+    if (state.FramedStyle != m_framedSlot) {
+        m_framedSlot = state.FramedStyle;
+        m_styles->frameSlot(m_framedSlot);
+    }
+    const bool tiled = state.StyleIndex >= 1 && state.StyleIndex <= 12 && state.StyleTiled[state.StyleIndex] == 1;
+    const QString item = tiled ? QStringLiteral("RadioGroupPicTileItem1") : QStringLiteral("RadioGroupPicTileItem0");
+    if (auto* choice = m_background->tileChoice()->findChild<QRadioButton*>(item))
+        choice->setChecked(true);
+}
+
+void SettingsPanel::reloadThumbnail(int slot)
+{
+    m_styles->reloadThumbnail(slot);
+}
+
+void SettingsPanel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept(); // a click on the panel is not a click on the page
+}
+
+void SettingsPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+} // namespace wenlark

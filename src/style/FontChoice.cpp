@@ -1,0 +1,79 @@
+#include "style/FontChoice.h"
+
+#include <algorithm>
+#include <string>
+
+#include "settings/StyleKeys.h"
+#include "style/BackgroundBrightness.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::u16string_view kMeasuringGlyph = u"永";
+
+} // namespace
+
+// clang-format off
+const std::array<NamedColour, 16> kStandardColours = {{
+    {"black", {0, 0, 0}},         {"maroon", {128, 0, 0}},    {"green", {0, 128, 0}},    {"olive", {128, 128, 0}},
+    {"navy", {0, 0, 128}},        {"purple", {128, 0, 128}},  {"teal", {0, 128, 128}},   {"gray", {128, 128, 128}},
+    {"silver", {192, 192, 192}},  {"red", {255, 0, 0}},       {"lime", {0, 255, 0}},     {"yellow", {255, 255, 0}},
+    {"blue", {0, 0, 255}},        {"fuchsia", {255, 0, 255}}, {"aqua", {0, 255, 255}},   {"white", {255, 255, 255}},
+}};
+// clang-format on
+
+bool isStandardColour(Rgb colour)
+{
+    return std::any_of(kStandardColours.begin(), kStandardColours.end(),
+                       [colour](const NamedColour& named) { return named.colour == colour; });
+}
+
+Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& host, TextMeasurer& measurer,
+                         FontDialogMemory& memory, const FontDialogRunner& runDialog)
+{
+    FontDialogChoice initial{state.FontName, state.FontSize, memory.colour};
+    if (isStandardColour(state.TextColour))
+        initial.colour = state.TextColour;
+    panel.setText(PanelControl::EditLineSpac, numberText(state.LineSpacing));
+
+    // Cancelled or not, the dialog's font is taken.
+    const FontDialogChoice chosen = runDialog(initial);
+    memory.colour = chosen.colour;
+    if (isStandardColour(chosen.colour))
+        state.TextColour = chosen.colour;
+    state.FontName = chosen.face;
+    panel.setText(PanelControl::ButtonFont, state.FontName);
+    state.FontSize = clampTo(chosen.size, 12, 72);
+    panel.setText(PanelControl::LabeledEditFontSize, numberText(state.FontSize));
+
+    measurer.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
+    state.CharHeight = measurer.textHeight(kMeasuringGlyph);
+    state.CharWidth = measurer.textWidth(kMeasuringGlyph);
+    state.LinePitch = (state.LineSpacing + 100) * state.CharHeight / 100;
+    host.repaint();
+    return Status::success();
+}
+
+void installRenderChoices(ReadingState& state, PanelState& panel, DocumentHost& host, std::function<int()> localHour,
+                          std::function<void(const std::u16string&)> showError)
+{
+    const auto engineClicked = [&state, &host](WheelTarget button) {
+        return [&state, &host, button] {
+            if (state.WheelTarget == button)
+                host.repaint();
+        };
+    };
+    panel.setChangeHandler(PanelControl::FontEngine1, engineClicked(WheelTarget::FontEngine1));
+    panel.setChangeHandler(PanelControl::FontEngine2, engineClicked(WheelTarget::FontEngine2));
+    panel.setChangeHandler(PanelControl::FontEngine3, engineClicked(WheelTarget::FontEngine3));
+    panel.setChangeHandler(PanelControl::CheckBoxContrast, [&state, &panel, &host, localHour = std::move(localHour),
+                                                            showError = std::move(showError)] {
+        if (state.WheelTarget != WheelTarget::CheckBoxContrast)
+            return;
+        const Status status = prepareBackground(state, panel, host, localHour ? localHour() : 12);
+        if (!status.ok() && showError)
+            showError(status.message());
+    });
+}
+
+} // namespace wenlark
