@@ -15,6 +15,13 @@ QFont panelFont(int pixelSize)
 void colourControl(QWidget* widget, ColourRole role, const QColor& background, const QColor& muted, const QColor& text)
 {
     QPalette palette = widget->palette();
+    if (role == ColourRole::Page) {
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::WindowText, text);
+        widget->setAutoFillBackground(true);
+        widget->setPalette(palette);
+        return;
+    }
     for (QPalette::ColorRole textRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(textRole, text);
     if (role != ColourRole::TextOnly) {

@@ -25,6 +25,7 @@ enum class ColourRole {
     Background, // the background colour behind the text colour
     Muted,      // the muted colour behind the text colour
     TextOnly,   // the text colour on whatever lies behind
+    Page,       // a page's ground, so that its plain labels read on every style
 };
 void colourControl(QWidget* widget, ColourRole role, const QColor& background, const QColor& muted, const QColor& text);
 

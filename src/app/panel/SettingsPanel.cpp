@@ -115,6 +115,10 @@ void SettingsPanel::followColours(Rgb background, Rgb muted, Rgb text)
                 colourControl(widget, role, back, mutedColour, textColour);
         }
     };
+    // The pages too: a label in the text colour must not stand on a ground of
+    // the opposite brightness.
+    for (int index = 0; index < count(); ++index)
+        colourControl(widget(index), ColourRole::Page, back, mutedColour, textColour);
     colourAll(kOnBackground, ColourRole::Background);
     colourAll(kOnMuted, ColourRole::Muted);
     colourAll(kTextOnly, ColourRole::TextOnly);
