@@ -377,3 +377,31 @@ TEST_F(SettingsPanelTest, AProgramChangeShowsInTheWidgetWithoutRunningItsHandler
 
 } // namespace
 } // namespace wenlark
+
+namespace wenlark {
+namespace {
+
+TEST_F(SettingsPanelTest, TheSideZonesToggleThePanelAndStayAtTheLeftEdge)
+{
+    // A start straight into full screen keeps the zones' designed left of -1.
+    QWidget* hideShow = control("HideShow");
+    QWidget* comeBack = control("ComeBack");
+    EXPECT_EQ(hideShow->geometry(), QRect(-1, 0, 64, 345));
+    EXPECT_EQ(comeBack->geometry().topLeft(), QPoint(-1, 345));
+    EXPECT_EQ(comeBack->width(), 64);
+    EXPECT_GE(comeBack->geometry().bottom(), window->height() - 1); // down to the bottom edge
+    EXPECT_EQ(hideShow->toolTip(), QStringLiteral("设置面板"));
+    EXPECT_EQ(comeBack->toolTip(), QStringLiteral("＜"));
+    EXPECT_TRUE(hideShow->isVisible());
+
+    QTest::mouseClick(hideShow, Qt::LeftButton, {}, QPoint(30, 100));
+    EXPECT_FALSE(window->panelShown());
+    EXPECT_EQ(state().WheelTarget, WheelTarget::Form1);
+    QTest::mouseClick(hideShow, Qt::LeftButton, {}, QPoint(30, 100));
+    EXPECT_TRUE(window->panelShown());
+    QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
+    EXPECT_FALSE(window->panelShown());
+}
+
+} // namespace
+} // namespace wenlark

@@ -1,0 +1,93 @@
+// The settings panel in a real reading window on the offscreen platform.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "app/ReaderWindow.h"
+#include "app/panel/FileList.h"
+#include "base/Utf.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "wenlark-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_root = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    const fs::path& root() const { return m_root; }
+
+private:
+    fs::path m_root;
+};
+
+// Showing the panel over an open book in a 1920 x 1080 window: the three
+// steps of the slide with their repaints, the centring and the two lists read
+// again. Goal: 60 ms in all, so that the steps and not the work pace the slide.
+void BM_PanelShow(benchmark::State& bench)
+{
+    TemporaryFolder folder;
+    fs::copy(fs::path(WENLARK_PROGRAM_DIR) / "Jpg", folder.root() / "Jpg", fs::copy_options::recursive);
+    {
+        std::ofstream book(folder.root() / "book.txt");
+        for (int line = 0; line < 2000; ++line)
+            book << "　　天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉分争。\n";
+    }
+    wenlark::ReaderWindow window(QString::fromStdString(folder.root().string() + "/"));
+    window.reportUnattended();
+    if (!window.startUp().ok()) {
+        bench.SkipWithError("the program folder's pictures are missing: build the program first");
+        return;
+    }
+    window.showWithBook(QString::fromStdString((folder.root() / "book.txt").string()));
+    window.setWindowFlag(Qt::FramelessWindowHint, false);
+    window.showNormal();
+    window.resize(1920, 1080);
+    QApplication::processEvents();
+    for (auto _ : bench) {
+        window.togglePanel();
+        bench.PauseTiming();
+        window.togglePanel(); // hiding saves the settings: not part of the showing
+        QApplication::processEvents();
+        bench.ResumeTiming();
+    }
+    window.shutDown();
+}
+BENCHMARK(BM_PanelShow)->Unit(benchmark::kMillisecond);
+
+// Reading a folder of 2000 books into the book list. Goal: 20 ms.
+void BM_FileList(benchmark::State& bench)
+{
+    TemporaryFolder folder;
+    for (int index = 0; index < 2000; ++index)
+        std::ofstream(folder.root() / ("第" + std::to_string(index) + "卷.txt")) << "book";
+    std::ofstream(folder.root() / "cover.jpg") << "not a book";
+    const std::u16string path = wenlark::fromPath(folder.root()) + u"/";
+    wenlark::FileList list(wenlark::FileList::Folders::Listed);
+    list.resize(353, 240);
+    list.setItemHeight(22);
+    for (auto _ : bench) {
+        list.showFolder(path, u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;");
+        benchmark::DoNotOptimize(list.count());
+    }
+    if (list.count() != 2000)
+        bench.SkipWithError("the list does not hold the 2000 books");
+}
+BENCHMARK(BM_FileList)->Unit(benchmark::kMillisecond);
+
+} // namespace
