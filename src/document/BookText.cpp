@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "base/Converter.h"
@@ -130,6 +133,82 @@ ssize_t readFully(int fd, std::string& buffer)
     return wenlark::readFully(fd, buffer.data(), buffer.size());
 }
 
+// How a range of the file decoded: 0 or the errno of a failed read, and
+// whether the text ended at a NUL inside it.
+struct RangeDecoded {
+    int error = 0;
+    bool reachedNul = false;
+};
+
+// Decodes the bytes [from, to) of the file, read with pread so that two
+// halves can be decoded at once from one descriptor.
+RangeDecoded decodeFileRange(int fd, off_t from, off_t to, TextEncoding encoding, size_t chunkBytes,
+                             std::vector<std::u16string>& lines)
+{
+    LineSplitter splitter(lines);
+    ChunkDecoder decoder(encoding, splitter);
+    std::string chunk(std::max<size_t>(chunkBytes, 4), '\0');
+    for (off_t at = from; at < to && !splitter.reachedNul();) {
+        const size_t wanted = static_cast<size_t>(std::min<off_t>(to - at, static_cast<off_t>(chunk.size())));
+        const ssize_t got = ::pread(fd, chunk.data(), wanted, at);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return RangeDecoded{errno, false};
+        }
+        at += got;
+        const bool last = got == 0 || at >= to;
+        decoder.feed(std::string_view(chunk.data(), static_cast<size_t>(got)), last);
+        if (got == 0)
+            break; // the file shrank meanwhile
+    }
+    splitter.finish();
+    return RangeDecoded{0, splitter.reachedNul()};
+}
+
+// Where a second half may start: just after the first LF from the middle on.
+// An LF byte is never part of a CP936 or UTF-8 character, so each half
+// decodes alone and the first ends with a whole line break.
+std::optional<off_t> lineStartAfterMiddle(int fd, off_t from, off_t size)
+{
+    std::string piece(1 << 16, '\0');
+    for (off_t at = from + (size - from) / 2; at < size;) {
+        const ssize_t got = ::pread(fd, piece.data(), piece.size(), at);
+        if (got <= 0)
+            return std::nullopt;
+        const auto found = std::find(piece.data(), piece.data() + got, '\n');
+        if (found != piece.data() + got)
+            return at + (found - piece.data()) + 1;
+        at += got;
+    }
+    return std::nullopt;
+}
+
+// Decodes a large CP936 or UTF-8 file on two cores: the halves meet at a
+// line start, and the text is exactly what one pass gives. Nothing when the
+// file has no line break past its middle; else 0 or the errno of a failed read.
+std::optional<int> decodeInHalves(int fd, off_t size, TextEncoding encoding, size_t chunkBytes,
+                                  std::vector<std::u16string>& lines)
+{
+    const off_t textStart = static_cast<off_t>(markOf(encoding).size());
+    const std::optional<off_t> middle = lineStartAfterMiddle(fd, textStart, size);
+    if (!middle || *middle >= size)
+        return std::nullopt;
+    std::vector<std::u16string> secondHalf;
+    RangeDecoded second;
+    std::thread worker([&] { second = decodeFileRange(fd, *middle, size, encoding, chunkBytes, secondHalf); });
+    const RangeDecoded first = decodeFileRange(fd, textStart, *middle, encoding, chunkBytes, lines);
+    worker.join();
+    if (first.error != 0 || second.error != 0)
+        return first.error != 0 ? first.error : second.error;
+    // A NUL in the first half ends the text there.
+    if (!first.reachedNul) {
+        lines.reserve(lines.size() + secondHalf.size());
+        std::move(secondHalf.begin(), secondHalf.end(), std::back_inserter(lines));
+    }
+    return 0;
+}
+
 } // namespace
 
 BookText decodeBookBytes(std::string_view bytes)
@@ -143,7 +222,7 @@ BookText decodeBookBytes(std::string_view bytes)
     return book;
 }
 
-Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes)
+Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes, size_t splitFromBytes)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
     const std::string nativePath = toUtf8(path);
@@ -188,6 +267,17 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
     detector.finish();
     BookText result;
     result.encoding = *detector.encoding();
+    const off_t size = static_cast<off_t>(info.st_size);
+    if (result.encoding != TextEncoding::Utf16LittleEndian && result.encoding != TextEncoding::Utf16BigEndian &&
+        size >= static_cast<off_t>(splitFromBytes)) {
+        if (const std::optional<int> halves = decodeInHalves(fd, size, result.encoding, chunkBytes, result.lines)) {
+            if (*halves != 0)
+                return failure(*halves);
+            result.fileBytes = static_cast<std::uint64_t>(info.st_size);
+            book = std::move(result);
+            return Status::success();
+        }
+    }
     if (readOn && ::lseek(fd, static_cast<off_t>(first.size()), SEEK_SET) < 0)
         return failure(errno);
 

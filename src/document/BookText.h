@@ -24,10 +24,12 @@ struct BookText {
 BookText decodeBookBytes(std::string_view bytes);
 
 // Reads and decodes a book file the same way, streaming it in chunks of
-// `chunkBytes` so that a large book is never held twice in memory.
+// `chunkBytes` so that a large book is never held twice in memory. A CP936 or
+// UTF-8 file of `splitFromBytes` or more is decoded in two halves at once.
 // A file that cannot be read gives "Cannot open file "<path>". <reason>", and
 // so does anything that is not a regular file: a folder, a FIFO or a device is
 // refused before a read could block on it or never end.
-Status readBookFile(const std::u16string& path, BookText& book, std::size_t chunkBytes = 1 << 20);
+Status readBookFile(const std::u16string& path, BookText& book, std::size_t chunkBytes = 1 << 20,
+                    std::size_t splitFromBytes = 8 << 20);
 
 } // namespace wenlark

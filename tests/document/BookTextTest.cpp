@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -98,11 +100,15 @@ TEST(BookText, FileReadingInAnyChunkSizeMatchesWholeDecoding)
     for (const DecodeRow& row : decodeRows()) {
         test::writeBytes(path, row.bytes);
         for (size_t chunk : {4u, 5u, 6u, 7u, 1024u}) {
-            SCOPED_TRACE(std::string(row.what) + ", chunk " + std::to_string(chunk));
-            BookText book;
-            ASSERT_TRUE(readBookFile(fromPath(path), book, chunk).ok());
-            EXPECT_EQ(book.lines, row.lines);
-            EXPECT_EQ(book.encoding, row.encoding);
+            // Split from one byte on, every book that can be is decoded in two halves.
+            for (size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+                SCOPED_TRACE(std::string(row.what) + ", chunk " + std::to_string(chunk) +
+                             (splitFrom == 1 ? ", in halves" : ""));
+                BookText book;
+                ASSERT_TRUE(readBookFile(fromPath(path), book, chunk, splitFrom).ok());
+                EXPECT_EQ(book.lines, row.lines);
+                EXPECT_EQ(book.encoding, row.encoding);
+            }
         }
     }
 }
@@ -133,10 +139,46 @@ TEST(BookText, LongMixedTextSurvivesChunking)
     const auto path = dir.path() / "long.txt";
     test::writeBytes(path, bytes);
     for (size_t chunk : {4u, 333u, 4096u}) {
-        BookText book;
-        ASSERT_TRUE(readBookFile(fromPath(path), book, chunk).ok());
-        EXPECT_EQ(book.encoding, TextEncoding::Utf8);
-        EXPECT_EQ(book.lines, expected) << "chunk " << chunk;
+        for (size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+            BookText book;
+            ASSERT_TRUE(readBookFile(fromPath(path), book, chunk, splitFrom).ok());
+            EXPECT_EQ(book.encoding, TextEncoding::Utf8);
+            EXPECT_EQ(book.lines, expected) << "chunk " << chunk << ", split from " << splitFrom;
+        }
+    }
+}
+
+TEST(BookText, HalvesDecodedAtOnceGiveTheTextOfOnePass)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string half(5000, 'a');
+    const std::string gbk = "\xD6\xD0\xCE\xC4"; // 中文 in CP936
+    const Case cases[] = {
+        // The halves meet just after an LF past the middle.
+        {"CP936 lines", gbk + half + "\r\n" + gbk + half + "\r\n" + gbk + "\r\nlast"},
+        {"ends with a break", half + "\n" + half + "\n"},
+        // A NUL ends the text: in the first half the second half is dropped.
+        {"NUL in the first half", half.substr(0, 100) + '\0' + half + "\n" + half + "\nafter"},
+        {"NUL in the second half", half + "\n" + half + "\n" + half + '\0' + "gone\n"},
+        // No LF from the middle on: read in one pass.
+        {"only CRs after the middle", half + "\n" + half + "\r" + half + "\r" + half},
+        {"one long line", half + half},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + half + "\n\xE4\xB8\x80" + half + "\n\xE4\xB8\x80"},
+    };
+    test::TempDir dir;
+    const auto path = dir.path() / "halves.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeBytes(path, c.bytes);
+        BookText halves;
+        ASSERT_TRUE(readBookFile(fromPath(path), halves, 64, 1).ok());
+        const BookText whole = decodeBookBytes(c.bytes);
+        EXPECT_EQ(halves.encoding, whole.encoding);
+        EXPECT_EQ(halves.lines, whole.lines);
+        EXPECT_EQ(halves.fileBytes, c.bytes.size());
     }
 }
 
