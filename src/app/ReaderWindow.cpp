@@ -57,6 +57,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), toQColor(m_state.BackColour));
     m_page.replay(painter, m_glyphs, m_backgrounds);
+    m_turnTiming.painted();
 }
 
 void ReaderWindow::repaint()

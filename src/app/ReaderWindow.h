@@ -10,6 +10,7 @@
 #include "app/GlyphCache.h"
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
+#include "app/TurnTiming.h"
 #include "app/panel/PanelHost.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
@@ -150,6 +151,7 @@ private:
     bool m_reportingError = false;
     bool m_unattended = false;
     WriteFailureNotice m_writeFailures;
+    TurnTiming m_turnTiming;
 };
 
 } // namespace wenlark

@@ -59,9 +59,11 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
     if (QApplication::activeModalWidget())
         return false;
     if (type == QEvent::Wheel) {
+        m_turnTiming.inputArrived();
         auto* wheel = static_cast<QWheelEvent*>(event);
         const bool modifiers = wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
         runAll(commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers, panelShown()));
+        m_turnTiming.operationDone();
         return false; // the focused control gets the notch as well
     }
     auto* key = static_cast<QKeyEvent*>(event);
@@ -74,9 +76,12 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
             runAll(commandsForKeyUp(code));
         return false;
     }
+    m_turnTiming.inputArrived();
     const KeyOutcome outcome = commandsForKeyDown(code, keyContext());
     // A box that cannot be read stops the rest, and the key goes no further.
-    return !runAll(outcome.commands) || outcome.consumed;
+    const bool stopped = !runAll(outcome.commands);
+    m_turnTiming.operationDone();
+    return stopped || outcome.consumed;
 }
 
 bool ReaderWindow::runAll(const std::vector<Command>& commands)
