@@ -1,5 +1,8 @@
 #include "app/DisplayList.h"
 
+#include <algorithm>
+#include <map>
+
 #include "app/BackgroundCache.h"
 #include "app/FontMapping.h"
 #include "app/QtConversions.h"
@@ -122,6 +125,20 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
     };
     for (const Operation& operation : m_operations)
         std::visit(draw, operation);
+}
+
+std::optional<DisplayList::GlyphStyle> DisplayList::commonGlyphStyle() const
+{
+    std::map<std::pair<int, int>, int> uses; // (font, strokes) → characters
+    for (const Operation& operation : m_operations) {
+        if (const auto* glyph = std::get_if<Glyph>(&operation))
+            ++uses[{glyph->fontId, glyph->strokesId}];
+    }
+    const auto most =
+        std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == uses.end())
+        return std::nullopt;
+    return GlyphStyle{most->first.first, m_strokes[static_cast<size_t>(most->first.second)]};
 }
 
 } // namespace wenlark

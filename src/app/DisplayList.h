@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,14 @@ public:
     void invertRect(const Rect& rect) override;
 
     void replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache& backgrounds) const;
+
+    // The font and strokes most of the page's characters were drawn with;
+    // nothing for a page without characters.
+    struct GlyphStyle {
+        int fontId = 0;
+        GlyphStrokes strokes;
+    };
+    std::optional<GlyphStyle> commonGlyphStyle() const;
 
 private:
     struct Text {

@@ -51,21 +51,33 @@ GlyphCache::CachedGlyph GlyphCache::render(const QtTextMeasurer& fonts, int font
     return {image, QPoint(ink.left(), fonts.ascentById(fontId) + ink.top())};
 }
 
+const GlyphCache::CachedGlyph& GlyphCache::cachedImage(const QtTextMeasurer& fonts, int fontId, char16_t character,
+                                                       const StrokeList& list)
+{
+    const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
+    auto it = m_images.find(key);
+    if (it == m_images.end()) {
+        if (m_images.size() > 20000)
+            m_images.clear(); // a bound for books with very many distinct characters
+        const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
+        it = m_images.emplace(key, render(fonts, fontId, character, cached)).first;
+    }
+    return it->second;
+}
+
+void GlyphCache::prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId)
+{
+    const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
+    if (!m_strokeLists[static_cast<size_t>(list.cachedId)].strokes.empty())
+        cachedImage(fonts, fontId, character, list);
+}
+
 void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
                       int strokesId)
 {
     const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
-    const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
-    if (!cached.empty()) {
-        const uint64_t key =
-            static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
-        auto it = m_images.find(key);
-        if (it == m_images.end()) {
-            if (m_images.size() > 20000)
-                m_images.clear(); // a bound for books with very many distinct characters
-            it = m_images.emplace(key, render(fonts, fontId, character, cached)).first;
-        }
-        const CachedGlyph& glyph = it->second;
+    if (!m_strokeLists[static_cast<size_t>(list.cachedId)].strokes.empty()) {
+        const CachedGlyph& glyph = cachedImage(fonts, fontId, character, list);
         if (!glyph.image.isNull())
             painter.drawImage(x + glyph.offset.x(), y + glyph.offset.y(), glyph.image);
     }

@@ -23,6 +23,8 @@ public:
     // Draws with the strokes that `strokesId` numbered.
     void draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
               int strokesId);
+    // Makes the image that `draw` would make, without drawing it.
+    void prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId);
     void clear() { m_images.clear(); }
 
 private:
@@ -33,6 +35,8 @@ private:
         QPoint offset;
     };
 
+    struct StrokeList;
+    const CachedGlyph& cachedImage(const QtTextMeasurer& fonts, int fontId, char16_t character, const StrokeList& list);
     CachedGlyph render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
 
     struct StrokeList {

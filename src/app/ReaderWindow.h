@@ -8,6 +8,7 @@
 #include "app/DisplayList.h"
 #include "app/BackgroundCache.h"
 #include "app/GlyphCache.h"
+#include "app/GlyphPrewarm.h"
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
@@ -134,6 +135,7 @@ private:
     QtTextMeasurer m_measurer;
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;
+    GlyphPrewarm m_prewarm{m_glyphs, m_measurer};
     BackgroundCache m_backgrounds;
     QTimer m_pointerTimer;    // hides the resting pointer
     QRect m_normalGeometry;   // the outer geometry of the last normal state

@@ -140,3 +140,40 @@ TEST(GlyphCache, CachedGlyphsLookLikeGlyphsDrawnDirectly)
 
 } // namespace
 } // namespace wenlark
+
+namespace wenlark {
+namespace {
+
+// Characters prepared ahead while the program was idle look exactly like
+// characters made as the page is drawn: a prepared page is the same page.
+TEST(GlyphCache, PreparedGlyphsDrawTheSameAsGlyphsMadeOnTheSpot)
+{
+    QtTextMeasurer fonts;
+    fonts.setFont(TextFont{u"楷体", 24, FontStyle::Regular});
+    const int fontId = fonts.currentFontId();
+    const std::u16string text = u"永和九年岁在癸丑jÇ";
+    for (const GlyphStrokes* strokes : {&kPlain, &kShadowThenSharp, &kHeavyOutline, &kShadowThenSubpixel}) {
+        GlyphCache onTheSpot;
+        GlyphCache prepared;
+        const int preparedId = prepared.strokesId(*strokes);
+        for (char16_t character : text)
+            prepared.prepare(fonts, fontId, character, preparedId);
+
+        QImage expected = background();
+        QImage actual = background();
+        QPainter expectedPainter(&expected);
+        QPainter actualPainter(&actual);
+        const int onTheSpotId = onTheSpot.strokesId(*strokes);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const int x = 10 + 36 * static_cast<int>(i);
+            onTheSpot.draw(expectedPainter, fonts, fontId, x, kCellY, text[i], onTheSpotId);
+            prepared.draw(actualPainter, fonts, fontId, x, kCellY, text[i], preparedId);
+        }
+        expectedPainter.end();
+        actualPainter.end();
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+} // namespace
+} // namespace wenlark

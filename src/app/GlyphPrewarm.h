@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTimer>
+#include <string>
+
+#include "app/DisplayList.h"
+#include "app/GlyphCache.h"
+#include "document/ReadingState.h"
+
+namespace wenlark {
+
+// While the program is idle after a page was shown, the characters that
+// follow it are drawn into the glyph cache in the page's common style, so that
+// the next turn finds most of them ready. The cache keys each image by its
+// exact font and strokes: a page draws the same whether or not it was prepared.
+class GlyphPrewarm {
+public:
+    GlyphPrewarm(GlyphCache& glyphs, const QtTextMeasurer& fonts);
+
+    // The page on screen now; starts preparing what follows it.
+    void pageShown(const ReadingState& state, const DisplayList& page);
+    void stop();
+
+private:
+    void prepareSome();
+
+    GlyphCache& m_glyphs;
+    const QtTextMeasurer& m_fonts;
+    QTimer m_idle;
+    std::u16string m_ahead; // the characters still to prepare
+    size_t m_next = 0;
+    int m_fontId = 0;
+    int m_strokesId = 0;
+    // The page last prepared for: a repaint of the same page starts nothing new.
+    int m_preparedLine = -1;
+    int m_preparedChar = -1;
+    int m_preparedFont = -1;
+    int m_preparedStrokes = -1;
+};
+
+} // namespace wenlark
