@@ -52,6 +52,40 @@ void BM_LoadStylePictures(benchmark::State& bench)
 }
 BENCHMARK(BM_LoadStylePictures)->Unit(benchmark::kMillisecond);
 
+// One 1920 x 1200 slot picture decoded at full size: what a switch to a slot
+// whose picture is not held adds.
+void BM_DecodeStylePicture(benchmark::State& bench)
+{
+    const std::u16string path = stylePicturePath(fromUtf8(WENLARK_PROGRAM_DIR "/"), 1);
+    for (auto _ : bench) {
+        RgbPicture picture;
+        if (!decodeJpegFile(path, picture).ok()) {
+            bench.SkipWithError("the picture did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeStylePicture)->Unit(benchmark::kMillisecond);
+
+// The twelve thumbnails of the style tab, each decoded at the smallest scale
+// that still covers 66 pixels.
+void BM_DecodeStyleThumbnails(benchmark::State& bench)
+{
+    const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+    for (auto _ : bench) {
+        for (int slot = 1; slot <= 12; ++slot) {
+            RgbPicture picture;
+            if (!decodeJpegThumbnail(stylePicturePath(appDir, slot), 66, picture).ok()) {
+                bench.SkipWithError("a thumbnail did not decode");
+                return;
+            }
+            benchmark::DoNotOptimize(picture.pixels.data());
+        }
+    }
+}
+BENCHMARK(BM_DecodeStyleThumbnails)->Unit(benchmark::kMillisecond);
+
 // What keeping the twelve files' compressed bytes instead of their names
 // would add to start-up: reading them all.
 void BM_ReadStylePictureBytes(benchmark::State& bench)
