@@ -9,8 +9,8 @@
 namespace wenlark {
 
 // Leaves new elements uninitialised: a 1920 x 1200 picture is about to be
-// overwritten by the decoder or the brightness pass, and zero-filling its
-// 7 MB first costs as much as a third of the decode.
+// overwritten whole by the decoder or the brightness pass, and zero-filling
+// its 7 MB first would be one more pass over memory for nothing.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <class U>
