@@ -18,6 +18,7 @@
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
 #include "style/BrightnessBox.h"
+#include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
 namespace wenlark::bench {
@@ -189,14 +190,14 @@ namespace wenlark::bench {
 namespace {
 
 // The window's part in a style switch: each repaint runs the whole pass and
-// draws it, the scaled background made again as the window makes it.
+// draws it; the background cache scales a rebuilt background again, as the
+// window's does.
 class PaintingHost : public DocumentHost {
 public:
     explicit PaintingHost(PageScene& scene) : m_scene(scene) {}
     void showTitle(const std::u16string&) override {}
     void repaint() override
     {
-        m_scene.backgrounds.invalidate();
         if (!m_scene.state.PaintLocked)
             m_scene.paint();
     }
@@ -220,8 +221,8 @@ void BM_ChangeStyle(benchmark::State& state)
         std::ofstream(folder / "Jpg" / ("Style" + std::to_string(slot) + ".jpeg")) << "present";
     writeSettingsWithBooks(folder, "[Style]\r\nuse=1\r\n\r\n[Page]\r\nBrightness01=0\r\nBrightness02=3\r\n");
     PageScene scene(24, 2, Rgb{200, 190, 170}, Rgb{0, 0, 0}, folder);
-    scene.state.StyleJpegs[1] = backgroundPicture(1920, 1200, 120);
-    scene.state.StyleJpegs[2] = backgroundPicture(1920, 1200, 80);
+    stylePictureStore(scene.state).replace(1, backgroundPicture(1920, 1200, 120));
+    stylePictureStore(scene.state).replace(2, backgroundPicture(1920, 1200, 80));
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
     installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
@@ -242,6 +243,84 @@ void BM_ChangeStyle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChangeStyle)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace wenlark::bench
+
+namespace wenlark::bench {
+namespace {
+
+// The first paint of a 1920 x 1080 window: the pass, the glyphs drawn for the
+// first time and the 1920 x 1200 background stretched to the window, all
+// caches empty.
+void BM_FirstPaint(benchmark::State& state)
+{
+    PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, benchFolder("wenlark-bench-first-paint"));
+    for (auto _ : state) {
+        scene.glyphs.clear();
+        scene.backgrounds.invalidate();
+        scene.paint();
+    }
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
+
+// The background alone: a 1920 x 1200 working bitmap stretched to 1920 x 1080
+// (made once per size and background), then its blit, the part of every paint.
+void BM_StretchBackground(benchmark::State& state)
+{
+    const RgbPicture picture = backgroundPicture(1920, 1200, 60);
+    QImage window(kWidth, kHeight, QImage::Format_RGB32);
+    BackgroundCache backgrounds;
+    for (auto _ : state) {
+        backgrounds.invalidate();
+        benchmark::DoNotOptimize(backgrounds.stretched(picture, window.size()).constBits());
+    }
+}
+BENCHMARK(BM_StretchBackground)->Unit(benchmark::kMillisecond);
+
+void BM_BlitBackground(benchmark::State& state)
+{
+    const RgbPicture picture = backgroundPicture(1920, 1200, 60);
+    QImage window(kWidth, kHeight, QImage::Format_RGB32);
+    BackgroundCache backgrounds;
+    for (auto _ : state) {
+        QPainter painter(&window);
+        painter.drawImage(0, 0, backgrounds.stretched(picture, window.size()));
+    }
+}
+BENCHMARK(BM_BlitBackground)->Unit(benchmark::kMillisecond);
+
+// A digit key to a slot whose picture has not been decoded since start-up,
+// with the program folder's own 1920 x 1200 pictures: saving, loading,
+// decoding the picture, the brightness pass, the page painted with the
+// background scaled to 1920 x 1080. The start-up before it is not timed.
+void BM_ChangeStyleToUndecodedSlot(benchmark::State& state)
+{
+    const auto folder = benchFolder("wenlark-bench-undecoded");
+    writeSettingsWithBooks(folder, "[Style]\r\nuse=1\r\n\r\n[Page]\r\nBrightness01=0\r\nBrightness02=3\r\n");
+    PageScene scene(24, 2, Rgb{200, 190, 170}, Rgb{0, 0, 0}, folder);
+    scene.state.AppDir = fromUtf8(WENLARK_PROGRAM_DIR "/"); // the pictures; settings stay in `folder`
+    PaintingHost host(scene);
+    const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
+    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
+    installLayoutBoxes(scene.state, scene.panel, host, showError);
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.state.PaintLocked = true;
+        (void)loadStylePictures(scene.state);
+        loadSettings(scene.state, scene.panel);
+        scene.state.RequestedStyle = 1;
+        const bool started = changeStyle(scene.state, scene.panel, host, 12).ok();
+        scene.state.RequestedStyle = 2;
+        state.ResumeTiming();
+        if (!started || !changeStyle(scene.state, scene.panel, host, 12).ok()) {
+            state.SkipWithError("the switch failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ChangeStyleToUndecodedSlot)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 } // namespace wenlark::bench

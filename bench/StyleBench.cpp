@@ -12,6 +12,7 @@
 #include "base/Utf.h"
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
+#include "style/StylePictures.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ private:
     fs::path m_root;
 };
 
-// prepareBackground on a 1920 x 1200 picture at step 3: the fresh copy, the
-// brightness pass, the sampled mean and the colours. Runs on every style
+// prepareBackground on a 1920 x 1200 picture already decoded, at step 3: the
+// brightness pass from the picture into the working bitmap, the sampled mean
+// and the colours. Runs on every style
 // switch and every brightness step; goal 10 ms.
 void BM_PrepareBackground(benchmark::State& bench)
 {
@@ -49,7 +51,7 @@ void BM_PrepareBackground(benchmark::State& bench)
     wenlark::ReadingState state;
     state.AppDir = folder.appDir();
     state.StyleIndex = 1;
-    state.StyleJpegs[1] = wenlark::bench::backgroundPicture(1920, 1200, 40);
+    wenlark::stylePictureStore(state).replace(1, wenlark::bench::backgroundPicture(1920, 1200, 40));
     wenlark::PanelState panel;
     panel.setText(wenlark::PanelControl::LabeledEditBrightness, u"3");
     wenlark::bench::NullHost host;

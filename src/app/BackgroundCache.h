@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <vector>
 
 #include "base/RgbPicture.h"
@@ -9,10 +10,12 @@
 namespace wenlark {
 
 // The background picture scaled to the window once per size, and the tile
-// pixmap once per picture.
+// image once per picture, both in the 32-bit format the window draws without
+// converting. An entry is known by the picture and its revision, so it
+// outlives page turns and repaints that did not rebuild the background, and
+// a rebuilt working bitmap is scaled again.
 class BackgroundCache {
 public:
-    // Forget what was made from the pictures (they were rebuilt).
     void invalidate() { m_entries.clear(); }
     const QImage& stretched(const RgbPicture& picture, QSize size);
     const QImage& tile(const RgbPicture& picture);
@@ -20,9 +23,12 @@ public:
 private:
     struct Entry {
         const RgbPicture* picture;
+        uint64_t revision;
         QSize size; // empty for the tile
         QImage image;
     };
+    const QImage& find(const RgbPicture& picture, QSize size);
+
     std::vector<Entry> m_entries;
 };
 

@@ -64,9 +64,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
 void ReaderWindow::repaint()
 {
     // The whole pass runs now, so DrawLine/DrawChar are current when this returns.
-    // Whatever asked for it may have rebuilt the background, so its scaled copy goes too;
-    // page turns do not come this way and keep it.
-    m_backgrounds.invalidate();
+    // The scaled background stays: a rebuilt one has a new revision.
     m_page.clear();
     if (!m_state.PaintLocked)
         report(paintPage(m_state, m_panel, m_page, windowMetrics()));

@@ -65,8 +65,8 @@ Status ReaderWindow::startUp()
 
     if (const PictureFolderCheck check = checkStylePictures(m_state.AppDir); check != PictureFolderCheck::Complete)
         return Status::failure(pictureFolderMessage(check, m_state.AppDir));
-    for (const std::u16string& message : loadStylePictures(m_state))
-        report(Status::failure(message));
+    // Only the tile flags: each picture is decoded when its slot becomes current.
+    loadStylePictures(m_state);
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
     installBrightnessBox(m_state, m_panel, *this, BrightnessBoxServices{localHour, showError});

@@ -1,17 +1,58 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace wenlark {
+
+// Leaves new elements uninitialised: a 1920 x 1200 picture is about to be
+// overwritten whole by the decoder or the brightness pass, and zero-filling
+// its 7 MB first would be one more pass over memory for nothing.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // A decoded picture or working bitmap: rows of 3-byte RGB pixels, top row first.
 struct RgbPicture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels; // width * height * 3 bytes
+    PixelBuffer pixels; // width * height * 3 bytes
+    // Changed by whoever rebuilds the pixels in place, so that what was made
+    // from the picture (a scaled copy) is made again; see nextPictureRevision.
+    uint64_t revision = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
 };
+
+// A number no picture has had before in this process.
+inline uint64_t nextPictureRevision()
+{
+    static uint64_t last = 0; // the GUI thread alone builds backgrounds
+    return ++last;
+}
 
 } // namespace wenlark

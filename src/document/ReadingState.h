@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "base/IniFile.h"
 
 namespace wenlark {
+
+class PictureStore;
 
 using TextLines = std::vector<std::u16string>;
 
@@ -63,7 +66,9 @@ struct ReadingState {
     int RequestedStyle = 0;
     int FramedStyle = 0; // the slot whose thumbnail the panel frames
     int Brightness = 0;
-    std::array<RgbPicture, 13> StyleJpegs;
+    // The slots' pictures as decoded from their files, decoded when a slot
+    // becomes current (style/PictureStore.h); made at start-up.
+    std::shared_ptr<PictureStore> StyleJpegs;
     std::array<RgbPicture, 13> StyleBitmaps;
     std::array<int, 13> StyleTiled{};
 

@@ -11,6 +11,7 @@
 #include "base/IniFile.h"
 #include "settings/BoxNumber.h"
 #include "settings/StyleKeys.h"
+#include "style/PictureStore.h"
 #include "style/StylePictures.h"
 
 namespace wenlark {
@@ -25,27 +26,36 @@ int brightnessAmount(int step)
     return 0;
 }
 
-void applyBrightness(RgbPicture& picture, int step)
+void applyBrightness(const RgbPicture& picture, int step, RgbPicture& bitmap)
 {
-    const int amount = brightnessAmount(step);
-    if (amount == 0 || picture.empty())
+    const size_t count = picture.empty() ? 0 : static_cast<size_t>(picture.width) * picture.height * 3;
+    if (count > picture.pixels.size()) {
+        bitmap = RgbPicture();
         return;
+    }
+    bitmap.pixels.resize(count); // not zero-filled: every component is written below
+    bitmap.width = picture.width;
+    bitmap.height = picture.height;
+    bitmap.revision = nextPictureRevision();
+    const int amount = brightnessAmount(step);
+    const uint8_t* source = picture.pixels.data();
+    uint8_t* target = bitmap.pixels.data();
     // The rows are stored one after another with no padding, so the whole
     // bitmap is one run of components; written as plain saturating byte
     // arithmetic so that the compiler can vectorise it.
-    const size_t count = std::min(picture.pixels.size(), static_cast<size_t>(picture.width) * picture.height * 3);
-    uint8_t* component = picture.pixels.data();
-    if (amount > 0) {
+    if (amount == 0) {
+        std::copy_n(source, count, target);
+    } else if (amount > 0) {
         const unsigned add = static_cast<unsigned>(amount);
         for (size_t i = 0; i < count; ++i) {
-            const unsigned value = component[i] + add;
-            component[i] = static_cast<uint8_t>(value > 255 ? 255 : value);
+            const unsigned value = source[i] + add;
+            target[i] = static_cast<uint8_t>(value > 255 ? 255 : value);
         }
     } else {
         const int subtract = -amount;
         for (size_t i = 0; i < count; ++i) {
-            const int value = component[i] - subtract;
-            component[i] = static_cast<uint8_t>(value < 0 ? 0 : value);
+            const int value = source[i] - subtract;
+            target[i] = static_cast<uint8_t>(value < 0 ? 0 : value);
         }
     }
 }
@@ -112,6 +122,20 @@ int tileFlagFor(int width, int height, int current)
     return flag;
 }
 
+namespace {
+
+// A slot that has not been current since its working bitmap was let go shows
+// its plain picture while its file is missing, as long as the picture is held.
+void showPlainPictureIfNoBitmap(ReadingState& state, int slot)
+{
+    RgbPicture& bitmap = state.StyleBitmaps[slot];
+    const RgbPicture* picture = stylePictureStore(state).held(slot);
+    if (bitmap.empty() && picture)
+        applyBrightness(*picture, 0, bitmap);
+}
+
+} // namespace
+
 Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour)
 {
     // 1. Nothing is painted while the background is half built.
@@ -122,6 +146,7 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     state.BackgroundPath = stylePicturePath(state.AppDir, slot);
     std::error_code error;
     if (!std::filesystem::is_regular_file(toPath(state.BackgroundPath), error)) {
+        showPlainPictureIfNoBitmap(state, slot);
         state.PaintLocked = false;
         return Status::failure(state.BackgroundPath + u" 不存在!");
     }
@@ -135,14 +160,23 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
         return Status::failure(notAnIntegerMessage(boxText));
     }
 
-    // 3. A fresh copy every time, so brightness steps never accumulate.
-    const RgbPicture& picture = state.StyleJpegs[slot];
+    // 3. The unaltered picture, decoded now if the store does not hold it.
+    const PictureStore::Current current = stylePictureStore(state).makeCurrent(slot, state.BackgroundPath);
+    if (!current.picture) {
+        state.PaintLocked = false;
+        return current.problem;
+    }
+    const RgbPicture& picture = *current.picture;
     RgbPicture& bitmap = state.StyleBitmaps[slot];
-    bitmap = picture;
 
-    // 4, 5.
+    // 4, 5. Read from the picture and written to the working bitmap in one
+    // go, so brightness steps never accumulate.
     state.Brightness = clampTo(*step, -10, 10);
-    applyBrightness(bitmap, state.Brightness);
+    applyBrightness(picture, state.Brightness, bitmap);
+    for (int other = 1; other <= kStyleCount; ++other) {
+        if (other != slot)
+            state.StyleBitmaps[other] = RgbPicture(); // never drawn until rebuilt
+    }
 
     // 6, 7. (8: the canvas takes its pen colour from BackColour when it paints.)
     state.BackColour = backgroundColour(bitmap);
@@ -160,7 +194,7 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     // 12.
     state.PaintLocked = false;
     host.repaint();
-    return Status::success();
+    return current.problem;
 }
 
 } // namespace wenlark

@@ -17,8 +17,11 @@ namespace wenlark {
 // component: (step + 2)² above 0, −(step − 2)² below, 0 at 0.
 int brightnessAmount(int step);
 
-// Adds the step's amount to every component of every pixel, held to 0..255.
-void applyBrightness(RgbPicture& picture, int step);
+// Makes `bitmap` the picture with the step's amount added to every component
+// of every pixel, held to 0..255, in one pass that reads the picture and
+// writes the bitmap (its buffer is reused when the size matches). The
+// picture is left unaltered, so steps never accumulate.
+void applyBrightness(const RgbPicture& picture, int step, RgbPicture& bitmap);
 
 // The mean of every third pixel of every third row, each component raised by
 // 8 and capped at 255: `BackColour`. An empty picture gives (8, 8, 8).
@@ -46,8 +49,12 @@ int tileFlagFor(int width, int height, int current);
 // `prepareBackground`: rebuilds the current slot's working bitmap from its
 // picture with the brightness of `LabeledEditBrightness`, works out the
 // background, muted and text colours, decides tile or stretch, releases
-// PaintLocked and repaints. A missing picture file or a box holding no integer
-// is returned as a failure with nothing changed but PaintLocked released.
+// PaintLocked and repaints. The picture is decoded here if the store does not
+// hold it; the other slots' working bitmaps are let go (each is derived again
+// when its slot becomes current). A missing or unreadable picture file or a
+// box holding no integer is returned as a failure with nothing changed but
+// PaintLocked released. A file that does not decode is returned as a failure
+// too, but after the grey placeholder has been made the background.
 Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
 } // namespace wenlark

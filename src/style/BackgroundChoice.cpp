@@ -43,8 +43,10 @@ Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& ho
         return copied;
 
     state.BackgroundPath = target;
-    state.StyleBitmaps[slot] = picture;
-    state.StyleJpegs[slot] = std::move(picture);
+    // Until the brightness pass runs (it does not when the box holds no
+    // number) the working bitmap shows the new picture plain.
+    applyBrightness(picture, 0, state.StyleBitmaps[slot]);
+    stylePictureStore(state).replace(slot, std::move(picture));
     return prepareBackground(state, panel, host, localHour);
 }
 

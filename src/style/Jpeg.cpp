@@ -1,5 +1,6 @@
 #include "style/Jpeg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -79,7 +80,9 @@ void cmykRowToRgb(const JSAMPLE* cmyk, uint8_t* rgb, JDIMENSION width, SourceCol
     }
 }
 
-bool readScanlines(Decoder& decoder, uint8_t* pixels, JSAMPLE* cmykRow, SourceColours colours)
+// Picks the output size before anything is allocated for it: full size, or
+// the smallest eighth that still gives `minimumSide` in both directions.
+bool chooseOutputSize(Decoder& decoder, SourceColours colours, int minimumSide)
 {
     if (setjmp(decoder.errors.jump))
         return false;
@@ -87,14 +90,34 @@ bool readScanlines(Decoder& decoder, uint8_t* pixels, JSAMPLE* cmykRow, SourceCo
     info.out_color_space = colours == SourceColours::Rgb ? JCS_RGB : JCS_CMYK;
     info.scale_num = 1;
     info.scale_denom = 1;
+    if (minimumSide > 0) {
+        const auto side = static_cast<JDIMENSION>(minimumSide);
+        info.scale_denom = 8;
+        for (info.scale_num = 1; info.scale_num < 8; ++info.scale_num) {
+            jpeg_calc_output_dimensions(&info);
+            if (info.output_width >= side && info.output_height >= side)
+                break;
+        }
+    }
+    jpeg_calc_output_dimensions(&info);
+    return true;
+}
+
+bool readScanlines(Decoder& decoder, uint8_t* pixels, JSAMPLE* cmykRow, SourceColours colours)
+{
+    if (setjmp(decoder.errors.jump))
+        return false;
+    jpeg_decompress_struct& info = decoder.info;
+    const JDIMENSION width = info.output_width;
+    const JDIMENSION height = info.output_height;
     jpeg_start_decompress(&info);
     const int components = colours == SourceColours::Rgb ? 3 : 4;
-    if (info.output_width != info.image_width || info.output_height != info.image_height ||
-        info.output_components != components) {
-        // The buffers were sized for the declared picture; never write past them.
+    if (info.output_width != width || info.output_height != height || info.output_components != components) {
+        // The buffers were sized for the size chosen; never write past them.
         std::snprintf(decoder.errors.message, sizeof decoder.errors.message, "unexpected output layout");
         return false;
     }
+    // Straight into the picture's own rows: no second buffer, no copy.
     const size_t stride = static_cast<size_t>(info.output_width) * 3;
     while (info.output_scanline < info.output_height) {
         uint8_t* target = pixels + static_cast<size_t>(info.output_scanline) * stride;
@@ -161,7 +184,9 @@ Status readFileBytes(const std::u16string& path, std::string& bytes)
     return Status::success();
 }
 
-Status decodeJpegBytes(std::string_view bytes, std::u16string_view sourceName, RgbPicture& picture)
+namespace {
+
+Status decodeJpeg(std::string_view bytes, std::u16string_view sourceName, int minimumSide, RgbPicture& picture)
 {
     if (bytes.empty())
         return decodeFailure(sourceName, u"文件是空的");
@@ -196,21 +221,34 @@ Status decodeJpegBytes(std::string_view bytes, std::u16string_view sourceName, R
         return decodeFailure(sourceName, u"图片有 " + fromUtf8(std::to_string(width)) + u" × " +
                                              fromUtf8(std::to_string(height)) + u" 像素，超过 1 亿像素的上限");
 
+    if (!chooseOutputSize(*decoder, colours, minimumSide))
+        return decodeFailure(sourceName, fromUtf8(decoder->errors.message));
+    const long long outputWidth = info.output_width;
+    const long long outputHeight = info.output_height;
+
     RgbPicture decoded;
     std::vector<JSAMPLE> cmykRow;
     try {
-        decoded.pixels.resize(static_cast<size_t>(width * height * 3));
+        decoded.pixels.resize(static_cast<size_t>(outputWidth * outputHeight * 3)); // left uninitialised
         if (colours != SourceColours::Rgb)
-            cmykRow.resize(static_cast<size_t>(width) * 4);
+            cmykRow.resize(static_cast<size_t>(outputWidth) * 4);
     } catch (const std::bad_alloc&) {
         return decodeFailure(sourceName, u"内存不足");
     }
     if (!readScanlines(*decoder, decoded.pixels.data(), cmykRow.data(), colours))
         return decodeFailure(sourceName, fromUtf8(decoder->errors.message));
-    decoded.width = static_cast<int>(width);
-    decoded.height = static_cast<int>(height);
+    decoded.width = static_cast<int>(outputWidth);
+    decoded.height = static_cast<int>(outputHeight);
+    decoded.revision = nextPictureRevision();
     picture = std::move(decoded);
     return Status::success();
+}
+
+} // namespace
+
+Status decodeJpegBytes(std::string_view bytes, std::u16string_view sourceName, RgbPicture& picture)
+{
+    return decodeJpeg(bytes, sourceName, 0, picture);
 }
 
 Status decodeJpegFile(const std::u16string& path, RgbPicture& picture)
@@ -218,7 +256,15 @@ Status decodeJpegFile(const std::u16string& path, RgbPicture& picture)
     std::string bytes;
     if (Status read = readFileBytes(path, bytes); !read.ok())
         return read;
-    return decodeJpegBytes(bytes, path, picture);
+    return decodeJpeg(bytes, path, 0, picture);
+}
+
+Status decodeJpegThumbnail(const std::u16string& path, int minimumSide, RgbPicture& picture)
+{
+    std::string bytes;
+    if (Status read = readFileBytes(path, bytes); !read.ok())
+        return read;
+    return decodeJpeg(bytes, path, std::max(minimumSide, 1), picture);
 }
 
 } // namespace wenlark

@@ -26,4 +26,9 @@ Status readFileBytes(const std::u16string& path, std::string& bytes);
 Status decodeJpegBytes(std::string_view bytes, std::u16string_view sourceName, RgbPicture& picture);
 Status decodeJpegFile(const std::u16string& path, RgbPicture& picture);
 
+// A small picture for a thumbnail, decoded at the smallest of libjpeg's
+// scales 1/8, 2/8 … 8/8 whose output is at least `minimumSide` pixels in both
+// directions (full size when no smaller scale reaches it). Failures as above.
+Status decodeJpegThumbnail(const std::u16string& path, int minimumSide, RgbPicture& picture);
+
 } // namespace wenlark

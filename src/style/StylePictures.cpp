@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "base/Utf.h"
 #include "settings/SettingKeys.h"
-#include "style/Jpeg.h"
 
 namespace wenlark {
 namespace {
@@ -104,28 +104,18 @@ std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16stri
     return {};
 }
 
-RgbPicture placeholderPicture()
+void loadStylePictures(ReadingState& state)
 {
-    RgbPicture picture;
-    picture.width = 800;
-    picture.height = 600;
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 3, 128);
-    return picture;
+    state.StyleJpegs = std::make_shared<PictureStore>();
+    for (int slot = 1; slot <= kStyleCount; ++slot)
+        state.StyleTiled[slot] = readNumber(state.Settings, kPictureTiled, slot);
 }
 
-std::vector<std::u16string> loadStylePictures(ReadingState& state)
+PictureStore& stylePictureStore(ReadingState& state)
 {
-    std::vector<std::u16string> problems;
-    for (int slot = 1; slot <= kStyleCount; ++slot) {
-        RgbPicture& picture = state.StyleJpegs[slot];
-        if (Status decoded = decodeJpegFile(stylePicturePath(state.AppDir, slot), picture); !decoded.ok()) {
-            problems.push_back(decoded.message());
-            picture = placeholderPicture();
-        }
-        state.StyleBitmaps[slot] = picture;
-        state.StyleTiled[slot] = readNumber(state.Settings, kPictureTiled, slot);
-    }
-    return problems;
+    if (!state.StyleJpegs)
+        state.StyleJpegs = std::make_shared<PictureStore>();
+    return *state.StyleJpegs;
 }
 
 } // namespace wenlark

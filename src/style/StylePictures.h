@@ -6,6 +6,7 @@
 
 #include "document/ReadingState.h"
 #include "base/RgbPicture.h"
+#include "style/PictureStore.h"
 
 namespace wenlark {
 
@@ -27,15 +28,13 @@ PictureFolderCheck checkStylePictures(const std::u16string& appDir);
 // What start-up shows before it ends; empty for Complete.
 std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16string& appDir);
 
-// What stands in for a style picture that exists but cannot be decoded, so
-// that the program stays usable: plain mid-grey, 800 x 600.
-RgbPicture placeholderPicture();
+// The picture loading step of start-up: a fresh PictureStore in StyleJpegs
+// and each StyleTiled read from "Page"/PicTileNN. No picture is decoded here:
+// a slot's picture is decoded when the slot first becomes current, and a file
+// that does not decode is reported then.
+void loadStylePictures(ReadingState& state);
 
-// The picture loading step of start-up: decodes the twelve style pictures
-// into StyleJpegs, copies them into StyleBitmaps and reads each StyleTiled
-// from "Page"/PicTileNN. Returns one message, naming the file, for each
-// picture that could not be decoded and was replaced by the placeholder; the
-// window shows them once.
-std::vector<std::u16string> loadStylePictures(ReadingState& state);
+// The state's picture store, made empty if it has none yet.
+PictureStore& stylePictureStore(ReadingState& state);
 
 } // namespace wenlark

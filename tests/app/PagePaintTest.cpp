@@ -43,7 +43,7 @@ protected:
     void setBackground(Rgb mean, Rgb text)
     {
         RgbPicture& picture = state.StyleBitmaps[1];
-        picture = RgbPicture{64, 64, std::vector<uint8_t>(64 * 64 * 3)};
+        picture = RgbPicture{64, 64, PixelBuffer(64 * 64 * 3), nextPictureRevision()};
         for (size_t i = 0; i < picture.pixels.size(); i += 3) {
             picture.pixels[i] = static_cast<uint8_t>(mean.red - 8);
             picture.pixels[i + 1] = static_cast<uint8_t>(mean.green - 8);

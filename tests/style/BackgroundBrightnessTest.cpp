@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JpegFixtures.h"
+#include "style/StylePictures.h"
 #include "document/RecordingHost.h"
 #include "style/BackgroundBrightness.h"
 
@@ -42,9 +43,14 @@ TEST(BackgroundBrightness, PassAddsAndCapsEveryComponent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         // Odd sides so that the last component of the last row is checked too.
-        RgbPicture picture = solidPicture(7, 5, {c.before, c.before, c.before});
-        applyBrightness(picture, c.step);
-        EXPECT_TRUE(test::allPixelsNear(picture, {c.after, c.after, c.after}, 0));
+        const RgbPicture picture = solidPicture(7, 5, {c.before, c.before, c.before});
+        // The bitmap a larger earlier picture left: its buffer must be cut to size.
+        RgbPicture bitmap = solidPicture(9, 9, {1, 2, 3});
+        applyBrightness(picture, c.step, bitmap);
+        EXPECT_EQ(bitmap.width, 7);
+        EXPECT_EQ(bitmap.height, 5);
+        EXPECT_TRUE(test::allPixelsNear(bitmap, {c.after, c.after, c.after}, 0));
+        EXPECT_TRUE(test::allPixelsNear(picture, {c.before, c.before, c.before}, 0)); // the source stays
     }
 }
 
@@ -196,7 +202,7 @@ struct BrightnessRun {
     {
         state.AppDir = program.appDir();
         state.StyleIndex = 2;
-        state.StyleJpegs[2] = picture;
+        stylePictureStore(state).replace(2, picture);
         state.StyleBitmaps[2] = picture;
         panel.setText(PanelControl::LabeledEditBrightness, boxText);
     }
@@ -225,7 +231,7 @@ TEST(BackgroundBrightness, StepsStartFromTheUnalteredPictureEachRun)
     ASSERT_TRUE(prepareBackground(run.state, run.panel, run.host, 12).ok());
     EXPECT_EQ(run.state.Brightness, 3);
     EXPECT_TRUE(test::allPixelsNear(run.state.StyleBitmaps[2], {125, 125, 125}, 0));
-    EXPECT_TRUE(test::allPixelsNear(run.state.StyleJpegs[2], {100, 100, 100}, 0));
+    EXPECT_TRUE(test::allPixelsNear(*stylePictureStore(run.state).held(2), {100, 100, 100}, 0));
     // The mean is taken after the brightness pass.
     EXPECT_EQ(run.state.BackColour.red, 133);
 }

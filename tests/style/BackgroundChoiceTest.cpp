@@ -7,6 +7,7 @@
 #include "JpegFixtures.h"
 #include "document/RecordingHost.h"
 #include "style/BackgroundChoice.h"
+#include "style/StylePictures.h"
 
 namespace wenlark {
 namespace {
@@ -30,12 +31,14 @@ struct ChoiceFixture {
         state.AppDir = program.appDir();
         state.StyleIndex = 3;
         for (int slot = 1; slot <= kStyleCount; ++slot) {
-            state.StyleJpegs[slot] = test::solidPicture(16, 8, ProgramFolder::slotColour(slot));
-            state.StyleBitmaps[slot] = state.StyleJpegs[slot];
+            stylePictureStore(state).replace(slot, test::solidPicture(16, 8, ProgramFolder::slotColour(slot)));
+            state.StyleBitmaps[slot] = *picture(slot);
         }
         state.StyleTiled[3] = 1;
         panel.setText(PanelControl::LabeledEditBrightness, u"2");
     }
+
+    const RgbPicture* picture(int slot) { return stylePictureStore(state).held(slot); }
 
     std::map<std::string, std::string> folderContent() const
     {
@@ -65,14 +68,15 @@ TEST(BackgroundChoice, AGoodPictureReplacesOnlyTheCurrentSlotsFile)
     // Exactly one file changed and no temporary file was left behind.
     EXPECT_EQ(fixture.folderContent(), expected);
     EXPECT_EQ(fixture.state.BackgroundPath, fromPath(fixture.slotFile));
-    EXPECT_EQ(fixture.state.StyleJpegs[3].width, 700);
-    EXPECT_TRUE(test::allPixelsNear(fixture.state.StyleJpegs[3], {200, 10, 10}));
+    ASSERT_NE(fixture.picture(3), nullptr);
+    EXPECT_EQ(fixture.picture(3)->width, 700);
+    EXPECT_TRUE(test::allPixelsNear(*fixture.picture(3), {200, 10, 10}));
     // Brightened by the slot's step 2 (+16), tiled or stretched by the new size.
     EXPECT_TRUE(test::allPixelsNear(fixture.state.StyleBitmaps[3], {216, 26, 26}));
     EXPECT_EQ(fixture.state.StyleTiled[3], 0);
     EXPECT_EQ(fixture.host.calls, std::vector<std::string>{"repaint"});
     for (int slot : {1, 2, 4, 12})
-        EXPECT_EQ(fixture.state.StyleJpegs[slot].width, 16) << slot;
+        EXPECT_EQ(fixture.picture(slot)->width, 16) << slot;
 }
 
 TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
@@ -96,14 +100,14 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
         ChoiceFixture fixture;
         const std::u16string chosen = fixture.choose("bad.jpg", c.bytes);
         const std::map<std::string, std::string> before = fixture.folderContent();
-        const RgbPicture picture = fixture.state.StyleJpegs[3];
+        const RgbPicture picture = *fixture.picture(3);
         fixture.state.BackgroundPath = u"unchanged";
 
         const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12);
         ASSERT_FALSE(status.ok());
         EXPECT_NE(status.message().find(chosen), std::u16string::npos) << toUtf8(status.message());
         EXPECT_EQ(fixture.folderContent(), before);
-        EXPECT_EQ(fixture.state.StyleJpegs[3].pixels, picture.pixels);
+        EXPECT_EQ(fixture.picture(3)->pixels, picture.pixels);
         EXPECT_EQ(fixture.state.StyleBitmaps[3].pixels, picture.pixels);
         EXPECT_EQ(fixture.state.StyleTiled[3], 1);
         EXPECT_EQ(toUtf8(fixture.state.BackgroundPath), "unchanged");
@@ -119,7 +123,7 @@ TEST(BackgroundChoice, NoSelectionOrAVanishedFileDoesNothing)
         EXPECT_TRUE(chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12).ok());
         EXPECT_EQ(fixture.folderContent(), before);
         EXPECT_TRUE(fixture.host.calls.empty());
-        EXPECT_EQ(fixture.state.StyleJpegs[3].width, 16);
+        EXPECT_EQ(fixture.picture(3)->width, 16);
     }
 }
 

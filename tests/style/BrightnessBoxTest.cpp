@@ -7,6 +7,7 @@
 #include "JpegFixtures.h"
 #include "document/RecordingHost.h"
 #include "style/BrightnessBox.h"
+#include "style/StylePictures.h"
 
 namespace wenlark {
 namespace {
@@ -25,7 +26,7 @@ struct BoxFixture {
     {
         state.AppDir = program.appDir();
         state.StyleIndex = 1;
-        state.StyleJpegs[1] = test::solidPicture(8, 8, {100, 100, 100});
+        stylePictureStore(state).replace(1, test::solidPicture(8, 8, {100, 100, 100}));
         installBrightnessBox(state, panel, host,
                              {.localHour = [] { return 12; },
                               .showError = [this](const std::u16string& message) { errors.push_back(message); }});

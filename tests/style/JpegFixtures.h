@@ -92,7 +92,7 @@ inline RgbPicture solidPicture(int width, int height, Rgb colour)
 
 inline std::string encodeRgbJpeg(const RgbPicture& picture)
 {
-    return encodeSamples(picture.pixels, picture.width, picture.height, 3, JCS_RGB);
+    return encodeSamples({picture.pixels.begin(), picture.pixels.end()}, picture.width, picture.height, 3, JCS_RGB);
 }
 
 inline std::string solidJpeg(int width, int height, Rgb colour)

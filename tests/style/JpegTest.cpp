@@ -160,5 +160,73 @@ TEST(Jpeg, DecodesFilesAndNamesTheOnesItCannotRead)
     EXPECT_FALSE(decodeJpegFile(fromUtf8(dir.folder()), picture).ok());
 }
 
+TEST(Jpeg, ThumbnailsTakeTheSmallestEighthThatStillCoversTheSide)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int minimumSide;
+        int width;
+        int height;
+        Rgb colour;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.what = "1/8 already covers 66", .bytes = solidJpeg(800, 600, {30, 140, 60}), .minimumSide = 66,
+         .width = 100, .height = 75, .colour = {30, 140, 60}},
+        // 1/8 would give 80 x 50: the short side decides.
+        {.what = "2/8 for the short side", .bytes = solidJpeg(640, 400, {90, 90, 200}), .minimumSide = 66,
+         .width = 160, .height = 100, .colour = {90, 90, 200}},
+        // Not only halvings: 6/8 of 100 is the first eighth that reaches 66.
+        {.what = "6/8", .bytes = solidJpeg(100, 100, {250, 250, 250}), .minimumSide = 66,
+         .width = 75, .height = 75, .colour = {250, 250, 250}},
+        {.what = "too small for any scale: full size", .bytes = solidJpeg(50, 40, {5, 5, 5}), .minimumSide = 66,
+         .width = 50, .height = 40, .colour = {5, 5, 5}},
+        // Sizes round up, so an odd picture keeps at least one pixel.
+        {.what = "odd size at 1/8", .bytes = solidJpeg(17, 3, {200, 40, 90}), .minimumSide = 1,
+         .width = 3, .height = 1, .colour = {200, 40, 90}},
+        {.what = "no minimum: 1/8", .bytes = solidJpeg(64, 64, {0, 0, 0}), .minimumSide = 0,
+         .width = 8, .height = 8, .colour = {0, 0, 0}},
+        // The CMYK row buffer must follow the scaled width, not the picture's.
+        {.what = "cmyk at 2/8", .bytes = cmykJpeg(64, 32, {255, 128, 0, 255}), .minimumSide = 8,
+         .width = 16, .height = 8, .colour = {255, 128, 0}},
+    };
+    // clang-format on
+    test::TempDir dir;
+    const std::u16string path = fromUtf8(dir.folder()) + u"Style1.jpeg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeBytes(toPath(path), c.bytes);
+        RgbPicture picture;
+        const Status status = decodeJpegThumbnail(path, c.minimumSide, picture);
+        ASSERT_TRUE(status.ok()) << toUtf8(status.message());
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_TRUE(allPixelsNear(picture, c.colour, 4));
+    }
+}
+
+TEST(Jpeg, ThumbnailsOfBrokenFilesFailAndLeaveThePictureAlone)
+{
+    test::TempDir dir;
+    const std::u16string path = fromUtf8(dir.folder()) + u"Style2.jpeg";
+    const std::string good = solidJpeg(64, 48, {5, 6, 7});
+    const std::string inputs[] = {
+        "\xFF\xD8 broken",
+        good.substr(0, 100), // cut inside the header
+        withDeclaredSize(good, 20000, 20000),
+    };
+    for (const std::string& bytes : inputs) {
+        test::writeBytes(toPath(path), bytes);
+        RgbPicture picture = test::solidPicture(2, 2, {1, 1, 1});
+        const Status status = decodeJpegThumbnail(path, 66, picture);
+        ASSERT_FALSE(status.ok());
+        EXPECT_NE(status.message().find(u"\"" + path + u"\""), std::u16string::npos) << toUtf8(status.message());
+        EXPECT_EQ(picture.width, 2);
+    }
+    RgbPicture picture;
+    EXPECT_FALSE(decodeJpegThumbnail(fromUtf8(dir.folder()) + u"missing.jpeg", 66, picture).ok());
+}
+
 } // namespace
 } // namespace wenlark

@@ -115,13 +115,12 @@ TEST(StylePictures, SlotPathsUseTheRealSpelling)
     EXPECT_EQ(stylePicturePath(appDir, 4), appDir + u"Jpg/Style4.jpeg");
 }
 
-TEST(StylePictures, LoadingDecodesAllSlotsAndReplacesBrokenOnes)
+TEST(StylePictures, LoadingReadsEveryTileFlagAndDecodesNothing)
 {
     ProgramFolder program;
     const std::u16string appDir = program.appDir();
+    // Not decoded at start-up, so not reported there either.
     test::writeBytes(program.pictures() / "Style4.jpeg", "\xFF\xD8 broken");
-    test::writeBytes(program.pictures() / "Style9.jpeg",
-                     test::withDeclaredSize(ProgramFolder::slotJpeg(9), 20000, 20000));
 
     ReadingState state;
     state.AppDir = appDir;
@@ -132,24 +131,13 @@ TEST(StylePictures, LoadingDecodesAllSlotsAndReplacesBrokenOnes)
     ASSERT_TRUE(state.Settings.writeInteger(u"Page", u"PicTile12", 1).ok());
     state.StyleTiled.fill(7);
 
-    const std::vector<std::u16string> problems = loadStylePictures(state);
+    loadStylePictures(state);
 
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find(appDir + u"Jpg/Style4.jpeg"), std::u16string::npos);
-    EXPECT_NE(problems[1].find(appDir + u"Jpg/Style9.jpeg"), std::u16string::npos);
+    ASSERT_NE(state.StyleJpegs, nullptr);
     for (int slot = 1; slot <= kStyleCount; ++slot) {
         SCOPED_TRACE(slot);
-        const RgbPicture& picture = state.StyleJpegs[slot];
-        if (slot == 4 || slot == 9) {
-            EXPECT_EQ(picture.width, 800);
-            EXPECT_EQ(picture.height, 600);
-            EXPECT_TRUE(test::allPixelsNear(picture, {128, 128, 128}, 0));
-        } else {
-            EXPECT_EQ(picture.width, 16);
-            EXPECT_TRUE(test::allPixelsNear(picture, ProgramFolder::slotColour(slot)));
-        }
-        EXPECT_EQ(state.StyleBitmaps[slot].pixels, picture.pixels);
-        EXPECT_EQ(state.StyleBitmaps[slot].width, picture.width);
+        EXPECT_EQ(state.StyleJpegs->held(slot), nullptr);
+        EXPECT_TRUE(state.StyleBitmaps[slot].empty());
         const int expectedTile = slot == 5 || slot == 12 ? 1 : 0;
         EXPECT_EQ(state.StyleTiled[slot], expectedTile);
     }

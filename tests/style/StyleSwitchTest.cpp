@@ -10,6 +10,8 @@
 #include "settings/SettingsIo.h"
 #include "style/BackgroundBrightness.h"
 #include "style/BrightnessBox.h"
+#include "style/Jpeg.h"
+#include "style/PictureStore.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -32,7 +34,7 @@ struct Reader {
         state.AppDir = program.appDir();
         test::writeBytes(program.root() / "Wenlark.ini", settings);
         state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
-        EXPECT_TRUE(loadStylePictures(state).empty());
+        loadStylePictures(state);
         installBrightnessBox(state, panel, host,
                              {.localHour = [] { return 12; },
                               .showError = [this](const std::u16string& message) { errors.push_back(message); }});
@@ -139,6 +141,58 @@ TEST(StyleSwitch, IsNeverLeftHalfDone)
     }
 }
 
+TEST(StyleSwitch, PicturesAreDecodedWhenTheirSlotBecomesCurrent)
+{
+    Reader reader("[Style]\r\nuse=1\r\n[Page]\r\nBrightness07=-2\r\n");
+    for (int slot = 2; slot <= kStyleCount; ++slot)
+        EXPECT_EQ(reader.state.StyleJpegs->held(slot), nullptr) << slot;
+    ASSERT_TRUE(reader.switchTo(7).ok());
+    ASSERT_NE(reader.state.StyleJpegs->held(7), nullptr);
+    EXPECT_NEAR(reader.firstPixel(7), expectedPixel(7, -2), 3);
+    // The slot left keeps its picture within the budget, but not its working bitmap.
+    EXPECT_NE(reader.state.StyleJpegs->held(1), nullptr);
+    EXPECT_TRUE(reader.state.StyleBitmaps[1].empty());
+}
+
+TEST(StyleSwitch, APictureThatDoesNotDecodeIsReportedOnceWhenItsSlotFirstBecomesCurrent)
+{
+    struct Case {
+        const char* what;
+        const char* settings;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the same brightness: the switch returns the message", "[Style]\r\nuse=1\r\n"},
+        {"another brightness: the box's handler shows it", "[Style]\r\nuse=1\r\n[Page]\r\nBrightness04=1\r\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reader reader(c.settings);
+        test::writeBytes(reader.program.pictures() / "Style4.jpeg", "\xFF\xD8 broken");
+        RgbPicture unused;
+        const Status expected = decodeJpegFile(reader.state.AppDir + u"Jpg/Style4.jpeg", unused);
+
+        const Status status = reader.switchTo(4);
+        std::vector<std::u16string> messages = reader.errors;
+        if (!status.ok())
+            messages.push_back(status.message());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(toUtf8(messages[0]), toUtf8(expected.message()));
+        // The grey placeholder keeps the program usable.
+        EXPECT_EQ(reader.state.StyleIndex, 4);
+        EXPECT_FALSE(reader.state.PaintLocked);
+        EXPECT_EQ(reader.preparations(), 1);
+        EXPECT_EQ(reader.state.StyleBitmaps[4].width, 800);
+        EXPECT_EQ(reader.firstPixel(4), 128 + brightnessAmount(reader.state.Brightness));
+
+        reader.errors.clear();
+        ASSERT_TRUE(reader.switchTo(1).ok());
+        ASSERT_TRUE(reader.switchTo(4).ok());
+        EXPECT_TRUE(reader.errors.empty());
+    }
+}
+
 TEST(StyleSwitch, AMissingPictureFileKeepsTheOldBackgroundUntilItIsBack)
 {
     Reader reader("[Style]\r\nuse=1\r\n[Page]\r\nBrightness04=3\r\n");
@@ -153,7 +207,7 @@ TEST(StyleSwitch, AMissingPictureFileKeepsTheOldBackgroundUntilItIsBack)
     EXPECT_EQ(reader.state.BackColour, oldBack);
     EXPECT_FALSE(reader.state.PaintLocked);
 
-    // The picture decoded at start serves again once the file is back.
+    // Never decoded, the picture is decoded once the file is back.
     test::writeBytes(file, bytes);
     reader.errors.clear();
     ASSERT_TRUE(reader.switchTo(4).ok());

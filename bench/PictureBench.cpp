@@ -1,0 +1,136 @@
+// The style pictures at start-up, with the program folder's own generated
+// pictures (nine of them 1920 x 1200): the loading step and the current
+// slot's background, which is what start-up pays before its first paint.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "NullHost.h"
+#include "base/Utf.h"
+#include "document/ReadingState.h"
+#include "settings/PanelState.h"
+#include "style/BackgroundBrightness.h"
+#include "style/Jpeg.h"
+#include "style/StylePictures.h"
+
+namespace wenlark::bench {
+namespace {
+
+std::filesystem::path settingsFolder()
+{
+    const auto folder = std::filesystem::temp_directory_path() / "wenlark-bench-pictures";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// loadStylePictures, then slot 1 made current at brightness 2, as start-up
+// does through changeStyle.
+void BM_LoadStylePictures(benchmark::State& bench)
+{
+    const auto folder = settingsFolder();
+    PanelState panel;
+    panel.setText(PanelControl::LabeledEditBrightness, u"2");
+    NullHost host;
+    for (auto _ : bench) {
+        ReadingState state;
+        state.AppDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+        state.Settings = IniFile(fromPath(folder / "Wenlark.ini"));
+        state.StyleIndex = 1;
+        (void)loadStylePictures(state);
+        if (!prepareBackground(state, panel, host, 12).ok()) {
+            bench.SkipWithError("slot 1 could not be prepared");
+            break;
+        }
+        benchmark::DoNotOptimize(state.StyleBitmaps[1].pixels.data());
+    }
+}
+BENCHMARK(BM_LoadStylePictures)->Unit(benchmark::kMillisecond);
+
+// One 1920 x 1200 slot picture decoded at full size: what a switch to a slot
+// whose picture is not held adds.
+void BM_DecodeStylePicture(benchmark::State& bench)
+{
+    const std::u16string path = stylePicturePath(fromUtf8(WENLARK_PROGRAM_DIR "/"), 1);
+    for (auto _ : bench) {
+        RgbPicture picture;
+        if (!decodeJpegFile(path, picture).ok()) {
+            bench.SkipWithError("the picture did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeStylePicture)->Unit(benchmark::kMillisecond);
+
+// The twelve thumbnails of the style tab, each decoded at the smallest scale
+// that still covers 66 pixels.
+void BM_DecodeStyleThumbnails(benchmark::State& bench)
+{
+    const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+    for (auto _ : bench) {
+        for (int slot = 1; slot <= 12; ++slot) {
+            RgbPicture picture;
+            if (!decodeJpegThumbnail(stylePicturePath(appDir, slot), 66, picture).ok()) {
+                bench.SkipWithError("a thumbnail did not decode");
+                return;
+            }
+            benchmark::DoNotOptimize(picture.pixels.data());
+        }
+    }
+}
+BENCHMARK(BM_DecodeStyleThumbnails)->Unit(benchmark::kMillisecond);
+
+// What keeping the twelve files' compressed bytes instead of their names
+// would add to start-up: reading them all.
+void BM_ReadStylePictureBytes(benchmark::State& bench)
+{
+    const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+    size_t total = 0;
+    for (auto _ : bench) {
+        total = 0;
+        for (int slot = 1; slot <= 12; ++slot) {
+            std::string bytes;
+            if (!readFileBytes(stylePicturePath(appDir, slot), bytes).ok()) {
+                bench.SkipWithError("a picture could not be read");
+                return;
+            }
+            total += bytes.size();
+        }
+    }
+    bench.counters["KiB"] = static_cast<double>(total) / 1024.0;
+}
+BENCHMARK(BM_ReadStylePictureBytes)->Unit(benchmark::kMillisecond);
+
+// The same in a fresh process: its peak resident size.
+void BM_LoadStylePicturesPeakMemory(benchmark::State& bench)
+{
+    const std::string probe = WENLARK_PICTURE_PROBE;
+    const std::string appDir = WENLARK_PROGRAM_DIR "/";
+    const std::string output = (settingsFolder() / "peak.txt").string();
+    long peakKiB = 0;
+    for (auto _ : bench) {
+        std::remove(output.c_str());
+        const char* argv[] = {probe.c_str(), appDir.c_str(), output.c_str(), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            bench.SkipWithError("could not start the picture probe");
+            return;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::ifstream(output) >> peakKiB;
+        if (peakKiB <= 0)
+            bench.SkipWithError("the picture probe reported nothing");
+    }
+    bench.counters["PeakRssMiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+BENCHMARK(BM_LoadStylePicturesPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace wenlark::bench

@@ -1,0 +1,42 @@
+// Loads the style pictures of a program folder as start-up does (slot 1
+// current) in a fresh process and writes its peak resident size in KiB.
+#include <fstream>
+#include <string>
+
+#include "NullHost.h"
+#include "base/Utf.h"
+#include "settings/PanelState.h"
+#include "style/BackgroundBrightness.h"
+#include "style/StylePictures.h"
+
+namespace {
+
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    wenlark::ReadingState state;
+    state.AppDir = wenlark::fromUtf8(argv[1]);
+    state.StyleIndex = 1;
+    (void)wenlark::loadStylePictures(state);
+    wenlark::PanelState panel;
+    panel.setText(wenlark::PanelControl::LabeledEditBrightness, u"2");
+    wenlark::bench::NullHost host;
+    if (!wenlark::prepareBackground(state, panel, host, 12).ok())
+        return 1;
+    std::ofstream(argv[2]) << peakResidentKiB() << "\n";
+    return 0;
+}

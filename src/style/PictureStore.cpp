@@ -1,0 +1,109 @@
+#include "style/PictureStore.h"
+
+#include <string>
+#include <utility>
+
+#include "style/Jpeg.h"
+
+namespace wenlark {
+
+RgbPicture placeholderPicture()
+{
+    RgbPicture picture;
+    picture.width = 800;
+    picture.height = 600;
+    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height * 3, 128);
+    picture.revision = nextPictureRevision();
+    return picture;
+}
+
+PictureStore::Slot* PictureStore::slotAt(int slot)
+{
+    if (slot < 1 || slot > kStyleCount)
+        return nullptr;
+    return &m_slots[static_cast<size_t>(slot)];
+}
+
+void PictureStore::use(Slot& slot)
+{
+    slot.held = true;
+    slot.lastUse = ++m_clock;
+}
+
+PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& path)
+{
+    Slot* entry = slotAt(slot);
+    if (!entry)
+        return {};
+    Current result;
+    if (!entry->held) {
+        std::string bytes;
+        if (Status read = readFileBytes(path, bytes); !read.ok()) {
+            result.problem = std::move(read);
+            return result;
+        }
+        // A slot whose file did not decode is not decoded again: its message
+        // was shown, and the placeholder serves for the rest of the session.
+        Status decoded = Status::success();
+        if (!entry->undecodable)
+            decoded = decodeJpegBytes(bytes, path, entry->picture);
+        if (entry->undecodable || !decoded.ok()) {
+            entry->picture = placeholderPicture();
+            if (!entry->undecodable)
+                result.problem = std::move(decoded);
+            entry->undecodable = true;
+        }
+    }
+    use(*entry);
+    m_current = slot;
+    dropBeyondBudget();
+    result.picture = &entry->picture;
+    return result;
+}
+
+void PictureStore::replace(int slot, RgbPicture picture)
+{
+    Slot* entry = slotAt(slot);
+    if (!entry)
+        return;
+    entry->picture = std::move(picture);
+    entry->undecodable = false;
+    use(*entry);
+    dropBeyondBudget();
+}
+
+const RgbPicture* PictureStore::held(int slot) const
+{
+    if (slot < 1 || slot > kStyleCount || !m_slots[static_cast<size_t>(slot)].held)
+        return nullptr;
+    return &m_slots[static_cast<size_t>(slot)].picture;
+}
+
+std::size_t PictureStore::spareBytesHeld() const
+{
+    std::size_t bytes = 0;
+    for (int slot = 1; slot <= kStyleCount; ++slot) {
+        const Slot& entry = m_slots[static_cast<size_t>(slot)];
+        if (entry.held && slot != m_current)
+            bytes += entry.picture.pixels.size();
+    }
+    return bytes;
+}
+
+void PictureStore::dropBeyondBudget()
+{
+    while (spareBytesHeld() > m_spareBytes) {
+        Slot* oldest = nullptr;
+        for (int slot = 1; slot <= kStyleCount; ++slot) {
+            Slot& entry = m_slots[static_cast<size_t>(slot)];
+            if (entry.held && slot != m_current && (!oldest || entry.lastUse < oldest->lastUse))
+                oldest = &entry;
+        }
+        if (!oldest)
+            return;
+        oldest->held = false;
+        oldest->picture = RgbPicture(); // gives the memory back
+    }
+}
+
+} // namespace wenlark

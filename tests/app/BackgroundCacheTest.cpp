@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "app/BackgroundCache.h"
+
+namespace wenlark {
+namespace {
+
+RgbPicture solid(int width, int height, uint8_t level)
+{
+    RgbPicture picture{width, height, {}};
+    picture.pixels.assign(static_cast<size_t>(width) * height * 3, level);
+    picture.revision = nextPictureRevision();
+    return picture;
+}
+
+TEST(BackgroundCache, ScalesOncePerSizeAndRevision)
+{
+    BackgroundCache cache;
+    RgbPicture picture = solid(40, 30, 50);
+    const qint64 first = cache.stretched(picture, QSize(80, 60)).cacheKey();
+    // Page turns and repaints that did not rebuild the background get the same image.
+    EXPECT_EQ(cache.stretched(picture, QSize(80, 60)).cacheKey(), first);
+    // Another window size is made once too, and the first one stays (full screen and back).
+    const qint64 other = cache.stretched(picture, QSize(100, 70)).cacheKey();
+    EXPECT_EQ(cache.stretched(picture, QSize(100, 70)).cacheKey(), other);
+    EXPECT_EQ(cache.stretched(picture, QSize(80, 60)).cacheKey(), first);
+
+    // The working bitmap rebuilt in place (a brightness step): scaled again from its new pixels.
+    picture.pixels.assign(picture.pixels.size(), 200);
+    picture.revision = nextPictureRevision();
+    const QImage& rebuilt = cache.stretched(picture, QSize(80, 60));
+    EXPECT_NE(rebuilt.cacheKey(), first);
+    EXPECT_EQ(rebuilt.pixelColor(10, 10), QColor(200, 200, 200));
+}
+
+TEST(BackgroundCache, StretchesSmoothlyIntoTheWindowsOwnFormat)
+{
+    // One-pixel black and white columns: smooth scaling to half the width
+    // averages them to grey, where a nearest-pixel scaling would keep black or white.
+    RgbPicture stripes{8, 4, {}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.pixels.push_back(x % 2 ? 255 : 0);
+    stripes.revision = nextPictureRevision();
+
+    BackgroundCache cache;
+    const QImage& image = cache.stretched(stripes, QSize(4, 4));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(4, 4));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_NEAR(qRed(image.pixel(x, 1)), 128, 2) << x;
+
+    // The tile keeps the picture's size.
+    const QImage& tile = cache.tile(stripes);
+    EXPECT_EQ(tile.format(), QImage::Format_RGB32);
+    EXPECT_EQ(tile.size(), QSize(8, 4));
+    EXPECT_EQ(qRed(tile.pixel(1, 0)), 255);
+}
+
+} // namespace
+} // namespace wenlark

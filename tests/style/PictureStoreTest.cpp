@@ -1,0 +1,146 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "JpegFixtures.h"
+#include "style/Jpeg.h"
+#include "style/PictureStore.h"
+
+namespace wenlark {
+namespace {
+
+using test::ProgramFolder;
+
+// The twelve 16 x 8 slot pictures of a program folder, with a budget that
+// holds `spareSlots` of them besides the current one.
+struct StoreFixture {
+    ProgramFolder program;
+    PictureStore store;
+
+    explicit StoreFixture(std::size_t spareSlots) : store(spareSlots * 16 * 8 * 3) {}
+
+    std::filesystem::path file(int slot) const
+    {
+        return program.pictures() / ("Style" + std::to_string(slot) + ".jpeg");
+    }
+    std::u16string path(int slot) const { return fromPath(file(slot)); }
+    PictureStore::Current makeCurrent(int slot) { return store.makeCurrent(slot, path(slot)); }
+    std::vector<int> heldSlots() const
+    {
+        std::vector<int> slots;
+        for (int slot = 1; slot <= kStyleCount; ++slot) {
+            if (store.held(slot))
+                slots.push_back(slot);
+        }
+        return slots;
+    }
+};
+
+TEST(PictureStore, KeepsTheLeastRecentlyUsedOnlyWithinTheBudget)
+{
+    StoreFixture fixture(2);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const PictureStore::Current current = fixture.makeCurrent(slot);
+        ASSERT_NE(current.picture, nullptr);
+        EXPECT_TRUE(current.problem.ok());
+        EXPECT_TRUE(test::allPixelsNear(*current.picture, ProgramFolder::slotColour(slot)));
+    }
+    EXPECT_EQ(fixture.heldSlots(), (std::vector<int>{2, 3, 4})); // slot 1 went over the budget
+    EXPECT_EQ(fixture.store.spareBytesHeld(), 2u * 16 * 8 * 3);
+
+    // Slot 2 used again is kept; the least recently used (3) goes, not the oldest decoded (2).
+    fixture.makeCurrent(2);
+    fixture.makeCurrent(5);
+    EXPECT_EQ(fixture.heldSlots(), (std::vector<int>{2, 4, 5}));
+    EXPECT_EQ(fixture.store.current(), 5);
+}
+
+TEST(PictureStore, DecodesOnlyWhatItDoesNotHold)
+{
+    StoreFixture fixture(1);
+    fixture.makeCurrent(1);
+    fixture.makeCurrent(2);
+    fixture.makeCurrent(3); // slot 1 is dropped
+    // Both files now hold another picture: the held slot 2 keeps what it
+    // decoded, the dropped slot 1 is decoded again from its file.
+    for (int slot : {1, 2})
+        test::writeBytes(fixture.file(slot), test::solidJpeg(16, 8, {200, 200, 200}));
+
+    EXPECT_TRUE(test::allPixelsNear(*fixture.makeCurrent(2).picture, ProgramFolder::slotColour(2)));
+    EXPECT_TRUE(test::allPixelsNear(*fixture.makeCurrent(1).picture, {200, 200, 200}));
+}
+
+TEST(PictureStore, TheCurrentPictureIsKeptWhateverTheBudget)
+{
+    StoreFixture fixture(0);
+    fixture.makeCurrent(1);
+    EXPECT_EQ(fixture.heldSlots(), std::vector<int>{1});
+    fixture.makeCurrent(7);
+    EXPECT_EQ(fixture.heldSlots(), std::vector<int>{7});
+    EXPECT_EQ(fixture.store.spareBytesHeld(), 0u);
+}
+
+TEST(PictureStore, AFileThatDoesNotDecodeIsReportedOnceAndReplacedByTheGreyPlaceholder)
+{
+    const std::vector<std::string> broken = {
+        "\xFF\xD8 broken", test::withDeclaredSize(ProgramFolder::slotJpeg(4), 20000, 20000), // refused for its size
+    };
+    for (const std::string& bytes : broken) {
+        StoreFixture fixture(0);
+        test::writeBytes(fixture.file(4), bytes);
+        RgbPicture unused;
+        const Status expected = decodeJpegFile(fixture.path(4), unused);
+        ASSERT_FALSE(expected.ok());
+
+        const PictureStore::Current first = fixture.makeCurrent(4);
+        ASSERT_NE(first.picture, nullptr);
+        EXPECT_EQ(toUtf8(first.problem.message()), toUtf8(expected.message()));
+        EXPECT_NE(first.problem.message().find(fixture.path(4)), std::u16string::npos);
+        EXPECT_EQ(first.picture->width, 800);
+        EXPECT_EQ(first.picture->height, 600);
+        EXPECT_TRUE(test::allPixelsNear(*first.picture, {128, 128, 128}, 0));
+
+        // Made current again, also after being dropped: the placeholder, silently.
+        fixture.makeCurrent(1);
+        const PictureStore::Current again = fixture.makeCurrent(4);
+        ASSERT_NE(again.picture, nullptr);
+        EXPECT_TRUE(again.problem.ok());
+        EXPECT_EQ(again.picture->width, 800);
+    }
+}
+
+TEST(PictureStore, AFileThatCannotBeReadGivesNoPictureAndChangesNothing)
+{
+    StoreFixture fixture(1);
+    fixture.makeCurrent(1);
+    fixture.makeCurrent(2);
+    std::filesystem::remove(fixture.file(1));
+    std::filesystem::remove(fixture.file(3));
+
+    const PictureStore::Current missing = fixture.makeCurrent(3);
+    EXPECT_EQ(missing.picture, nullptr);
+    EXPECT_NE(toUtf8(missing.problem.message()).find("Cannot open file"), std::string::npos);
+    EXPECT_EQ(fixture.store.current(), 2);
+    EXPECT_EQ(fixture.heldSlots(), (std::vector<int>{1, 2}));
+
+    // A held picture serves although its file is gone.
+    const PictureStore::Current held = fixture.makeCurrent(1);
+    ASSERT_NE(held.picture, nullptr);
+    EXPECT_TRUE(test::allPixelsNear(*held.picture, ProgramFolder::slotColour(1)));
+}
+
+TEST(PictureStore, AReplacedPictureIsTheSlotsFromThenOn)
+{
+    StoreFixture fixture(0);
+    test::writeBytes(fixture.file(3), "not a picture");
+    EXPECT_FALSE(fixture.makeCurrent(3).problem.ok());
+    fixture.store.replace(3, test::solidPicture(5, 5, {1, 2, 3}));
+    const PictureStore::Current current = fixture.makeCurrent(3);
+    EXPECT_TRUE(current.problem.ok());
+    EXPECT_EQ(current.picture->width, 5);
+}
+
+} // namespace
+} // namespace wenlark
