@@ -35,8 +35,8 @@ ini_value() { # section key
   awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
 }
 
-start_app() { # starts the program on $book
-  "$app/wenlark" "$book" &
+start_app() { # starts $program (default: the program folder's) on $book
+  "${program:-$app/wenlark}" "$book" &
   app_pid=$!
   window=
   for _ in $(seq 100); do
