@@ -17,17 +17,16 @@ start_session() {
   rm -f "$work/Wenlark/Wenlark.ini"
   app="$work/Wenlark"
 
-  local n
-  display=
-  for n in $(seq 91 150); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free X display"; exit 1; }
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb claims a free display itself and names it once it accepts clients:
+  # a number picked here from the lock files can be taken meanwhile by a
+  # suite running beside this one, or still be held by a server shutting down.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  display=":$(head -n 1 "$work/display")"
   export DISPLAY=$display
   export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; these need the real window
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
 # The value of a key in the program's Wenlark.ini, sections and keys without regard to case.
