@@ -12,6 +12,7 @@ packages=(
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei
+  librsvg2-bin desktop-file-utils appstream
   xvfb xdotool imagemagick x11-utils openbox
 )
 

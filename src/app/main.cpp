@@ -7,17 +7,31 @@
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
+#include "settings/ProgramFolder.h"
+#include "style/PictureRestore.h"
 
 int main(int argc, char* argv[])
 {
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
     wenlark::installFontSubstitutions();
     const QStringList arguments = QApplication::arguments();
     const QString book =
         arguments.size() > 1 && !arguments.at(1).isEmpty() ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
 
-    const QString programFolder = QApplication::applicationDirPath() + QLatin1Char('/');
+    const wenlark::ProgramFolder folder =
+        wenlark::locateProgramFolder(wenlark::toU16(QApplication::applicationDirPath()), u"" WENLARK_DATA_FROM_BIN,
+                                     wenlark::DataHomeEnvironment::ofProcess());
+    if (folder.kind == wenlark::ProgramFolderKind::UserData) {
+        // What cannot be made or mended here, the picture checks of the start-up report.
+        for (const wenlark::Status& prepared :
+             {wenlark::createUserFolder(folder), wenlark::restoreMissingStylePictures(folder.path, folder.source)}) {
+            if (!prepared.ok())
+                qWarning("%s", qUtf8Printable(wenlark::toQt(prepared.message())));
+        }
+    }
+    const QString programFolder = wenlark::toQt(folder.path);
     wenlark::InstanceChannel channel(programFolder);
     if (channel.handToRunningWindow(book))
         return 0;

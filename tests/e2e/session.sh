@@ -17,17 +17,16 @@ start_session() {
   rm -f "$work/Wenlark/Wenlark.ini"
   app="$work/Wenlark"
 
-  local n
-  display=
-  for n in $(seq 91 150); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free X display"; exit 1; }
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb claims a free display itself and names it once it accepts clients:
+  # a number picked here from the lock files can be taken meanwhile by a
+  # suite running beside this one, or still be held by a server shutting down.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  display=":$(head -n 1 "$work/display")"
   export DISPLAY=$display
   export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; these need the real window
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
 # The value of a key in the program's Wenlark.ini, sections and keys without regard to case.
@@ -35,8 +34,8 @@ ini_value() { # section key
   awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
 }
 
-start_app() { # starts the program on $book
-  "$app/wenlark" "$book" &
+start_app() { # starts $program (default: the program folder's) on $book
+  "${program:-$app/wenlark}" "$book" &
   app_pid=$!
   window=
   for _ in $(seq 100); do

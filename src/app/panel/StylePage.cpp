@@ -56,7 +56,7 @@ void StylePage::reloadThumbnail(int slot)
         return;
     RgbPicture picture;
     const std::u16string path = stylePicturePath(m_wiring.host.mutableReadingState().AppDir, slot);
-    if (!decodeJpegFile(path, picture).ok()) {
+    if (!decodeJpegThumbnail(path, kThumbnailSide, picture).ok()) {
         m_thumbnails[slot - 1]->clear();
         return;
     }
