@@ -1,5 +1,8 @@
 #include "app/InstanceChannel.h"
 
+#include "app/QtConversions.h"
+#include "base/FileNames.h"
+
 #include <QCryptographicHash>
 #include <QLocalSocket>
 
@@ -34,7 +37,8 @@ bool InstanceChannel::handToRunningWindow(const QString& book)
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kAnswerWaitMs))
         return false;
-    socket.write(book.toUtf8() + '\n');
+    // Percent-encoded bytes: a name that is not UTF-8 arrives as it is.
+    socket.write(QByteArray::fromStdString(nativePath(toU16(book))).toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(kAnswerWaitMs))
         return false;
     // The answer comes once the window has the path; a window that dies
@@ -64,7 +68,7 @@ void InstanceChannel::acceptConnection()
             socket->putChar(kAccepted);
             socket->flush();
             socket->disconnectFromServer();
-            emit bookHandedOver(QString::fromUtf8(line));
+            emit bookHandedOver(toQt(fromNativePath(QByteArray::fromPercentEncoding(line).toStdString())));
         };
         connect(socket, &QLocalSocket::readyRead, this, readBook);
         readBook(); // the line may be here already

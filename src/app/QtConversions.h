@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <string>
 
 #include "base/Colour.h"
+#include "base/FileNames.h"
 #include "base/RgbPicture.h"
 
 namespace wenlark {
@@ -19,6 +21,13 @@ inline QString toQt(std::u16string_view text)
 inline std::u16string toU16(const QString& text)
 {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+// The local file a URI names, from the URI's bytes: a name that is not UTF-8
+// reaches the file as it is (see FileNames.h).
+inline std::u16string localFilePath(const QUrl& url)
+{
+    return fromNativePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 inline QColor toQColor(Rgb colour)

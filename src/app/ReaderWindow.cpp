@@ -126,7 +126,7 @@ void ReaderWindow::dropEvent(QDropEvent* event)
     std::vector<std::u16string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            paths.push_back(toU16(url.toLocalFile()));
+            paths.push_back(localFilePath(url));
     }
     event->acceptProposedAction();
     report(importDroppedBook(m_state, *this, paths));

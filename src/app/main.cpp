@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "app/FontMapping.h"
 #include "app/InstanceChannel.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
+#include "base/Utf.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
@@ -16,9 +18,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
     wenlark::installFontSubstitutions();
-    const QStringList arguments = QApplication::arguments();
-    const QString book =
-        arguments.size() > 1 && !arguments.at(1).isEmpty() ? QFileInfo(arguments.at(1)).absoluteFilePath() : QString();
+    // The argument's bytes as they are: a name that is not UTF-8 must still open.
+    QString book;
+    if (argc > 1 && argv[1][0] != '\0') {
+        std::error_code error;
+        const std::filesystem::path given(argv[1]);
+        const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+        book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
+    }
 
     const wenlark::ProgramFolder folder =
         wenlark::locateProgramFolder(wenlark::toU16(QApplication::applicationDirPath()), u"" WENLARK_DATA_FROM_BIN,

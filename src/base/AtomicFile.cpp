@@ -1,3 +1,4 @@
+#include "base/FileNames.h"
 #include "base/AtomicFile.h"
 
 #include <atomic>
@@ -167,7 +168,7 @@ Status AtomicFileWriter::open(std::optional<mode_t> mode)
         return *m_failure;
     if (m_fd >= 0 || m_committed)
         return fail(EBUSY);
-    m_nativeTarget = toUtf8(m_target);
+    m_nativeTarget = nativePath(m_target);
     if (m_nativeTarget.empty())
         return fail(ENOENT);
     // The system would stop at the NUL and write another file.
@@ -264,7 +265,7 @@ Status replaceFileAtomically(const std::u16string& target, std::string_view byte
 
 int removeAbandonedTemporaryFiles(const std::u16string& folder)
 {
-    const std::string nativeFolder = toUtf8(folder);
+    const std::string nativeFolder = nativePath(folder);
     DIR* listing = ::opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
     if (!listing)
         return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/FileNames.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -11,7 +12,7 @@ std::u16string quotedPathMessage(std::u16string_view lead, std::u16string_view p
 {
     std::u16string message(lead);
     message += u" \"";
-    message += path;
+    message += displayedFileName(path);
     message += u"\". ";
     message += reason;
     return message;
@@ -37,7 +38,7 @@ std::u16string cannotCreateFileMessage(std::u16string_view path, int error)
 std::u16string unableToWriteMessage(std::u16string_view path, int error)
 {
     std::u16string message = u"Unable to write to ";
-    message += path;
+    message += displayedFileName(path);
     if (error != 0) {
         message += u'\n';
         message += systemErrorText(error);

@@ -7,6 +7,7 @@
 // The line syntax lives in IniSyntax.cpp; loading, encodings and replacing
 // the file in IniStorage.cpp.
 
+#include "base/FileNames.h"
 #include "base/IniFile.h"
 
 #include <cerrno>
@@ -63,14 +64,14 @@ struct CurrentText {
 // identity; otherwise the file is read and converted again and kept.
 CurrentText currentText(const std::u16string& path, std::shared_ptr<const Snapshot>& kept)
 {
-    const std::string nativePath = toUtf8(path);
+    const std::string native = wenlark::nativePath(path);
     struct stat info {};
-    if (kept && nativePath.find('\0') == std::string::npos && ::stat(nativePath.c_str(), &info) == 0 &&
+    if (kept && native.find('\0') == std::string::npos && ::stat(native.c_str(), &info) == 0 &&
         FileIdentity::of(info) == kept->identity)
         return {LoadResult::Loaded, 0, kept};
     kept.reset();
     auto fresh = std::make_shared<Snapshot>();
-    const LoadedFile file = loadFile(nativePath, fresh->text);
+    const LoadedFile file = loadFile(native, fresh->text);
     if (file.result != LoadResult::Loaded)
         return {file.result, file.error, nullptr};
     convertToUtf8(fresh->text);
@@ -216,12 +217,12 @@ Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kep
     if (edits.empty())
         return Status::success();
 
-    const std::string nativePath = toUtf8(path);
+    const std::string native = wenlark::nativePath(path);
     const CurrentText file = currentText(path, kept);
     if (file.result == LoadResult::Refused)
         return Status::failure(unableToWriteMessage(path, file.error), file.error);
     // The rename would replace a read-only file as well; honour its mode.
-    if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, nativePath.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
         return Status::failure(unableToWriteMessage(path, error), error);
     }

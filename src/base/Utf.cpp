@@ -1,5 +1,7 @@
 #include "base/Utf.h"
 
+#include "base/FileNames.h"
+
 #include <algorithm>
 
 #include <unicode/ustring.h>
@@ -100,12 +102,12 @@ bool isAscii(std::string_view bytes)
 
 std::filesystem::path toPath(std::u16string_view path)
 {
-    return std::filesystem::path(toUtf8(path));
+    return std::filesystem::path(nativePath(path));
 }
 
 std::u16string fromPath(const std::filesystem::path& path)
 {
-    return fromUtf8(path.native());
+    return fromNativePath(path.native());
 }
 
 std::u16string fileNameOf(std::u16string_view path)

@@ -16,6 +16,8 @@ bool isValidUtf8(std::string_view bytes);
 // Whether every byte is below 0x80, where CP936 and UTF-8 read the same.
 bool isAscii(std::string_view bytes);
 
+// A path for the file system and back, with the bytes of a name that is not
+// UTF-8 kept as they are (see FileNames.h).
 std::filesystem::path toPath(std::u16string_view path);
 std::u16string fromPath(const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include "document/BookText.h"
 #include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
+#include "base/FileNames.h"
 #include "base/Utf.h"
 #include "base/Version.h"
 
@@ -32,7 +34,7 @@ bool pathNamesAnything(const std::u16string& path)
     if (path.empty())
         return false;
     struct stat info {};
-    if (::stat(toUtf8(path).c_str(), &info) == 0)
+    if (::stat(nativePath(path).c_str(), &info) == 0)
         return true;
     // Any other failure (no permission on a folder, a loop of links) is the
     // read's to report.
@@ -66,7 +68,7 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
 
     const std::u16string& title = state.WindowTitle;
     const std::u16string tail = title.size() > kTitleTailLength ? title.substr(title.size() - kTitleTailLength) : title;
-    state.WindowTitle = fileNameOf(state.FilePath) + u" - " + tail;
+    state.WindowTitle = displayedFileName(fileNameOf(state.FilePath)) + u" - " + tail;
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;
     outcome = BookOpening::Opened;
@@ -94,11 +96,27 @@ void findMovedBook(ReadingState& state)
 {
     if (pathNamesAnything(state.FilePath) || state.BookName.empty())
         return;
+    // The settings keep a GBK-named book under the name it reads as: its file
+    // is found again under the CP936 spelling of that name.
+    const auto foundAt = [&state](const std::u16string& path) {
+        if (isRegularFile(path)) {
+            state.FilePath = path;
+            return true;
+        }
+        const std::optional<std::u16string> cp936 = cp936Spelling(path);
+        if (cp936 && isRegularFile(*cp936)) {
+            state.FilePath = *cp936;
+            return true;
+        }
+        return false;
+    };
+    if (foundAt(state.FilePath))
+        return;
     std::u16string folder = state.AppDir + u"TXT/";
     // The root "/" is never searched, as a drive's root is not on other systems.
     while (folder.size() > 1) {
         state.FilePath = folder + state.BookName;
-        if (isRegularFile(state.FilePath))
+        if (foundAt(state.FilePath))
             return;
         const size_t parentEnd = folder.rfind(u'/', folder.size() - 2);
         if (parentEnd == std::u16string::npos)

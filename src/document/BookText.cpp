@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/FileNames.h"
 #include "base/Converter.h"
 #include "base/FileMessages.h"
 #include "base/Utf.h"
@@ -225,15 +226,15 @@ BookText decodeBookBytes(std::string_view bytes)
 Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes, size_t splitFromBytes)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
-    const std::string nativePath = toUtf8(path);
+    const std::string native = wenlark::nativePath(path);
     // Looked at before the open as well: opening some devices already acts on them.
     struct stat info {};
-    if (::stat(nativePath.c_str(), &info) != 0)
+    if (::stat(native.c_str(), &info) != 0)
         return failure(errno);
     if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
         return kind;
     // Without O_NONBLOCK the open of a FIFO swapped in meanwhile would wait for a writer.
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return failure(errno);
     FileDescriptor closer(fd);

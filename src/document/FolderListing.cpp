@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <system_error>
 
+#include "base/FileNames.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -66,7 +67,7 @@ std::vector<FolderEntry> listFolder(const std::u16string& folder, std::u16string
     std::vector<FolderEntry> listed;
     listed.reserve(found.size());
     for (const auto& [name, isFolder] : found)
-        listed.push_back(FolderEntry{fromUtf8(name), isFolder});
+        listed.push_back(FolderEntry{fromNativePath(name), isFolder});
     return listed;
 }
 

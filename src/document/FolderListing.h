@@ -6,7 +6,8 @@
 
 namespace wenlark {
 
-// One entry of a file list: a sub-folder, shown bracketed, or a file.
+// One entry of a file list: a sub-folder, shown bracketed, or a file. The
+// name keeps the bytes of a name that is not UTF-8 (FileNames.h).
 struct FolderEntry {
     std::u16string name;
     bool isFolder = false;

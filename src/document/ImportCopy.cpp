@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/FileNames.h"
 #include "base/AtomicFile.h"
 #include "base/Codepage.h"
 #include "base/FileDescriptor.h"
@@ -136,8 +137,8 @@ CopyTarget lookAtTarget(const std::string& source, const std::string& target)
 Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& source,
                  const std::u16string& target)
 {
-    const std::string nativeSource = toUtf8(source);
-    const std::string nativeTarget = toUtf8(target);
+    const std::string nativeSource = nativePath(source);
+    const std::string nativeTarget = nativePath(target);
     const CopyTarget existing = lookAtTarget(nativeSource, nativeTarget);
     if (existing == CopyTarget::ReadOnly)
         return Status::failure(cannotCreateFileMessage(target, EACCES));

@@ -1,5 +1,7 @@
 #include "document/SettingsBookName.h"
 
+#include "base/FileNames.h"
+
 namespace wenlark {
 namespace {
 
@@ -24,7 +26,8 @@ bool isEndBlank(char16_t unit)
 
 std::u16string settingsBookName(std::u16string_view bookName)
 {
-    std::u16string section(bookName);
+    // A name that is not UTF-8 is kept as what it reads as in CP936.
+    std::u16string section = displayedFileName(bookName);
     for (size_t i = 0; i < section.size(); ++i) {
         char16_t& unit = section[i];
         if (unit == u'\r' || unit == u'\n') {

@@ -233,3 +233,36 @@ TEST_F(BookTest, FindFileLeavesAnExistingPathOrAnEmptyName)
 
 } // namespace
 } // namespace wenlark
+
+namespace wenlark {
+namespace {
+
+// A book named in GBK bytes, as unpacked from an archive made on a Chinese
+// Windows: it opens, the title and its settings read as CP936, and the next
+// start finds it again from the name the settings keep.
+TEST_F(BookTest, ABookNamedInGbkBytesOpensAndIsFoundAgain)
+{
+    const std::string gbkName = "\xCE\xD2\xB5\xC4\xCA\xE9.txt"; // 我的书.txt
+    state.FilePath = writeBook("app/" + gbkName, "one\r\ntwo\r\n");
+    ASSERT_TRUE(openBook(state, host).ok());
+    EXPECT_TRUE(state.FileLoaded);
+    EXPECT_EQ(host.title.substr(0, 7), u"我的书.txt");
+    EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"我的书.txt");
+    state.PageLine = 1;
+    ASSERT_TRUE(closeBook(state, host).ok());
+    EXPECT_EQ(state.Settings.readInteger(u"我的书.txt", u"Labels0", -1), 1);
+
+    // The next start: the settings name the book as it reads.
+    ReadingState next;
+    next.AppDir = state.AppDir;
+    next.Settings = IniFile(next.AppDir + u"Wenlark.ini");
+    next.BookName = u"我的书.txt";
+    next.FilePath = next.AppDir + next.BookName;
+    findMovedBook(next);
+    ASSERT_TRUE(openBook(next, host).ok());
+    EXPECT_TRUE(next.FileLoaded);
+    EXPECT_EQ(next.PageLine, 1);
+}
+
+} // namespace
+} // namespace wenlark

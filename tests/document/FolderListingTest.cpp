@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "base/Utf.h"
+#include "base/FileNames.h"
 #include "document/FolderListing.h"
 
 namespace wenlark {
@@ -54,6 +55,23 @@ TEST(FolderListing, ListsFoldersFirstThenMatchingFilesByName)
         {u"A.txt", false}, {u"b.txt", false}, {u"c.TXT", false}, {u"linked.txt", false}};
     EXPECT_EQ(listFolder(folder, u"*.txt", false), filesOnly);
     EXPECT_TRUE(listFolder(folder + u"missing/", u"*.txt", true).empty());
+}
+
+} // namespace
+} // namespace wenlark
+
+namespace wenlark {
+namespace {
+
+TEST(FolderListing, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    test::TempDir dir;
+    const std::string gbkName = "\xCE\xD2\xB5\xC4\xCA\xE9.txt"; // 我的书.txt in GBK
+    test::writeBytes(dir.path() / gbkName, "text");
+    const std::vector<FolderEntry> listed = listFolder(fromUtf8(dir.folder()), u"*.txt", false);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(nativePath(listed[0].name), gbkName);
+    EXPECT_EQ(displayedFileName(listed[0].name), u"我的书.txt");
 }
 
 } // namespace

@@ -93,4 +93,28 @@ section=$(printf '第一\xef\xbf\xbd第二.txt')
 ! grep -q "Unable to write" "$errors" || { cat "$errors"; fail "a settings write was refused"; }
 passed=$((passed + 1))
 
+# A name in GBK bytes, as archives made on a Chinese Windows unpack: given as
+# the argument it opens under the name it reads as in CP936, and the next
+# start without an argument finds it again.
+gbk_book="$app/$(printf '\xce\xd2\xb5\xc4\xca\xe9').txt" # 我的书.txt
+for i in $(seq 1 400); do echo "第${i}段。山不在高，有仙则名。"; done > "$gbk_book"
+fresh_settings "$last_book"
+start_on "$gbk_book"
+window=$(visible_window "我的书")
+[ -n "$window" ] || { cat "$errors"; fail "the GBK-named book did not open"; }
+sleep 0.5
+xdotool mousemove --window "$window" 600 400
+xdotool key --window "$window" space space; sleep 0.3
+quit_app
+[ "$(ini_value Save LastFile)" = "我的书.txt" ] || fail "LastFile is not the GBK name as it reads"
+place=$(ini_value "我的书.txt" Labels0)
+[ "${place:-0}" -gt 0 ] || fail "the GBK-named book's place was not stored"
+start_on ""
+window=$(visible_window "我的书")
+[ -n "$window" ] || { cat "$errors"; fail "the next start did not reopen the GBK-named book"; }
+xdotool mousemove --window "$window" 600 400
+quit_app
+[ "$(ini_value "我的书.txt" Labels0)" = "$place" ] || fail "the reopened GBK-named book lost its place"
+passed=$((passed + 1))
+
 echo "$passed passed, 0 failed"

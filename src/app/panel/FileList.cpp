@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "app/QtConversions.h"
+#include "base/FileNames.h"
 
 namespace wenlark {
 namespace {
@@ -26,9 +27,9 @@ void FileList::showFolder(const std::u16string& folder, std::u16string_view mask
     const std::vector<FolderEntry> entries = listFolder(m_folder, mask, m_folders == Folders::Listed);
     setUpdatesEnabled(false);
     for (const FolderEntry& entry : entries) {
-        const QString name = toQt(entry.name);
-        auto* item = new QListWidgetItem(entry.isFolder ? QLatin1Char('[') + name + QLatin1Char(']') : name);
-        item->setData(kNameRole, name);
+        const QString shown = toQt(displayedFileName(entry.name));
+        auto* item = new QListWidgetItem(entry.isFolder ? QLatin1Char('[') + shown + QLatin1Char(']') : shown);
+        item->setData(kNameRole, toQt(entry.name));
         if (m_itemHeight > 0)
             item->setSizeHint(QSize(0, m_itemHeight));
         addItem(item);
