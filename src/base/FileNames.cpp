@@ -10,14 +10,26 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool isEscapedByte(char16_t unit)
+bool isHighSurrogate(char16_t unit)
 {
-    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// A raw byte's stand-in: U+DC80..U+DCFF on its own, not the second half of a
+// surrogate pair (a character beyond U+FFFF may end in those units too).
+bool isEscapedByte(std::u16string_view text, size_t at)
+{
+    const char16_t unit = text[at];
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF && !(at > 0 && isHighSurrogate(text[at - 1]));
 }
 
 bool holdsEscapedBytes(std::u16string_view text)
 {
-    return std::any_of(text.begin(), text.end(), isEscapedByte);
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (isEscapedByte(text, at))
+            return true;
+    }
+    return false;
 }
 
 // The length of the well-formed UTF-8 character at `at`, 0 when there is none.
@@ -64,7 +76,7 @@ std::string nativePath(std::u16string_view path)
     std::string bytes;
     size_t runStart = 0;
     for (size_t at = 0; at < path.size(); ++at) {
-        if (!isEscapedByte(path[at]))
+        if (!isEscapedByte(path, at))
             continue;
         bytes += toUtf8(path.substr(runStart, at - runStart));
         bytes += static_cast<char>(path[at] - kEscapeBase);

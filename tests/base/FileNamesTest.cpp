@@ -23,6 +23,8 @@ TEST(FileNames, NativeBytesSurviveTheWayThroughUtf16)
         {"a lone byte at the end", "/tmp/a\xFF"},
         {"a cut UTF-8 character", "/tmp/\xE7\xBA"},
         {"bytes that read as surrogates", "/tmp/\xED\xB2\x80"},
+        // U+1A49A ends in the surrogate U+DC9A, which must not read as the byte 0x9A.
+        {"a character beyond U+FFFF beside a raw byte", "/tmp/\xF0\x9A\x92\x9A\xDA"},
         {"empty", ""},
     };
     for (const Case& c : cases) {
