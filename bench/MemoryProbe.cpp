@@ -4,24 +4,9 @@
 #include <string>
 
 #include "NullHost.h"
+#include "PeakMemory.h"
 #include "document/Book.h"
 #include "base/Utf.h"
-
-namespace {
-
-
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,6 +20,6 @@ int main(int argc, char** argv)
     wenlark::bench::NullHost host;
     if (!wenlark::openBook(state, host).ok() || !state.FileLoaded)
         return 1;
-    std::ofstream(argv[2]) << peakResidentKiB() << "\n";
+    std::ofstream(argv[2]) << wenlark::bench::peakResidentKiB() << "\n";
     return 0;
 }

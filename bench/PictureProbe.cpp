@@ -4,25 +4,11 @@
 #include <string>
 
 #include "NullHost.h"
+#include "PeakMemory.h"
 #include "base/Utf.h"
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
 #include "style/StylePictures.h"
-
-namespace {
-
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +23,6 @@ int main(int argc, char** argv)
     wenlark::bench::NullHost host;
     if (!wenlark::prepareBackground(state, panel, host, 12).ok())
         return 1;
-    std::ofstream(argv[2]) << peakResidentKiB() << "\n";
+    std::ofstream(argv[2]) << wenlark::bench::peakResidentKiB() << "\n";
     return 0;
 }

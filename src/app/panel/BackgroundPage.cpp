@@ -17,13 +17,10 @@ namespace wenlark {
 BackgroundPage::BackgroundPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet4", wiring, parent)
 {
     using Focus = PointerTargets::Focus;
-    auto* brightness = placed(new QLineEdit(this), "LabeledEditBrightness", QRect(198, 31, 40, 24));
-    brightness->setToolTip(QStringLiteral("滚轮可调节"));
-    acceptDigitsOnly(brightness);
+    QLineEdit* brightness = addNumberBox("LabeledEditBrightness", QRect(198, 31, 40, 24),
+                                         PanelControl::LabeledEditBrightness, WheelTarget::LabeledEditBrightness);
     m_brightnessLabel = labelLeftOf(brightness, QStringLiteral("亮度调整：( ±10 )"));
     m_brightnessLabel->setToolTip(QStringLiteral("调节热键：E、C、D"));
-    m_wiring.bindings.bindEdit(PanelControl::LabeledEditBrightness, brightness);
-    m_wiring.targets.track(brightness, WheelTarget::LabeledEditBrightness, Focus::Take);
     setFreeAreaBox(brightness, WheelTarget::LabeledEditBrightness);
 
     m_pictures = placed(new FileList(FileList::Folders::Left, this), "FileListBox2", QRect(48, 76, 329, 213));

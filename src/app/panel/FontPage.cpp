@@ -25,14 +25,11 @@ FontPage::FontPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet2",
     m_wiring.bindings.bindHint(PanelControl::ButtonFont, m_fontButton);
     connect(m_fontButton, &QPushButton::clicked, this, [this] { m_wiring.host.chooseFont(); });
 
-    m_sizeBox = placed(new QLineEdit(this), "LabeledEditFontSize", QRect(288, 64, 57, 24));
+    m_sizeBox = addNumberBox("LabeledEditFontSize", QRect(288, 64, 57, 24), PanelControl::LabeledEditFontSize,
+                             WheelTarget::LabeledEditFontSize);
     m_sizeBox->setAlignment(Qt::AlignCenter);
-    m_sizeBox->setToolTip(QStringLiteral("滚轮可调节"));
-    acceptDigitsOnly(m_sizeBox);
     m_sizeLabel = labelLeftOf(m_sizeBox, QStringLiteral("字号："));
     m_sizeLabel->setToolTip(QStringLiteral("调节热键是 [　]"));
-    m_wiring.bindings.bindEdit(PanelControl::LabeledEditFontSize, m_sizeBox);
-    m_wiring.targets.track(m_sizeBox, WheelTarget::LabeledEditFontSize, Focus::Take);
     setFreeAreaBox(m_sizeBox, WheelTarget::LabeledEditFontSize);
 
     auto* render = placed(new QGroupBox(QStringLiteral("渲染："), this), "GroupBoxRender", QRect(85, 140, 260, 129));

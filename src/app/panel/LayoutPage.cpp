@@ -15,15 +15,6 @@
 namespace wenlark {
 namespace {
 
-QLineEdit* numberBox(QWidget* page, const char* name, QRect place)
-{
-    auto* box = placed(new QLineEdit(page), name, place);
-    box->setAlignment(Qt::AlignCenter);
-    box->setToolTip(QStringLiteral("滚轮可调节"));
-    acceptDigitsOnly(box);
-    return box;
-}
-
 QLabel* label(QWidget* page, const char* name, const QString& caption, QPoint at)
 {
     auto* label = new QLabel(caption, page);
@@ -61,9 +52,8 @@ LayoutPage::LayoutPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabShee
     targets.track(topSpace, WheelTarget::ChkBoxHalfPage, Focus::Take);
 
     label(this, "Label2_1", QStringLiteral("字间距：　　　%"), QPoint(72, 193));
-    QLineEdit* wordSpacing = numberBox(this, "EditWordSpace", QRect(140, 189, 40, 24));
-    bindings.bindEdit(PanelControl::EditWordSpace, wordSpacing);
-    targets.track(wordSpacing, WheelTarget::EditWordSpace, Focus::Take);
+    addNumberBox("EditWordSpace", QRect(140, 189, 40, 24), PanelControl::EditWordSpace, WheelTarget::EditWordSpace)
+        ->setAlignment(Qt::AlignCenter);
 
     auto* pageNumbers =
         placed(new QCheckBox(QStringLiteral("显示页码"), this), "ChkPageNumbShow", QRect(271, 190, 94, 25));
@@ -72,9 +62,9 @@ LayoutPage::LayoutPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabShee
 
     QLabel* lineLabel = label(this, "Label2_2", QStringLiteral("行间距：　　　%"), QPoint(72, 250));
     lineLabel->setToolTip(QStringLiteral("调节热键是＋－＝"));
-    QLineEdit* lineSpacing = numberBox(this, "EditLineSpac", QRect(140, 246, 40, 24));
-    bindings.bindEdit(PanelControl::EditLineSpac, lineSpacing);
-    targets.track(lineSpacing, WheelTarget::EditLineSpac, Focus::Take);
+    QLineEdit* lineSpacing =
+        addNumberBox("EditLineSpac", QRect(140, 246, 40, 24), PanelControl::EditLineSpac, WheelTarget::EditLineSpac);
+    lineSpacing->setAlignment(Qt::AlignCenter);
     setFreeAreaBox(lineSpacing, WheelTarget::EditLineSpac);
 
     m_autoBookmarks =

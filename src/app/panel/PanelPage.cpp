@@ -2,8 +2,11 @@
 
 #include <QChildEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
+#include "app/panel/BoxLabel.h"
+#include "app/panel/PanelBindings.h"
 #include "app/panel/PanelLook.h"
 #include "app/panel/PointerTargets.h"
 
@@ -14,6 +17,16 @@ PanelPage::PanelPage(const char* name, PanelWiring wiring, QWidget* parent) : QW
     setObjectName(QString::fromLatin1(name));
     setFont(panelFont());
     setMouseTracking(true);
+}
+
+QLineEdit* PanelPage::addNumberBox(const char* name, QRect place, PanelControl control, WheelTarget target)
+{
+    auto* box = placed(new QLineEdit(this), name, place);
+    box->setToolTip(QStringLiteral("滚轮可调节"));
+    acceptDigitsOnly(box);
+    m_wiring.bindings.bindEdit(control, box);
+    m_wiring.targets.track(box, target, PointerTargets::Focus::Take);
+    return box;
 }
 
 void PanelPage::setFreeAreaBox(QWidget* box, WheelTarget target)

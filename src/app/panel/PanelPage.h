@@ -3,6 +3,9 @@
 #include <QWidget>
 
 #include "document/ReadingState.h"
+#include "settings/PanelState.h"
+
+class QLineEdit;
 
 namespace wenlark {
 
@@ -26,6 +29,9 @@ public:
     PanelPage(const char* name, PanelWiring wiring, QWidget* parent = nullptr);
 
 protected:
+    // A digits-only box that shows a live value and is the wheel target while
+    // the pointer is over it.
+    QLineEdit* addNumberBox(const char* name, QRect place, PanelControl control, WheelTarget target);
     void setFreeAreaBox(QWidget* box, WheelTarget target);
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
