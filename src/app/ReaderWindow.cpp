@@ -58,7 +58,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), toQColor(m_state.BackColour));
     m_page.replay(painter, m_glyphs, m_backgrounds);
     m_turnTiming.painted();
-    m_prewarm.pageShown(m_state, m_page);
+    m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
 }
 
 void ReaderWindow::repaint()
