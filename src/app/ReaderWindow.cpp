@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -21,7 +22,9 @@
 
 namespace wenlark {
 
-ReaderWindow::ReaderWindow(const QString& appDir) : m_writeFailures(toU16(appDir) + u"Wenlark.ini")
+ReaderWindow::ReaderWindow(const QString& appDir)
+    : m_windowSystem(windowSystemFor(toU16(QGuiApplication::platformName()))),
+      m_writeFailures(toU16(appDir) + u"Wenlark.ini")
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");

@@ -12,6 +12,7 @@
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
+#include "app/WindowSystem.h"
 #include "app/panel/PanelHost.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
@@ -94,6 +95,8 @@ private:
     void paintThrough(const std::function<Status()>& operation);
 
     void enterFullScreen();
+    // Frameless and covering the screen, in the way the platform allows.
+    void coverScreen();
     void leaveFullScreen();
     void handleResize();
     bool isFrameless() const;
@@ -152,6 +155,7 @@ private:
     bool m_destroyed = false;
     bool m_reportingError = false;
     bool m_unattended = false;
+    WindowSystem m_windowSystem;
     WriteFailureNotice m_writeFailures;
     TurnTiming m_turnTiming;
 };
