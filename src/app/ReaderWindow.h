@@ -63,6 +63,9 @@ public:
     void openHandedBook(const QString& path);
     // Errors go to the terminal only, for a shutdown nobody sits in front of.
     void reportUnattended() { m_unattended = true; }
+    // Places the window as on another platform: tests take the Wayland road
+    // on the offscreen platform.
+    void useWindowSystem(const WindowSystem& system) { m_windowSystem = system; }
 
 protected:
     bool event(QEvent* event) override;
