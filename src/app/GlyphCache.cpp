@@ -68,8 +68,10 @@ const GlyphCache::CachedGlyph& GlyphCache::cachedImage(const QtTextMeasurer& fon
     const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
     auto it = m_images.find(key);
     if (it == m_images.end()) {
-        if (m_images.size() > 20000)
-            m_images.clear(); // a bound for books with very many distinct characters
+        // A bound for books with very many distinct characters, in memory: an
+        // image at ratio 2 holds four times the pixels.
+        if (static_cast<qreal>(m_images.size()) > 20000 / (pixelRatio * pixelRatio))
+            m_images.clear();
         const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
         it = m_images.emplace(key, render(fonts, fontId, character, cached, pixelRatio)).first;
     }
