@@ -1,6 +1,7 @@
 #include "app/BackgroundCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/QtConversions.h"
 
@@ -13,10 +14,10 @@ constexpr size_t kKeptImages = 3;
 
 } // namespace
 
-const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size)
+const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal pixelRatio)
 {
     for (const Entry& e : m_entries) {
-        if (e.picture == &picture && e.revision == picture.revision && e.size == size)
+        if (e.picture == &picture && e.revision == picture.revision && e.size == size && e.pixelRatio == pixelRatio)
             return e.image;
     }
     // What was made from an older revision of this picture is never asked for again.
@@ -27,24 +28,29 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size)
     // Smooth scaling averages over the source pixels (as good as before) and
     // runs fastest on 32-bit pixels, so the picture is widened first.
     QImage image = imageView(picture).convertToFormat(QImage::Format_RGB32);
-    if (!size.isEmpty() && size != image.size())
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_entries.push_back({&picture, picture.revision, size, std::move(image)});
+    const QSize deviceSize(static_cast<int>(std::ceil(size.width() * pixelRatio)),
+                           static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    if (!size.isEmpty() && deviceSize != image.size())
+        image = image.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(size.isEmpty() ? 1.0 : pixelRatio);
+    m_entries.push_back({&picture, picture.revision, size, pixelRatio, std::move(image)});
     return m_entries.back().image;
 }
 
-const QImage& BackgroundCache::stretched(const RgbPicture& picture, QSize size)
+const QImage& BackgroundCache::stretched(const RgbPicture& picture, QSize size, qreal pixelRatio)
 {
     if (size.isEmpty()) {
         static const QImage nothing;
         return nothing;
     }
-    return find(picture, size);
+    return find(picture, size, pixelRatio);
 }
 
 const QImage& BackgroundCache::tile(const RgbPicture& picture)
 {
-    return find(picture, QSize());
+    // A tile keeps the picture's own pixels at every density, so the pattern
+    // repeats at the same page size.
+    return find(picture, QSize(), 1.0);
 }
 
 } // namespace wenlark

@@ -13,11 +13,13 @@ namespace wenlark {
 // image once per picture, both in the 32-bit format the window draws without
 // converting. An entry is known by the picture and its revision, so it
 // outlives page turns and repaints that did not rebuild the background, and
-// a rebuilt working bitmap is scaled again.
+// a rebuilt working bitmap is scaled again. The stretched picture is scaled
+// to the device pixels of the window's screen, not enlarged from page pixels.
 class BackgroundCache {
 public:
     void invalidate() { m_entries.clear(); }
-    const QImage& stretched(const RgbPicture& picture, QSize size);
+    // `size` in page pixels; the image has size × pixelRatio device pixels.
+    const QImage& stretched(const RgbPicture& picture, QSize size, qreal pixelRatio = 1.0);
     const QImage& tile(const RgbPicture& picture);
 
 private:
@@ -25,9 +27,10 @@ private:
         const RgbPicture* picture;
         uint64_t revision;
         QSize size; // empty for the tile
+        qreal pixelRatio;
         QImage image;
     };
-    const QImage& find(const RgbPicture& picture, QSize size);
+    const QImage& find(const RgbPicture& picture, QSize size, qreal pixelRatio);
 
     std::vector<Entry> m_entries;
 };

@@ -110,7 +110,8 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
             if (s.picture->empty())
                 return;
             const QRect rect = toQRect(s.rect);
-            painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size()));
+            const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+            painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size(), pixelRatio));
         },
         [&](const Line& l) {
             painter.setPen(QPen(toQColor(l.colour), 1));

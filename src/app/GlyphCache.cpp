@@ -1,5 +1,7 @@
 #include "app/GlyphCache.h"
 
+#include <cmath>
+
 #include "app/FontMapping.h"
 #include "app/QtConversions.h"
 
@@ -20,7 +22,7 @@ int GlyphCache::strokesId(const GlyphStrokes& strokes)
 }
 
 GlyphCache::CachedGlyph GlyphCache::render(const QtTextMeasurer& fonts, int fontId, char16_t character,
-                                           const GlyphStrokes& strokes) const
+                                           const GlyphStrokes& strokes, qreal pixelRatio) const
 {
     // Ink can reach well outside the advance and the line's height (the hook
     // of a "j" left of its origin, an accent below the descent), so the image
@@ -39,7 +41,12 @@ GlyphCache::CachedGlyph GlyphCache::render(const QtTextMeasurer& fonts, int font
         return {}; // nothing to show: U+200B, a combining mark on its own
     ink.adjust(-kSpare, -kSpare, kSpare, kSpare);
 
-    QImage image(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    // Laid out in page pixels like everything else; the painter draws the
+    // copies at device pixels.
+    const QSize deviceSize(static_cast<int>(std::ceil(ink.width() * pixelRatio)),
+                           static_cast<int>(std::ceil(ink.height() * pixelRatio)));
+    QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     const QString text{qchar};
@@ -52,24 +59,30 @@ GlyphCache::CachedGlyph GlyphCache::render(const QtTextMeasurer& fonts, int font
 }
 
 const GlyphCache::CachedGlyph& GlyphCache::cachedImage(const QtTextMeasurer& fonts, int fontId, char16_t character,
-                                                       const StrokeList& list)
+                                                       const StrokeList& list, qreal pixelRatio)
 {
+    if (pixelRatio != m_pixelRatio) {
+        m_images.clear();
+        m_pixelRatio = pixelRatio;
+    }
     const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
     auto it = m_images.find(key);
     if (it == m_images.end()) {
-        if (m_images.size() > 20000)
-            m_images.clear(); // a bound for books with very many distinct characters
+        // A bound for books with very many distinct characters, in memory: an
+        // image at ratio 2 holds four times the pixels.
+        if (static_cast<qreal>(m_images.size()) > 20000 / (pixelRatio * pixelRatio))
+            m_images.clear();
         const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
-        it = m_images.emplace(key, render(fonts, fontId, character, cached)).first;
+        it = m_images.emplace(key, render(fonts, fontId, character, cached, pixelRatio)).first;
     }
     return it->second;
 }
 
-void GlyphCache::prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId)
+void GlyphCache::prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId, qreal pixelRatio)
 {
     const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
     if (!m_strokeLists[static_cast<size_t>(list.cachedId)].strokes.empty())
-        cachedImage(fonts, fontId, character, list);
+        cachedImage(fonts, fontId, character, list, pixelRatio);
 }
 
 void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
@@ -77,7 +90,8 @@ void GlyphCache::draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId
 {
     const StrokeList& list = m_strokeLists[static_cast<size_t>(strokesId)];
     if (!m_strokeLists[static_cast<size_t>(list.cachedId)].strokes.empty()) {
-        const CachedGlyph& glyph = cachedImage(fonts, fontId, character, list);
+        const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const CachedGlyph& glyph = cachedImage(fonts, fontId, character, list, pixelRatio);
         if (!glyph.image.isNull())
             painter.drawImage(x + glyph.offset.x(), y + glyph.offset.y(), glyph.image);
     }

@@ -15,16 +15,19 @@ namespace wenlark {
 // already drawn: a page of outlined text then costs one image draw per
 // character instead of up to nine text draws. A subpixel (ClearType) final
 // stroke is not cached but drawn straight onto the target, where it can
-// stay subpixel.
+// stay subpixel. Images are made at the target's device pixels, so a page
+// on a 2× screen is as sharp as text drawn there directly.
 class GlyphCache {
 public:
     // A lasting number for a stroke list; a page uses only a few distinct ones.
     int strokesId(const GlyphStrokes& strokes);
-    // Draws with the strokes that `strokesId` numbered.
+    // Draws with the strokes that `strokesId` numbered, at the device pixel
+    // ratio of the painter's device.
     void draw(QPainter& painter, const QtTextMeasurer& fonts, int fontId, int x, int y, char16_t character,
               int strokesId);
-    // Makes the image that `draw` would make, without drawing it.
-    void prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId);
+    // Makes the image that `draw` onto a device of `pixelRatio` would make,
+    // without drawing it.
+    void prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId, qreal pixelRatio = 1.0);
     void clear() { m_images.clear(); }
 
 private:
@@ -36,8 +39,10 @@ private:
     };
 
     struct StrokeList;
-    const CachedGlyph& cachedImage(const QtTextMeasurer& fonts, int fontId, char16_t character, const StrokeList& list);
-    CachedGlyph render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes) const;
+    const CachedGlyph& cachedImage(const QtTextMeasurer& fonts, int fontId, char16_t character, const StrokeList& list,
+                                   qreal pixelRatio);
+    CachedGlyph render(const QtTextMeasurer& fonts, int fontId, char16_t character, const GlyphStrokes& strokes,
+                       qreal pixelRatio) const;
 
     struct StrokeList {
         GlyphStrokes strokes;
@@ -46,6 +51,9 @@ private:
     };
     std::vector<StrokeList> m_strokeLists;
     std::unordered_map<uint64_t, CachedGlyph> m_images; // key: font, cached stroke list, character
+    // The ratio m_images were made at; it changes only when the window moves
+    // to a screen of another density.
+    qreal m_pixelRatio = 1.0;
 };
 
 } // namespace wenlark

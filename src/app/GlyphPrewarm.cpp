@@ -23,7 +23,7 @@ void GlyphPrewarm::stop()
     m_next = 0;
 }
 
-void GlyphPrewarm::pageShown(const ReadingState& state, const DisplayList& page)
+void GlyphPrewarm::pageShown(const ReadingState& state, const DisplayList& page, qreal pixelRatio)
 {
     if (!state.FileLoaded || state.DrawLine < 0 || state.DrawLine >= static_cast<int>(state.Lines.size()))
         return;
@@ -32,12 +32,14 @@ void GlyphPrewarm::pageShown(const ReadingState& state, const DisplayList& page)
         return;
     const int strokesId = m_glyphs.strokesId(style->strokes);
     if (state.DrawLine == m_preparedLine && state.DrawChar == m_preparedChar && style->fontId == m_preparedFont &&
-        strokesId == m_preparedStrokes)
+        strokesId == m_preparedStrokes && pixelRatio == m_preparedPixelRatio)
         return;
     m_preparedLine = state.DrawLine;
     m_preparedChar = state.DrawChar;
     m_preparedFont = style->fontId;
     m_preparedStrokes = strokesId;
+    m_preparedPixelRatio = pixelRatio;
+    m_pixelRatio = pixelRatio;
     m_fontId = style->fontId;
     m_strokesId = strokesId;
 
@@ -62,7 +64,7 @@ void GlyphPrewarm::prepareSome()
     for (; m_next < end; ++m_next) {
         const char16_t character = m_ahead[m_next];
         if (character > u' ' && character != u'　')
-            m_glyphs.prepare(m_fonts, m_fontId, character, m_strokesId);
+            m_glyphs.prepare(m_fonts, m_fontId, character, m_strokesId, m_pixelRatio);
     }
     if (m_next >= m_ahead.size())
         stop();

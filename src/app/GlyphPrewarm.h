@@ -17,8 +17,8 @@ class GlyphPrewarm {
 public:
     GlyphPrewarm(GlyphCache& glyphs, const QtTextMeasurer& fonts);
 
-    // The page on screen now; starts preparing what follows it.
-    void pageShown(const ReadingState& state, const DisplayList& page);
+    // The page on screen now, on a device of `pixelRatio`; starts preparing what follows it.
+    void pageShown(const ReadingState& state, const DisplayList& page, qreal pixelRatio);
     void stop();
 
 private:
@@ -31,11 +31,13 @@ private:
     size_t m_next = 0;
     int m_fontId = 0;
     int m_strokesId = 0;
+    qreal m_pixelRatio = 1.0;
     // The page last prepared for: a repaint of the same page starts nothing new.
     int m_preparedLine = -1;
     int m_preparedChar = -1;
     int m_preparedFont = -1;
     int m_preparedStrokes = -1;
+    qreal m_preparedPixelRatio = 0;
 };
 
 } // namespace wenlark

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -21,7 +22,9 @@
 
 namespace wenlark {
 
-ReaderWindow::ReaderWindow(const QString& appDir) : m_writeFailures(toU16(appDir) + u"Wenlark.ini")
+ReaderWindow::ReaderWindow(const QString& appDir)
+    : m_windowSystem(windowSystemFor(toU16(QGuiApplication::platformName()))),
+      m_writeFailures(toU16(appDir) + u"Wenlark.ini")
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
@@ -58,7 +61,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), toQColor(m_state.BackColour));
     m_page.replay(painter, m_glyphs, m_backgrounds);
     m_turnTiming.painted();
-    m_prewarm.pageShown(m_state, m_page);
+    m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
 }
 
 void ReaderWindow::repaint()

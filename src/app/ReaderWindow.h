@@ -12,6 +12,7 @@
 #include "app/KeyMap.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
+#include "app/WindowSystem.h"
 #include "app/panel/PanelHost.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
@@ -62,6 +63,9 @@ public:
     void openHandedBook(const QString& path);
     // Errors go to the terminal only, for a shutdown nobody sits in front of.
     void reportUnattended() { m_unattended = true; }
+    // Places the window as on another platform: tests take the Wayland road
+    // on the offscreen platform.
+    void useWindowSystem(const WindowSystem& system) { m_windowSystem = system; }
 
 protected:
     bool event(QEvent* event) override;
@@ -94,6 +98,8 @@ private:
     void paintThrough(const std::function<Status()>& operation);
 
     void enterFullScreen();
+    // Frameless and covering the screen, in the way the platform allows.
+    void coverScreen();
     void leaveFullScreen();
     void handleResize();
     bool isFrameless() const;
@@ -152,6 +158,7 @@ private:
     bool m_destroyed = false;
     bool m_reportingError = false;
     bool m_unattended = false;
+    WindowSystem m_windowSystem;
     WriteFailureNotice m_writeFailures;
     TurnTiming m_turnTiming;
 };

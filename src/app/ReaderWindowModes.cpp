@@ -38,10 +38,14 @@ WindowPlacement ReaderWindow::normalPlacement() const
     const QSize outerSize = m_pendingOuterSize.isValid() ? m_pendingOuterSize : frame.size();
     const WindowPlacement outer{frame.x(), frame.y(), outerSize.width(), outerSize.height(), WindowMode::Normal};
     const QScreen* current = screen();
-    if (!current)
-        return clampPlacement(outer, availableArea(frame.topLeft()));
-    const QRect area = current->availableGeometry();
-    return clampPlacement(outer, ScreenArea{area.x(), area.y(), area.width(), area.height()});
+    WindowPlacement clamped;
+    if (!current) {
+        clamped = clampPlacement(outer, availableArea(frame.topLeft()));
+    } else {
+        const QRect area = current->availableGeometry();
+        clamped = clampPlacement(outer, ScreenArea{area.x(), area.y(), area.width(), area.height()});
+    }
+    return placementToRecord(clamped, loadWindowPlacement(m_state.Settings), m_windowSystem);
 }
 
 void ReaderWindow::fitPendingOuterSize()
@@ -67,14 +71,24 @@ void ReaderWindow::enterFullScreen()
     // last resize in the normal state.
     if (!isFrameless() && windowState() == Qt::WindowNoState)
         handleResize();
-    const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    setWindowState(Qt::WindowNoState);
-    setGeometry(screenRect);
-    show();
+    coverScreen();
     setSideZonesLeft(kFullScreenZoneLeft);
     unsetCursor();
     m_pointerTimer.start();
+}
+
+void ReaderWindow::coverScreen()
+{
+    const QRect screenRect = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    if (m_windowSystem.fullScreen == FullScreenWay::CompositorFullScreen) {
+        // The compositor alone places windows; the frameless flag still marks the mode.
+        showFullScreen();
+        return;
+    }
+    setWindowState(Qt::WindowNoState);
+    setGeometry(screenRect);
+    show();
 }
 
 void ReaderWindow::leaveFullScreen()

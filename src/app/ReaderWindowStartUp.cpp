@@ -117,9 +117,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     switch (placement.mode) {
     case WindowMode::FullScreen: {
         m_state.FullScreen = true;
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        setGeometry((screen() ? screen() : QGuiApplication::primaryScreen())->geometry());
-        show();
+        coverScreen();
         break;
     }
     case WindowMode::Maximized: showMaximized(); break;
