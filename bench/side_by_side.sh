@@ -11,6 +11,12 @@
 #
 # Usage: bench/side_by_side.sh [BUILD_DIR]      (default: build)
 #   RUNS=5 TURNS=20 KEEP=1 (keep the work folder) in the environment.
+#   The work folder (books, program copies, HOMEs) is made by mktemp, so
+#   TMPDIR chooses its disk: Wenlark rewrites and syncs Wenlark.ini on every
+#   turn, and that costs more on a real disk than on tmpfs.
+# Takes about 80 s a run plus a minute of warm-up. Raw records go to
+# BUILD_DIR/side_by_side_results.tsv, screenshots of each warmed-up first
+# page to BUILD_DIR/side_by_side_shots/ (to check what was measured).
 # Needs: a built program folder BUILD_DIR/Wenlark, ../shared/tools/xprobe.c
 # beside the repository (built here into BUILD_DIR/xprobe), the public-domain
 # novels in ../shared/corpus/, and the Debian packages
@@ -25,10 +31,11 @@
 #   turn    xprobe key: ms from the XTest Page Down to the first change of
 #           that area (T_FIRST; T_LAST, the last change before 300 ms of
 #           stillness, is kept in the raw results).
-#   in-program  Wenlark's "input to paint": key event received -> the paint
-#           of the window's back buffer done; the rest (X event delivery,
-#           flushing the buffer to the X server, the probe's polling) is
-#           the probe's figure minus this.
+#   in-program  Wenlark's "input to paint" (WENLARK_TIMING=1 is set for all
+#           of its runs): key event in its filter -> its paint of the back
+#           buffer done, split in operation and paint. The rest of the
+#           probe's figure is X event delivery, flushing the back buffer to
+#           the X server and the probe's polling (about 1 ms plus a grab).
 # FBReader: a private HOME per run, copied from one prepared by the warm-up
 # runs: window 800x600 at 0,0, font "AR PL UKai CN" 25, each book's encoding
 # set to GBK in its library (books.db) after FBReader detected it (GB2312).
@@ -149,6 +156,7 @@ text_area() { # prog window
 stop_app() {
   [ -n "$app_pid" ] || return 0
   kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true # reaps it when it is this shell's child
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$app_pid" 2>/dev/null && kill -9 "$app_pid" 2>/dev/null || true
   app_pid=
@@ -161,15 +169,15 @@ stop_app() {
 # area holds at least MIN_DARK dark pixels and stays still for a second.
 # Sets app_pid, area and the last stat's dark, light, total.
 open_and_settle() { # prog case book min_dark
-  local prog=$1 case=$2 book=$3 min_dark=$4 dir="$work/warm"
+  local prog=$1 case=$2 book=$3 min_dark=$4 dir="$work/warm-$1-$2"
   prepare "$prog" "$case" "$dir"
   xdotool mousemove 1919 1079
   # shellcheck disable=SC2046
-  $(command_for "$prog" "$dir" "$book") >/dev/null 2>&1 &
+  $(command_for "$prog" "$dir" "$book") >"$dir.out" 2>&1 &
   app_pid=$!
   local win
   win=$(window_of "$app_pid")
-  [ -n "$win" ] || { stop_app; die "$prog: no window for $book"; }
+  [ -n "$win" ] || { stop_app; die "$prog: no window for $book: $(tail -n 5 "$dir.out")"; }
   sleep 1
   area=$(text_area "$prog" "$win")
   local prev= now stat_line
@@ -193,7 +201,7 @@ open_and_settle() { # prog case book min_dark
 # enter it in its library, where its encoding is then set to GBK (FBReader
 # guesses GB2312, or worse for the 3-line book).
 warm_up() { # prog case book
-  local prog=$1 case=$2 book=$3 dir="$work/warm"
+  local prog=$1 case=$2 book=$3 dir="$work/warm-$1-$2"
   if [ "$prog" = fbreader ]; then
     open_and_settle "$prog" "$case" "$book" 0
     stop_app
@@ -238,7 +246,7 @@ turn_pages() { # prog case run count first_index errlog area...
 # then quit and read the peak memory.
 session() { # prog case book run area(4) dark_min
   local prog=$1 case=$2 book=$3 run=$4 x=$5 y=$6 w=$7 h=$8 dark_min=$9
-  local dir="$work/run" errlog="$work/run.err" timelog="$work/run.time"
+  local dir="$work/run-$run-$prog-$case" errlog="$work/run.err" timelog="$work/run.time"
   prepare "$prog" "$case" "$dir"
   rm -f "$errlog" "$timelog"
   xdotool mousemove 1919 1079
@@ -260,6 +268,7 @@ session() { # prog case book run area(4) dark_min
     fi
   fi
   stop_app "$timelog"
+  rm -rf "$dir"
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/{print $2}' "$timelog" 2>/dev/null || true)
   printf 'rss\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "${rss:--1}" >>"$results"
