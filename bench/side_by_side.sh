@@ -69,6 +69,7 @@ work=$(mktemp -d)
 xvfb_pid=
 wm_pid=
 app_pid=
+cmd=()
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
@@ -85,7 +86,8 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/n
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 mkdir -p "$work/wm-home"
 HOME="$work/wm-home" openbox >/dev/null 2>&1 &
 wm_pid=$!
@@ -124,11 +126,11 @@ prepare() { # prog case dir
     cp -r "$work/fbreader-home" "$dir/home"
   fi
 }
-command_for() { # prog dir book
+command_for() { # prog dir book; sets cmd
   if [ "$1" = wenlark ]; then
-    echo env WENLARK_TIMING=1 "$2/Wenlark/wenlark" "$3"
+    cmd=(env WENLARK_TIMING=1 "$2/Wenlark/wenlark" "$3")
   else
-    echo env HOME="$2/home" FBReader "$3"
+    cmd=(env HOME="$2/home" FBReader "$3")
   fi
 }
 
@@ -172,15 +174,15 @@ open_and_settle() { # prog case book min_dark
   local prog=$1 case=$2 book=$3 min_dark=$4 dir="$work/warm-$1-$2"
   prepare "$prog" "$case" "$dir"
   xdotool mousemove 1919 1079
-  # shellcheck disable=SC2046
-  $(command_for "$prog" "$dir" "$book") >"$dir.out" 2>&1 &
+  command_for "$prog" "$dir" "$book"
+  "${cmd[@]}" >"$dir.out" 2>&1 &
   app_pid=$!
   local win
   win=$(window_of "$app_pid")
   [ -n "$win" ] || { stop_app; die "$prog: no window for $book: $(tail -n 5 "$dir.out")"; }
   sleep 1
   area=$(text_area "$prog" "$win")
-  local prev= now stat_line
+  local prev='' now stat_line
   dark=0 light=0 total=1
   for _ in $(seq 240); do
     # shellcheck disable=SC2086
@@ -251,9 +253,9 @@ session() { # prog case book run area(4) dark_min
   rm -f "$errlog" "$timelog"
   xdotool mousemove 1919 1079
   local out="$work/launch.out"
-  # shellcheck disable=SC2046
+  command_for "$prog" "$dir" "$book"
   "$probe" launch "$x" "$y" "$w" "$h" 120000 1000 "$dark_min" -- \
-    /usr/bin/time -v -o "$timelog" $(command_for "$prog" "$dir" "$book") >"$out" 2>"$errlog"
+    /usr/bin/time -v -o "$timelog" "${cmd[@]}" >"$out" 2>"$errlog"
   app_pid=$(pgrep -P "$(awk '/^PID/{print $2}' "$out")" || true) # the program under time
   [ -n "$app_pid" ] || die "$prog $case: the program ended during its launch ($(tail -n 3 "$errlog"))"
   local t_text t_final
