@@ -1,0 +1,391 @@
+#!/usr/bin/env bash
+# Measures Wenlark as a user feels it, side by side with FBReader, on a
+# private Xvfb display (1920x1080x24) with openbox for keyboard focus:
+#   - launch -> first page of text on screen, warm (after one untimed run),
+#     for a 3-line book, a ~1.2 MB and a ~50 MB GBK novel;
+#   - peak memory of each of those sessions (/usr/bin/time -v);
+#   - Page Down -> new page on screen at 800x600, the first 3 turns after
+#     opening and TURNS further ones; for Wenlark also full screen
+#     1920x1080 (two columns), with its own WENLARK_TIMING=1 figures beside.
+# The programs alternate run by run; medians with their spread are printed.
+#
+# Usage: bench/side_by_side.sh [BUILD_DIR]      (default: build)
+#   RUNS=5 TURNS=20 KEEP=1 (keep the work folder) in the environment.
+#   The work folder (books, program copies, HOMEs) is made by mktemp, so
+#   TMPDIR chooses its disk: Wenlark rewrites and syncs Wenlark.ini on every
+#   turn, and that costs more on a real disk than on tmpfs.
+# Takes about 80 s a run plus a minute of warm-up. Raw records go to
+# BUILD_DIR/side_by_side_results.tsv, screenshots of each warmed-up first
+# page to BUILD_DIR/side_by_side_shots/ (to check what was measured).
+# Needs: a built program folder BUILD_DIR/Wenlark, ../shared/tools/xprobe.c
+# beside the repository (built here into BUILD_DIR/xprobe), the public-domain
+# novels in ../shared/corpus/, and the Debian packages
+#   fbreader openbox xvfb xdotool x11-utils sqlite3 time libx11-dev libxext-dev libxtst-dev
+#
+# What each figure is:
+#   launch  xprobe's T_TEXT: ms from exec until the text area holds at least
+#           half the dark pixels of the settled first page and is at least
+#           half light pixels. The text area is the window's client area less
+#           the reader's own bars (Wenlark: scale bar; FBReader: toolbar and
+#           scroll bar), found in the untimed warm-up run.
+#   turn    xprobe key: ms from the XTest Page Down to the first change of
+#           that area (T_FIRST; T_LAST, the last change before 300 ms of
+#           stillness, is kept in the raw results).
+#   in-program  Wenlark's "input to paint" (WENLARK_TIMING=1 is set for all
+#           of its runs): key event in its filter -> its paint of the back
+#           buffer done, split in operation and paint. The rest of the
+#           probe's figure is X event delivery, flushing the back buffer to
+#           the X server and the probe's polling (about 1 ms plus a grab).
+# FBReader: a private HOME per run, copied from one prepared by the warm-up
+# runs: window 800x600 at 0,0, font "AR PL UKai CN" 25, each book's encoding
+# set to GBK in its library (books.db) after FBReader detected it (GB2312).
+# Wenlark: a fresh copy of BUILD_DIR/Wenlark per run, Wenlark.ini holding
+# only the window (800x600 at 0,0, S=3; or no [Wind] for full screen).
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build}" && pwd)
+runs=${RUNS:-5}
+turns=${TURNS:-20}
+first_turns=3
+probe_src="$repo/../shared/tools/xprobe.c"
+corpus="$repo/../shared/corpus"
+
+die() { echo "side_by_side: $*" >&2; exit 1; }
+[ -f "$probe_src" ] || die "xprobe.c not found at $probe_src (the shared tools folder beside the repository)"
+[ -f "$corpus/hongloumeng_utf8_crlf_paragraphs.txt" ] || die "the corpus is not in $corpus"
+[ -x "$build/Wenlark/wenlark" ] || die "no program folder in $build/Wenlark: build first"
+for tool in Xvfb openbox FBReader xdotool xwininfo sqlite3 iconv python3 cc; do
+  command -v "$tool" >/dev/null || die "$tool is missing (see the packages in this script's header)"
+done
+[ -x /usr/bin/time ] || die "/usr/bin/time is missing (Debian package time)"
+
+probe="$build/xprobe"
+if [ ! -x "$probe" ] || [ "$probe_src" -nt "$probe" ]; then
+  cc -O2 -o "$probe" "$probe_src" -lX11 -lXext -lXtst || die "xprobe did not build (libx11-dev libxext-dev libxtst-dev?)"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+app_pid=
+cmd=()
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "${KEEP:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+results="$work/results.tsv"
+: >"$results"
+log() { echo "[$(date -u +%H:%M:%S)] $*" >&2; }
+
+# --- display and window manager ---
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || die "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+mkdir -p "$work/wm-home"
+HOME="$work/wm-home" openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+# --- books (GBK) ---
+books="$work/books"
+mkdir -p "$books"
+gbk() { iconv -f UTF-8 -t GBK//TRANSLIT "$1"; }
+gbk "$corpus/hongloumeng_utf8_crlf_paragraphs.txt" >"$books/hlm.gbk"
+gbk "$corpus/xiyouji_pg23962_utf8_hardwrap35.txt" >"$books/xyj.gbk"
+grep -a -v '^[[:space:]]*$' "$books/hlm.gbk" | sed -n '2,4p' >"$books/three_lines.txt"
+head -c 1200000 "$books/hlm.gbk" | LC_ALL=C sed '$d' >"$books/novel_1m.txt"
+: >"$books/novel_50m.txt"
+while [ "$(stat -c %s "$books/novel_50m.txt")" -lt 50000000 ]; do
+  cat "$books/hlm.gbk" "$books/xyj.gbk" >>"$books/novel_50m.txt"
+done
+rm "$books/hlm.gbk" "$books/xyj.gbk"
+for b in three_lines novel_1m novel_50m; do log "book $b: $(stat -c %s "$books/$b.txt") bytes"; done
+
+# --- one program session ---
+# Prepares a fresh folder or HOME for $prog in $case and prints the command.
+prepare() { # prog case dir
+  local prog=$1 case=$2 dir=$3
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ "$prog" = wenlark ]; then
+    cp -r "$build/Wenlark" "$dir/Wenlark"
+    rm -f "$dir/Wenlark/Wenlark.ini"
+    if [ "$case" = full ]; then
+      : >"$dir/Wenlark/Wenlark.ini" # no remembered window: full screen
+    else
+      printf '[Wind]\r\nX=0\r\nY=0\r\nW=800\r\nH=600\r\nS=3\r\n' >"$dir/Wenlark/Wenlark.ini"
+    fi
+  else
+    cp -r "$work/fbreader-home" "$dir/home"
+  fi
+}
+command_for() { # prog dir book; sets cmd
+  if [ "$1" = wenlark ]; then
+    cmd=(env WENLARK_TIMING=1 "$2/Wenlark/wenlark" "$3")
+  else
+    cmd=(env HOME="$2/home" FBReader "$3")
+  fi
+}
+
+# The visible top-level window of a process, by its pid.
+window_of() { # pid
+  local win=
+  for _ in $(seq 200); do
+    win=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | while read -r w; do
+      width=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{print $2}')
+      [ "${width:-0}" -ge 700 ] && echo "$w"
+    done 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  echo "$win"
+}
+
+# The text area of a window: "X Y W H" on the screen.
+text_area() { # prog window
+  xwininfo -id "$2" | awk -v prog="$1" '
+    /Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2}
+    END{ if (prog=="wenlark") print x+10, y+40, w-20, h-50; else print x+10, y+72, w-40, h-80 }'
+}
+
+stop_app() {
+  [ -n "$app_pid" ] || return 0
+  kill "$app_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true # reaps it when it is this shell's child
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && kill -9 "$app_pid" 2>/dev/null || true
+  app_pid=
+  # the wrapper (/usr/bin/time) writes its report when the program is gone
+  for _ in $(seq 50); do [ -z "${1:-}" ] || [ -s "$1" ] && break; sleep 0.1; done
+  sleep 0.3
+}
+
+# Starts $prog on a book in a fresh folder or HOME and waits until its text
+# area holds at least MIN_DARK dark pixels and stays still for a second.
+# Sets app_pid, area and the last stat's dark, light, total.
+open_and_settle() { # prog case book min_dark
+  local prog=$1 case=$2 book=$3 min_dark=$4 dir="$work/warm-$1-$2"
+  prepare "$prog" "$case" "$dir"
+  xdotool mousemove 1919 1079
+  command_for "$prog" "$dir" "$book"
+  "${cmd[@]}" >"$dir.out" 2>&1 &
+  app_pid=$!
+  local win
+  win=$(window_of "$app_pid")
+  [ -n "$win" ] || { stop_app; die "$prog: no window for $book: $(tail -n 5 "$dir.out")"; }
+  sleep 1
+  area=$(text_area "$prog" "$win")
+  local prev='' now stat_line
+  dark=0 light=0 total=1
+  for _ in $(seq 240); do
+    # shellcheck disable=SC2086
+    stat_line=$("$probe" stat $area)
+    read -r dark light total < <(echo "$stat_line" | sed 's/dark=\([0-9]*\) light=\([0-9]*\) total=\([0-9]*\).*/\1 \2 \3/')
+    now=${stat_line##*hash=}
+    now=${now%% *}
+    [ "$now" = "$prev" ] && [ "$dark" -ge "$min_dark" ] && return 0
+    prev=$now
+    sleep 1
+  done
+  stop_app
+  die "$prog $case: no still page of text within 4 minutes"
+}
+
+# Untimed first run: warms the file cache and finds the text area and the
+# settled page's dark pixel count. FBReader opens each book once before, to
+# enter it in its library, where its encoding is then set to GBK (FBReader
+# guesses GB2312, or worse for the 3-line book).
+warm_up() { # prog case book
+  local prog=$1 case=$2 book=$3 dir="$work/warm-$1-$2"
+  if [ "$prog" = fbreader ]; then
+    open_and_settle "$prog" "$case" "$book" 0
+    stop_app
+    sqlite3 "$dir/home/.FBReader/books.db" "UPDATE Books SET encoding='GBK';"
+    rm -rf "$work/fbreader-home"
+    cp -r "$dir/home" "$work/fbreader-home"
+  fi
+  open_and_settle "$prog" "$case" "$book" 2000
+  if command -v import >/dev/null; then # to check by eye what was measured
+    mkdir -p "$build/side_by_side_shots"
+    import -window root "$build/side_by_side_shots/$prog-$case.png" 2>/dev/null || true
+  fi
+  [ $((light * 2)) -ge "$total" ] || log "warning: $prog $case: the text area is not mostly light; launch times will time out"
+  echo "$area $((dark / 2))"
+  stop_app
+}
+
+# Page Down presses; writes turn records. Wenlark's own timing is paired
+# with each press by the line count of its log.
+turn_pages() { # prog case run count first_index errlog area...
+  local prog=$1 case=$2 run=$3 count=$4 index=$5 errlog=$6
+  shift 6
+  local i out before after timing
+  for ((i = 0; i < count; i++)); do
+    before=$(grep -c 'wenlark timing' "$errlog" 2>/dev/null || true)
+    out=$("$probe" key Next "$@" 3000 300)
+    sleep 0.05
+    after=$(grep -c 'wenlark timing' "$errlog" 2>/dev/null || true)
+    timing="- - -"
+    if [ "$prog" = wenlark ] && [ "$after" -eq $((before + 1)) ]; then
+      timing=$(grep 'wenlark timing' "$errlog" | tail -n 1 |
+        sed 's/.*paint \([0-9.]*\) ms (operation \([0-9.]*\) ms, paint \([0-9.]*\) ms)/\1 \2 \3/')
+    fi
+    read -r _ _ _ t_first _ t_last _ _ <<<"$out"
+    printf 'turn\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" $((index + i)) "$t_first" "$t_last" \
+      "$(echo "$timing" | tr ' ' '\t')" >>"$results"
+    sleep 0.1
+  done
+}
+
+# One timed session: launch, the first turns (and more on the 1.2 MB book),
+# then quit and read the peak memory.
+session() { # prog case book run area(4) dark_min
+  local prog=$1 case=$2 book=$3 run=$4 x=$5 y=$6 w=$7 h=$8 dark_min=$9
+  local dir="$work/run-$run-$prog-$case" errlog="$work/run.err" timelog="$work/run.time"
+  prepare "$prog" "$case" "$dir"
+  rm -f "$errlog" "$timelog"
+  xdotool mousemove 1919 1079
+  local out="$work/launch.out"
+  command_for "$prog" "$dir" "$book"
+  "$probe" launch "$x" "$y" "$w" "$h" 120000 1000 "$dark_min" -- \
+    /usr/bin/time -v -o "$timelog" "${cmd[@]}" >"$out" 2>"$errlog"
+  app_pid=$(pgrep -P "$(awk '/^PID/{print $2}' "$out")" || true) # the program under time
+  [ -n "$app_pid" ] || die "$prog $case: the program ended during its launch ($(tail -n 3 "$errlog"))"
+  local t_text t_final
+  t_text=$(awk '/^T_TEXT/{print $2}' "$out")
+  t_final=$(awk '/^T_FINAL/{print $2}' "$out")
+  grep -q TIMEOUT "$out" && t_text=-1
+  printf 'launch\t%s\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "$t_text" "$t_final" >>"$results"
+  if [ "$case" != three_lines ]; then
+    turn_pages "$prog" "$case" "$run" "$first_turns" 1 "$errlog" "$x" "$y" "$w" "$h"
+    if [ "$case" = novel_1m ] || [ "$case" = full ]; then
+      turn_pages "$prog" "$case" "$run" "$turns" $((first_turns + 1)) "$errlog" "$x" "$y" "$w" "$h"
+    fi
+  fi
+  stop_app "$timelog"
+  rm -rf "$dir"
+  local rss
+  rss=$(awk -F': ' '/Maximum resident set size/{print $2}' "$timelog" 2>/dev/null || true)
+  printf 'rss\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "${rss:--1}" >>"$results"
+  log "$prog $case run $run: text at $t_text ms, peak ${rss:-?} kB"
+}
+
+# --- FBReader's prepared HOME ---
+mkdir -p "$work/fbreader-home/.FBReader"
+cat >"$work/fbreader-home/.FBReader/config.changes" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<config>
+  <group name="Style">
+    <option name="Base:fontFamily" value="AR PL UKai CN" category="ui"/>
+    <option name="Base:fontSize" value="25" category="ui"/>
+  </group>
+  <group name="Options">
+    <option name="XPosition" value="0" category="ui"/>
+    <option name="YPosition" value="0" category="ui"/>
+    <option name="Width" value="800" category="ui"/>
+    <option name="Height" value="600" category="ui"/>
+  </group>
+</config>
+EOF
+
+log "load: $(uptime)"
+declare -A params
+cases="three_lines novel_1m novel_50m"
+for case in $cases; do
+  for prog in wenlark fbreader; do
+    params[$prog.$case]=$(warm_up "$prog" "$case" "$books/$case.txt")
+    log "warm-up $prog $case: area and dark minimum ${params[$prog.$case]}"
+  done
+done
+params[wenlark.full]=$(warm_up wenlark full "$books/novel_1m.txt")
+log "warm-up wenlark full: ${params[wenlark.full]}"
+
+for ((run = 1; run <= runs; run++)); do
+  order="wenlark fbreader"
+  [ $((run % 2)) -eq 0 ] && order="fbreader wenlark"
+  for case in $cases; do
+    for prog in $order; do
+      # shellcheck disable=SC2086
+      session "$prog" "$case" "$books/$case.txt" "$run" ${params[$prog.$case]}
+    done
+  done
+  # shellcheck disable=SC2086
+  session wenlark full "$books/novel_1m.txt" "$run" ${params[wenlark.full]}
+done
+log "load: $(uptime)"
+cp "$results" "$build/side_by_side_results.tsv"
+
+python3 - "$results" "$probe" <<'EOF'
+import statistics, sys
+from collections import defaultdict
+
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
+def num(v):
+    try:
+        f = float(v)
+        return f if f >= 0 else None
+    except ValueError:
+        return None
+def pct(values, p):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
+def spread(values, unit="", digits=0):
+    if not values:
+        return "n/a"
+    f = lambda v: f"{v:.{digits}f}"
+    return f"{f(statistics.median(values))}{unit} [{f(min(values))}–{f(max(values))}] n={len(values)}"
+
+launch, rss = defaultdict(list), defaultdict(list)
+turn = defaultdict(lambda: defaultdict(list))
+for r in rows:
+    if r[0] == "launch" and num(r[4]) is not None:
+        launch[(r[1], r[2])].append(num(r[4]))
+    elif r[0] == "rss" and num(r[4]) is not None:
+        rss[(r[1], r[2])].append(num(r[4]) / 1024)
+    elif r[0] == "turn":
+        first = int(r[4]) <= 3
+        key = (r[1], r[2], "first 3" if first else "steady")
+        for name, col in (("probe", 5), ("probe_last", 6), ("inprog", 7), ("op", 8), ("paint", 9)):
+            v = num(r[col]) if len(r) > col else None
+            if v is not None:
+                turn[key][name].append(v)
+        if first:
+            turn[(r[1], r[2], f"turn {r[4]}")]["probe"].append(num(r[5]) or 0)
+            if len(r) > 7 and num(r[7]) is not None:
+                turn[(r[1], r[2], f"turn {r[4]}")]["inprog"].append(num(r[7]))
+
+print("\nLaunch -> text on screen, ms: median [min–max over runs]")
+print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
+for case in ("three_lines", "novel_1m", "novel_50m", "full"):
+    if (("wenlark", case) in launch) or (("fbreader", case) in launch):
+        print(f"{case:<14}{spread(launch[('wenlark', case)]):<32}{spread(launch[('fbreader', case)]):<32}")
+print("\nPeak memory (maximum resident set), MiB: median [min–max]")
+print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
+for case in ("three_lines", "novel_1m", "novel_50m", "full"):
+    if (("wenlark", case) in rss) or (("fbreader", case) in rss):
+        print(f"{case:<14}{spread(rss[('wenlark', case)], digits=1):<32}{spread(rss[('fbreader', case)], digits=1):<32}")
+print("\nPage Down -> new page, ms (probe: first change of the text area; Wenlark's own: input to paint)")
+print(f"{'program':<10}{'case':<12}{'turns':<9}{'n':>4}{'median':>8}{'p90':>8}{'min':>7}{'max':>8}   {'own median':>10}{'own p90':>8} {'op/paint median':>16}")
+for key in sorted(turn, key=lambda k: (k[1], k[0], k[2])):
+    d = turn[key]
+    p = [v for v in d["probe"] if v]
+    if not p:
+        continue
+    own = d.get("inprog", [])
+    own_s = f"{statistics.median(own):>10.1f}{pct(own, 90):>8.1f}" if own else f"{'':>10}{'':>8}"
+    split = ""
+    if d.get("op") and d.get("paint"):
+        split = f"{statistics.median(d['op']):>7.1f} / {statistics.median(d['paint']):.1f}"
+    print(f"{key[0]:<10}{key[1]:<12}{key[2]:<9}{len(p):>4}{statistics.median(p):>8.1f}{pct(p, 90):>8.1f}"
+          f"{min(p):>7.1f}{max(p):>8.1f}   {own_s} {split:>16}")
+EOF
+echo "probe grab of 800x600 / 1920x1080 (ms per poll):" \
+  "$("$probe" stat 0 0 800 600 | sed 's/.*grab_ms=//')" / "$("$probe" stat 0 0 1920 1080 | sed 's/.*grab_ms=//')"
+echo "raw results: $build/side_by_side_results.tsv"
