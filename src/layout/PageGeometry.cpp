@@ -79,6 +79,14 @@ int clampedFontSize(const std::u16string& fontSizeText, int lastValid)
     return clampSize(asked ? *asked : lastValid);
 }
 
+void measureReadingFont(ReadingState& state, TextMeasurer& measurer)
+{
+    constexpr std::u16string_view kMeasuringGlyph = u"永";
+    measurer.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
+    state.CharWidth = measurer.textWidth(kMeasuringGlyph);
+    state.CharHeight = measurer.textHeight(kMeasuringGlyph);
+}
+
 RenderQuality chooseRenderQuality(int engine, int fontSize)
 {
     RenderQuality quality = RenderQuality::Antialiased; // the window font's own

@@ -61,6 +61,10 @@ struct ColumnExtent {
 // holding no number keeps `lastValid`.
 int clampedFontSize(const std::u16string& fontSizeText, int lastValid);
 
+// Sets the reading font (FontName at FontSize, regular) on the measurer and
+// measures "永" into CharWidth and CharHeight.
+void measureReadingFont(ReadingState& state, TextMeasurer& measurer);
+
 RenderQuality chooseRenderQuality(int engine, int fontSize);
 
 // Margins from the page space, the band, the top space and the window; the

@@ -128,9 +128,7 @@ void estimatePreviousPageStart(ReadingState& state, const LayoutSettings& settin
                                const WindowMetrics& window)
 {
     state.FontSize = clampedFontSize(settings.fontSizeText, state.FontSize);
-    measurer.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
-    state.CharWidth = measurer.textWidth(u"永");
-    state.CharHeight = measurer.textHeight(u"永");
+    measureReadingFont(state, measurer);
     // LinePitch stays as the last paint left it.
 
     const Margins margins = computeMargins(settings, state, window, TopSpaceRule::PageUpEstimate);

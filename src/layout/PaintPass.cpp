@@ -35,9 +35,7 @@ void drawBackground(const ReadingState& state, const LayoutSettings& settings, C
 void setReadingFont(ReadingState& state, const LayoutSettings& settings, Canvas& canvas)
 {
     state.FontSize = clampedFontSize(settings.fontSizeText, state.FontSize);
-    canvas.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
-    state.CharWidth = canvas.textWidth(kMeasuringGlyph);
-    state.CharHeight = canvas.textHeight(kMeasuringGlyph);
+    measureReadingFont(state, canvas);
 }
 
 // The figure is by text line, not by page: "● 12 / 3456 ●".

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "layout/PageGeometry.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
 
 namespace wenlark {
-namespace {
-
-constexpr std::u16string_view kMeasuringGlyph = u"永";
-
-} // namespace
-
 // clang-format off
 const std::array<NamedColour, 16> kStandardColours = {{
     {"black", {0, 0, 0}},         {"maroon", {128, 0, 0}},    {"green", {0, 128, 0}},    {"olive", {128, 128, 0}},
@@ -46,9 +41,7 @@ Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& h
     state.FontSize = clampTo(chosen.size, 12, 72);
     panel.setText(PanelControl::LabeledEditFontSize, numberText(state.FontSize));
 
-    measurer.setFont(TextFont{state.FontName, state.FontSize, state.TextStyles[0]});
-    state.CharHeight = measurer.textHeight(kMeasuringGlyph);
-    state.CharWidth = measurer.textWidth(kMeasuringGlyph);
+    measureReadingFont(state, measurer);
     state.LinePitch = (state.LineSpacing + 100) * state.CharHeight / 100;
     host.repaint();
     return Status::success();
