@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "app/QtConversions.h"
+#include "style/BrightnessBox.h"
 
 namespace wenlark {
 
@@ -96,10 +97,11 @@ void PanelBindings::showAll()
 
 bool DigitKeyFilter::accepts(const QString& typed)
 {
-    if (typed.isEmpty())
+    // Delete types no character where the filter was first written; here it
+    // sends DEL, which must pass for the key to work.
+    if (typed.isEmpty() || typed.front() == u'\x7f')
         return true;
-    const QChar first = typed.front();
-    return (first >= u'0' && first <= u'9') || first == u'\b' || first == u'\r' || first == u'\x1b' || first == u'\x7f';
+    return brightnessBoxAcceptsKey(typed.front().unicode());
 }
 
 bool DigitKeyFilter::eventFilter(QObject* watched, QEvent* event)

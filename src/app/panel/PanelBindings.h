@@ -48,8 +48,9 @@ private:
     std::array<Bound, kPanelControlCount> m_bound;
 };
 
-// Lets through only what the number boxes take: Backspace, Enter, Esc and the
-// digits; keys that type nothing (arrows, Delete) pass as well.
+// Lets through only what the number boxes take (brightnessBoxAcceptsKey:
+// Backspace, Enter, Esc and the digits); keys that type nothing (arrows,
+// Delete) pass as well.
 class DigitKeyFilter : public QObject {
 public:
     using QObject::QObject;
