@@ -24,6 +24,7 @@ struct Overloaded : Ts... {
 
 void DisplayList::clear()
 {
+    ++m_revision;
     m_operations.clear();
     m_strokes.clear();
 }
@@ -32,6 +33,7 @@ void DisplayList::keepFrom(size_t mark)
 {
     if (mark == 0 || mark >= m_operations.size())
         return;
+    ++m_revision;
     m_operations.erase(m_operations.begin(), m_operations.begin() + static_cast<std::ptrdiff_t>(mark));
 }
 

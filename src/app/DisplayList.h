@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // paint, keepFrom(mark) keeps only the new page when one was drawn.
     size_t size() const { return m_operations.size(); }
     void keepFrom(size_t mark);
+    // Changes whenever the record starts a new page.
+    std::uint64_t revision() const { return m_revision; }
 
     void setFont(const TextFont& font) override { m_measurer.setFont(font); }
     int textWidth(std::u16string_view text) override { return m_measurer.textWidth(text); }
@@ -88,6 +91,7 @@ private:
     QtTextMeasurer& m_measurer;
     std::vector<Operation> m_operations;
     std::vector<GlyphStrokes> m_strokes; // the distinct stroke lists of this page
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace wenlark

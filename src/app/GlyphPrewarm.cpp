@@ -25,6 +25,10 @@ void GlyphPrewarm::stop()
 
 void GlyphPrewarm::pageShown(const ReadingState& state, const DisplayList& page, qreal pixelRatio)
 {
+    // Most paints repaint the page already prepared for (an expose, the panel sliding).
+    if (page.revision() == m_preparedRevision && pixelRatio == m_preparedPixelRatio)
+        return;
+    m_preparedRevision = page.revision();
     if (!state.FileLoaded || state.DrawLine < 0 || state.DrawLine >= static_cast<int>(state.Lines.size()))
         return;
     const std::optional<DisplayList::GlyphStyle> style = page.commonGlyphStyle();

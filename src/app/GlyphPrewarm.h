@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <cstdint>
 #include <string>
 
 #include "app/DisplayList.h"
@@ -33,6 +34,7 @@ private:
     int m_strokesId = 0;
     qreal m_pixelRatio = 1.0;
     // The page last prepared for: a repaint of the same page starts nothing new.
+    std::uint64_t m_preparedRevision = 0;
     int m_preparedLine = -1;
     int m_preparedChar = -1;
     int m_preparedFont = -1;

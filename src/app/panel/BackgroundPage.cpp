@@ -35,9 +35,16 @@ BackgroundPage::BackgroundPage(PanelWiring wiring, QWidget* parent) : PanelPage(
     // The tile choice follows the slot's picture and is never offered.
     m_tileChoice =
         placed(new QGroupBox(QStringLiteral("拼贴方式："), this), "RadioGroupPicTile", QRect(269, 3, 105, 94));
-    placed(new QRadioButton(QStringLiteral("拉伸撑满"), m_tileChoice), "RadioGroupPicTileItem0", QRect(8, 25, 90, 25));
-    placed(new QRadioButton(QStringLiteral("重复拼贴"), m_tileChoice), "RadioGroupPicTileItem1", QRect(8, 55, 90, 25));
+    m_stretched = placed(new QRadioButton(QStringLiteral("拉伸撑满"), m_tileChoice), "RadioGroupPicTileItem0",
+                         QRect(8, 25, 90, 25));
+    m_tiled = placed(new QRadioButton(QStringLiteral("重复拼贴"), m_tileChoice), "RadioGroupPicTileItem1",
+                     QRect(8, 55, 90, 25));
     m_tileChoice->hide();
+}
+
+void BackgroundPage::showTileChoice(bool tiled)
+{
+    (tiled ? m_tiled : m_stretched)->setChecked(true);
 }
 
 } // namespace wenlark

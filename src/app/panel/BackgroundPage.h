@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QLabel;
+class QRadioButton;
 
 namespace wenlark {
 
@@ -19,11 +20,15 @@ public:
     FileList* pictureList() const { return m_pictures; }
     QLabel* brightnessLabel() const { return m_brightnessLabel; }
     QGroupBox* tileChoice() const { return m_tileChoice; }
+    // The hidden choice shows whether the slot's picture is tiled.
+    void showTileChoice(bool tiled);
 
 private:
     FileList* m_pictures;
     QLabel* m_brightnessLabel;
     QGroupBox* m_tileChoice;
+    QRadioButton* m_stretched;
+    QRadioButton* m_tiled;
 };
 
 } // namespace wenlark

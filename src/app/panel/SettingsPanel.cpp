@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRadioButton>
 #include <QTabBar>
 
 #include "app/QtConversions.h"
@@ -131,9 +130,7 @@ void SettingsPanel::followStyle(const ReadingState& state)
         m_styles->frameSlot(m_framedSlot);
     }
     const bool tiled = state.StyleIndex >= 1 && state.StyleIndex <= 12 && state.StyleTiled[state.StyleIndex] == 1;
-    const QString item = tiled ? QStringLiteral("RadioGroupPicTileItem1") : QStringLiteral("RadioGroupPicTileItem0");
-    if (auto* choice = m_background->tileChoice()->findChild<QRadioButton*>(item))
-        choice->setChecked(true);
+    m_background->showTileChoice(tiled);
 }
 
 void SettingsPanel::reloadThumbnail(int slot)
