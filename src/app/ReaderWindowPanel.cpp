@@ -29,8 +29,6 @@ constexpr int kZoneWidth = 64;
 constexpr int kHideShowHeight = 345;
 constexpr int kDesignedZoneLeft = -1;
 
-constexpr std::u16string_view kBookMask = u"*.txt";
-
 } // namespace
 
 void ReaderWindow::buildPanel()
@@ -99,9 +97,9 @@ void ReaderWindow::showPanel()
     closer->setFocus();
 
     // The lists are read afresh at every opening.
-    m_panel.setText(PanelControl::FileListBox1, std::u16string(kBookMask));
+    m_panel.setText(PanelControl::FileListBox1, std::u16string(BookListMask));
     const std::u16string pictures = findPictureFolder(m_state.AppDir).value_or(m_state.AppDir + u"Jpg/");
-    m_settingsPanel->readLists(m_state.AppDir, kBookMask, pictures);
+    m_settingsPanel->readLists(m_state.AppDir, BookListMask, pictures);
     m_state.WheelTarget = WheelTarget::PageControl1;
     unsetCursor();
     m_tooltipsOn = true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "document/Book.h"
+#include "document/CharacterSets.h"
 #include "document/ImportCopy.h"
 #include "document/Reflow.h"
 #include "base/Utf.h"
@@ -78,7 +79,7 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
     reflowHardWrapped(state);
     Status copied = saveImportCopy(state);
     if (copied.ok()) {
-        host.showBookList(state.AppDir, u"*.txt");
+        host.showBookList(state.AppDir, BookListMask);
         host.repaint();
     }
     return copied;

@@ -19,6 +19,9 @@ inline constexpr std::u16string_view SentenceEnd =
 // Height in pixels of the band at the top of the window that holds the bookmark bar.
 inline constexpr int PageNumberBand = 18;
 
+// The book list's mask once it has been read afresh: at every opening of the
+// panel and after an import.
+inline constexpr std::u16string_view BookListMask = u"*.txt";
 inline constexpr std::u16string_view DefaultFileMask = u"*.txt;*.bat;*.log;*.srt;*.ssa;*.ass;*.pas;*.c;*.cpp;*.h;*.js;";
 
 inline bool isNoLineStart(char16_t c)
