@@ -100,11 +100,15 @@ Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& c
 
     const std::int64_t chapterReach = std::int64_t{state.LineCount} * 4 / window.clientHeight;
     if (const std::optional<int> chapter = nearestMark(state.SubLabels, line, chapterReach))
-        state.PageLine = *chapter;
-    else
-        state.PageLine = std::min(std::max(line, 0), state.LineCount - 1);
+        return jumpToLine(state, panel, canvas, window, *chapter);
+    return jumpToLine(state, panel, canvas, window, std::min(std::max(line, 0), state.LineCount - 1));
+}
 
-    state.PageLine = std::max(std::min(state.PageLine, static_cast<int>(state.Lines.size()) - 1), 0);
+Status jumpToLine(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window, int line)
+{
+    if (!state.FileLoaded)
+        return Status::success();
+    state.PageLine = std::max(std::min(line, static_cast<int>(state.Lines.size()) - 1), 0);
     state.PageChar = 1;
     Status stored = storeReadingLine(state, state.PageLine);
     return firstFailure(std::move(stored), paintPage(state, panel, canvas, window));

@@ -20,4 +20,9 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
 Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
                          int mouseX, int mouseY);
 
+// Shows the page that starts at `line` (held to the book's lines), stores it
+// as the reading line and paints: the bar's jump once it has found its line,
+// and Home and End.
+Status jumpToLine(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window, int line);
+
 } // namespace wenlark
