@@ -1,9 +1,11 @@
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/QtConversions.h"
 #include "app/panel/FontDialog.h"
 
 namespace wenlark {
@@ -44,6 +46,59 @@ TEST(FontDialog, OffersTheSixteenStandardColours)
     }
     EXPECT_EQ(swatches, 16); // a colour outside the list checks none of them
     EXPECT_EQ(dialog.choice().colour, (Rgb{1, 2, 3}));
+}
+
+bool drawsChinese(const QString& family)
+{
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::SimplifiedChinese) || systems.contains(QFontDatabase::TraditionalChinese);
+}
+
+TEST(FontDialog, ListsTheFacesThatDrawChineseFirstAndTheRestUnderALine)
+{
+    FontDialog dialog(FontDialogChoice{u"AR PL UMing CN", 24, {0, 0, 0}});
+    auto* faces = dialog.findChild<QListWidget*>(QStringLiteral("FontFaces"));
+    ASSERT_NE(faces, nullptr);
+    int separator = -1;
+    for (int row = 0; row < faces->count(); ++row) {
+        if (faces->item(row)->flags() == Qt::NoItemFlags) {
+            EXPECT_EQ(separator, -1) << "a second line at row " << row;
+            separator = row;
+        }
+    }
+    // The machine has the three Chinese faces of the program and Latin ones.
+    ASSERT_GT(separator, 0);
+    ASSERT_LT(separator, faces->count() - 1);
+    for (int row = 0; row < faces->count(); ++row) {
+        if (row != separator) {
+            EXPECT_EQ(drawsChinese(faces->item(row)->text()), row < separator)
+                << faces->item(row)->text().toStdString();
+        }
+    }
+    EXPECT_EQ(faces->count() - 1, QFontDatabase::families().size()); // every family, once
+
+    // The arrow keys step over the line: it is never the chosen face.
+    faces->setCurrentRow(separator - 1);
+    QTest::keyClick(faces, Qt::Key_Down);
+    EXPECT_EQ(faces->currentRow(), separator + 1);
+    EXPECT_EQ(dialog.choice().face, toU16(faces->item(separator + 1)->text()));
+}
+
+TEST(FontDialog, AFaceNamedInTheSettingsIsChosenInEitherGroup)
+{
+    const QStringList families = QFontDatabase::families();
+    const auto latin =
+        std::find_if(families.begin(), families.end(), [](const QString& f) { return !drawsChinese(f); });
+    ASSERT_NE(latin, families.end());
+    // 楷体 is no installed family: it stands for one and heads the list.
+    for (const QString& face : {QStringLiteral("楷体"), *latin}) {
+        SCOPED_TRACE(face.toStdString());
+        FontDialog dialog(FontDialogChoice{toU16(face), 24, {0, 0, 0}});
+        auto* faces = dialog.findChild<QListWidget*>(QStringLiteral("FontFaces"));
+        ASSERT_NE(faces->currentItem(), nullptr);
+        EXPECT_EQ(faces->currentItem()->text(), face);
+        EXPECT_EQ(dialog.choice().face, toU16(face));
+    }
 }
 
 } // namespace

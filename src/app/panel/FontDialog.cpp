@@ -14,6 +14,28 @@
 #include "app/QtConversions.h"
 
 namespace wenlark {
+namespace {
+
+// The installed families that can draw Chinese, and the rest, each in the
+// order given.
+struct FaceGroups {
+    QStringList chinese;
+    QStringList others;
+};
+
+FaceGroups groupFacesByChinese(const QStringList& families)
+{
+    FaceGroups groups;
+    for (const QString& family : families) {
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+        const bool chinese =
+            systems.contains(QFontDatabase::SimplifiedChinese) || systems.contains(QFontDatabase::TraditionalChinese);
+        (chinese ? groups.chinese : groups.others).append(family);
+    }
+    return groups;
+}
+
+} // namespace
 
 FontDialog::FontDialog(const FontDialogChoice& initial, QWidget* parent) : QDialog(parent), m_initial(initial)
 {
@@ -23,12 +45,19 @@ FontDialog::FontDialog(const FontDialogChoice& initial, QWidget* parent) : QDial
 
     m_faces = new QListWidget(this);
     m_faces->setObjectName(QStringLiteral("FontFaces"));
-    QStringList families = QFontDatabase::families();
+    const FaceGroups groups = groupFacesByChinese(QFontDatabase::families());
+    QStringList chinese = groups.chinese;
     const QString face = toQt(initial.face);
     // A Windows face name stands for an installed face and is offered as itself.
-    if (!face.isEmpty() && !families.contains(face))
-        families.prepend(face);
-    m_faces->addItems(families);
+    if (!face.isEmpty() && !chinese.contains(face) && !groups.others.contains(face))
+        chinese.prepend(face);
+    m_faces->addItems(chinese);
+    if (!chinese.isEmpty() && !groups.others.isEmpty()) {
+        // A line between the groups that cannot be chosen.
+        auto* separator = new QListWidgetItem(QStringLiteral("────────────"), m_faces);
+        separator->setFlags(Qt::NoItemFlags);
+    }
+    m_faces->addItems(groups.others);
     const QList<QListWidgetItem*> current = m_faces->findItems(face, Qt::MatchExactly);
     if (!current.isEmpty())
         m_faces->setCurrentItem(current.front());

@@ -12,8 +12,9 @@ class QSpinBox;
 
 namespace wenlark {
 
-// The reading font's dialog: a face, a size in points and one of the sixteen
-// standard colours. A cancelled dialog gives back the font it was opened with.
+// The reading font's dialog: a face (those that can draw Chinese first, then
+// the rest under a line), a size in points and one of the sixteen standard
+// colours. A cancelled dialog gives back the font it was opened with.
 class FontDialog : public QDialog {
     Q_OBJECT
 
