@@ -90,6 +90,10 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::KeyW}}}, .condition = Condition::PanelHidden, .stops = true},           // 23
     {.keys = {{{vk::KeyA}}}, .command = Minimize},                                        // 24
     {.keys = {{{vk::Tab}, {vk::Alt}}}, .command = TogglePanel},                           // 25
+    // Keys the table leaves free. With the panel shown, Home and End stay the book list's.
+    {.keys = {{{vk::Home}}}, .condition = Condition::PanelHidden, .command = JumpToStart},
+    {.keys = {{{vk::End}}}, .condition = Condition::PanelHidden, .command = JumpToEnd},
+    {.keys = {{{vk::F1}}}, .command = ShowKeySheet, .stops = true}, // the sheet it opens takes no F1
 };
 // clang-format on
 

@@ -7,12 +7,13 @@ namespace wenlark {
 // Windows virtual-key codes of the keys the reader acts on.
 namespace vk {
 inline constexpr int Tab = 0x09, Enter = 0x0D, Control = 0x11, Alt = 0x12, Escape = 0x1B, Space = 0x20;
-inline constexpr int PageUp = 0x21, PageDown = 0x22, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
+inline constexpr int PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27,
+                     Down = 0x28;
 inline constexpr int Digit0 = 0x30, Digit9 = 0x39;
 inline constexpr int KeyA = 0x41, KeyC = 0x43, KeyD = 0x44, KeyE = 0x45, KeyF = 0x46, KeyL = 0x4C, KeyO = 0x4F;
 inline constexpr int KeyS = 0x53, KeyW = 0x57;
 inline constexpr int KeypadMultiply = 0x6A, KeypadPlus = 0x6B, KeypadMinus = 0x6D, KeypadDivide = 0x6F;
-inline constexpr int F11 = 0x7A;
+inline constexpr int F1 = 0x70, F11 = 0x7A;
 inline constexpr int Equals = 0xBB, Minus = 0xBD, BracketLeft = 0xDB, BracketRight = 0xDD;
 } // namespace vk
 
@@ -45,6 +46,10 @@ enum class ReaderCommand {
     SelectStyle,     // value: the slot
     Minimize,
     Quit,
+    // Beside the table: Home and End with the panel hidden, and F1.
+    JumpToStart,
+    JumpToEnd,
+    ShowKeySheet,
 };
 
 struct Command {

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +22,12 @@
 #include "settings/SettingsIo.h"
 
 namespace wenlark {
+namespace {
+
+// The menu entry's icon, built into the program (data/CMakeLists.txt).
+constexpr auto kWindowIcon = ":/icons/org.wenlark.Wenlark.png";
+
+} // namespace
 
 ReaderWindow::ReaderWindow(const QString& appDir)
     : m_windowSystem(windowSystemFor(toU16(QGuiApplication::platformName()))),
@@ -29,11 +36,13 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
     setMinimumSize(800, 600);
+    setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pointerTimer.setInterval(kPointerDelayAtStart);
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     buildPanel();
+    buildNotes();
     qApp->installEventFilter(this);
 }
 
@@ -73,6 +82,7 @@ void ReaderWindow::repaint()
         report(paintPage(m_state, m_panel, m_page, windowMetrics()));
     update();
     panelFollowsBackground();
+    updateEmptyPageLine();
 }
 
 void ReaderWindow::showBookmarkBar()

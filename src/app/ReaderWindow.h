@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <QWidget>
@@ -26,6 +27,8 @@ class QToolButton;
 
 namespace wenlark {
 
+class KeySheet;
+class PageNote;
 class SettingsPanel;
 class SideZone;
 
@@ -66,6 +69,10 @@ public:
     // Places the window as on another platform: tests take the Wayland road
     // on the offscreen platform.
     void useWindowSystem(const WindowSystem& system) { m_windowSystem = system; }
+    // Where "打开其他文件…" gets its file: the desktop's file dialog, or a
+    // test's choice. An empty address is a cancelled choice.
+    using BookChooser = std::function<QUrl(QWidget* parent, const QUrl& folder)>;
+    void useBookChooser(BookChooser chooser) { m_chooseBook = std::move(chooser); }
 
 protected:
     bool event(QEvent* event) override;
@@ -117,6 +124,7 @@ private:
     void chooseBackgroundPicture(const std::u16string& path) override;
     void selectStyle(int slot) override;
     void chooseFont() override;
+    void openOtherBook() override;
     void reportStatus(const Status& status) override { report(status); }
 
     void buildPanel();
@@ -129,6 +137,17 @@ private:
     void setSideZonesLeft(int left);
     // The panel takes the colours of a newly prepared background.
     void panelFollowsBackground();
+
+    // The line over an empty page, the full-screen note and the key sheet.
+    void buildNotes();
+    // Shown only with no book open and the panel hidden.
+    void updateEmptyPageLine();
+    // In full screen only, where there is no bar: a short note at the bottom.
+    void noteInFullScreen(const std::u16string& note);
+    void jumpTo(int line);
+    void toggleBookmarkWithNote();
+    // A sheet or box of ours has the keyboard: the key filter stands aside.
+    bool ownWidgetHasKeyboard() const;
 
     void hideRestingPointer();
     static int localHour();
@@ -150,6 +169,10 @@ private:
     QToolButton* m_closeButton = nullptr; // BitBtn1
     SideZone* m_hideShowZone = nullptr;
     SideZone* m_comeBackZone = nullptr;
+    PageNote* m_emptyPageLine = nullptr;
+    PageNote* m_fullScreenNote = nullptr;
+    KeySheet* m_keySheet = nullptr;
+    BookChooser m_chooseBook;
     FontDialogMemory m_fontDialogMemory;
     std::array<Rgb, 3> m_panelColours{}; // the background, muted and text colours it shows
     bool m_panelColoured = false;

@@ -6,12 +6,14 @@
 #include <QWheelEvent>
 
 #include "app/QtConversions.h"
+#include "app/KeySheet.h"
 #include "app/QtKeys.h"
 #include "app/RestingPointer.h"
 #include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"
 #include "document/Bookmarks.h"
+#include "document/ReadingNotes.h"
 #include "layout/Paging.h"
 #include "settings/BoxSteps.h"
 #include "style/StyleSwitch.h"
@@ -56,7 +58,7 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
         return false;
     // A message box or dialog takes its own keys; the page does not act behind it.
-    if (QApplication::activeModalWidget())
+    if (QApplication::activeModalWidget() || ownWidgetHasKeyboard())
         return false;
     if (type == QEvent::Wheel) {
         m_turnTiming.inputArrived();
@@ -105,7 +107,7 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::PreviousPage:
         paintThrough([this] { return showPreviousPage(m_state, m_panel, m_page, windowMetrics()); });
         break;
-    case ReaderCommand::ToggleBookmark: report(toggleBookmark(m_state, *this)); break;
+    case ReaderCommand::ToggleBookmark: toggleBookmarkWithNote(); break;
     case ReaderCommand::CloseBook: report(closeBook(m_state, *this)); break;
     case ReaderCommand::EnterFullScreen: enterFullScreen(); break;
     case ReaderCommand::LeaveFullScreen: leaveFullScreen(); break;
@@ -132,6 +134,9 @@ Status ReaderWindow::run(const Command& command)
         break;
     case ReaderCommand::Minimize: showMinimized(); break;
     case ReaderCommand::Quit: close(); break;
+    case ReaderCommand::JumpToStart: jumpTo(0); break;
+    case ReaderCommand::JumpToEnd: jumpTo(m_state.LineCount - 1); break;
+    case ReaderCommand::ShowKeySheet: m_keySheet->open(); break;
     }
     return Status::success();
 }
@@ -173,6 +178,7 @@ void ReaderWindow::mousePressEvent(QMouseEvent* event)
     }
     m_state.BarDragging = true;
     paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
+    noteInFullScreen(placeNote(m_state));
 }
 
 void ReaderWindow::mouseMoveEvent(QMouseEvent* event)

@@ -117,6 +117,7 @@ void ReaderWindow::resizeEvent(QResizeEvent* event)
         handleResize();
     else
         m_page.clear(); // the record was laid out for another size
+    updateEmptyPageLine();
 }
 
 void ReaderWindow::moveEvent(QMoveEvent* event)

@@ -1,10 +1,12 @@
 // The settings panel as the window sees it: its slide in and out, its place,
 // the side zones at the left edge, and the actions its pages hand over.
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QStyle>
 #include <QThread>
 #include <QToolButton>
 
+#include "app/KeySheet.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/panel/FileList.h"
@@ -82,6 +84,7 @@ void ReaderWindow::showPanel()
     panel->move(closer->width() - panel->width(), 0);
     panel->show();
     panel->raise();
+    updateEmptyPageLine();
     closer->move(0, 0);
     closer->show();
     closer->raise();
@@ -122,6 +125,7 @@ void ReaderWindow::hidePanel()
     closer->hide();
     report(saveAllSettings());
     m_state.WheelTarget = WheelTarget::Form1;
+    updateEmptyPageLine();
     m_tooltipsOn = true;
     m_settingsPanel->setListItemHeights(kBookItemHeight, kPictureItemHeight);
 }
@@ -156,6 +160,7 @@ void ReaderWindow::panelFollowsBackground()
         m_panelColoured = true;
         m_panelColours = colours;
         m_settingsPanel->followColours(colours[0], colours[1], colours[2]);
+        m_keySheet->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
     }
     m_settingsPanel->followStyle(m_state);
 }
@@ -183,6 +188,18 @@ void ReaderWindow::chooseFont()
 {
     report(chooseReadingFont(m_state, m_panel, *this, m_measurer, m_fontDialogMemory,
                              [this](const FontDialogChoice& initial) { return FontDialog::run(initial, this); }));
+}
+
+void ReaderWindow::openOtherBook()
+{
+    // The dialog starts in the open book's folder, else in the program folder.
+    const std::u16string& path = m_state.FileLoaded ? m_state.FilePath : m_state.AppDir;
+    const QUrl folder = QUrl::fromLocalFile(toQt(path.substr(0, path.rfind(u'/') + 1)));
+    const QUrl chosen = m_chooseBook ? m_chooseBook(this, folder)
+                                     : QFileDialog::getOpenFileUrl(this, QStringLiteral("打开其他文件"), folder,
+                                                                   QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (chosen.isLocalFile())
+        openChosenBook(localFilePath(chosen));
 }
 
 } // namespace wenlark

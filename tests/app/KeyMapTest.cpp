@@ -74,6 +74,11 @@ TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
         {"0 selects slot 10", vk::Digit0, kWindowWithBook, {{SelectStyle, 10}}},
         {"a digit goes into an edit box under the pointer", vk::Digit0 + 5, {.targetHoldsEdit = true}, {}},
         {"keypad digits select nothing", 0x65, {}, {}},
+        {"Home goes to the start of the book", vk::Home, kWindowWithBook, {{JumpToStart}}},
+        {"End goes to its end", vk::End, kWindowWithBook, {{JumpToEnd}}},
+        {"with the panel shown Home and End are the book list's", vk::Home, {.panelShown = true}, {}},
+        {"the same for End", vk::End, {.panelShown = true}, {}},
+        {"F1 shows the key sheet, with the panel shown too", vk::F1, {.panelShown = true}, {{ShowKeySheet}}, true},
         {"an unknown key does nothing", 0x99, {}, {}},
         {"a key without a code does nothing", 0, {}, {}},
     };

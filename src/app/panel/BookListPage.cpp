@@ -1,6 +1,7 @@
 #include "app/panel/BookListPage.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "app/panel/FileList.h"
 #include "app/panel/PanelHost.h"
@@ -30,6 +31,14 @@ BookListPage::BookListPage(PanelWiring wiring, QWidget* parent) : PanelPage("Tab
     palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
     palette.setColor(QPalette::Window, QColor(192, 192, 192));
     m_notes->setPalette(palette);
+
+    // Right of the notes, under the list's right end: nothing of the page moves.
+    m_openOther =
+        placed(new QPushButton(QStringLiteral("打开其他文件…"), this), "ButtonOpenOther", QRect(279, 286, 112, 24));
+    m_openOther->setFont(panelFont(13));
+    // The keys stay with the list: Space or Enter never opens the dialog by surprise.
+    m_openOther->setFocusPolicy(Qt::NoFocus);
+    connect(m_openOther, &QPushButton::clicked, this, [this] { m_wiring.host.openOtherBook(); });
 }
 
 } // namespace wenlark

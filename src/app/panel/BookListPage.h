@@ -3,12 +3,14 @@
 #include "app/panel/PanelPage.h"
 
 class QLabel;
+class QPushButton;
 
 namespace wenlark {
 
 class FileList;
 
 // " 文 件 ": the books of the program folder; a click or Enter opens one.
+// Below the list, a button opens a book from any folder.
 class BookListPage : public PanelPage {
     Q_OBJECT
 
@@ -21,6 +23,7 @@ public:
 private:
     FileList* m_books;
     QLabel* m_notes;
+    QPushButton* m_openOther;
 };
 
 } // namespace wenlark

@@ -25,6 +25,8 @@ public:
     virtual void selectStyle(int slot) = 0;
     // The font button was clicked.
     virtual void chooseFont() = 0;
+    // "打开其他文件…" was clicked: a book from anywhere.
+    virtual void openOtherBook() = 0;
     virtual void reportStatus(const Status& status) = 0;
 };
 
