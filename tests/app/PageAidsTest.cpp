@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include "app/PageNote.h"
 #include "app/QtConversions.h"
@@ -147,6 +148,14 @@ TEST_F(PageAidsTest, AnEmptyPageSaysHowToBeginAndAPageWithABookDoesNot)
     EXPECT_TRUE(line->isVisible());
 }
 
+// One notch as the wheel sends it: to the window, at `at`.
+void notchTowardTheUser(QWidget& window, QPoint at)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.windowHandle(), &wheel);
+}
+
 TEST_F(PageAidsTest, F1ShowsTheKeySheetWhichKeepsEveryKeyFromThePage)
 {
     test::writeBytes(folder.root() / "book.txt", test::numberedBook(kBookLines));
@@ -178,6 +187,10 @@ TEST_F(PageAidsTest, F1ShowsTheKeySheetWhichKeepsEveryKeyFromThePage)
     EXPECT_EQ(state().Brightness, was.Brightness);
     EXPECT_FALSE(state().FullScreen);
     EXPECT_TRUE(window->isVisible());
+    // Nor the wheel, over the sheet or beside it.
+    notchTowardTheUser(*window, sheet->geometry().center());
+    notchTowardTheUser(*window, QPoint(window->width() / 2, window->height() - 5));
+    EXPECT_EQ(state().PageLine, was.PageLine);
 
     // Esc closes the sheet and nothing else: the book stays open.
     press(Qt::Key_Escape);
@@ -188,7 +201,7 @@ TEST_F(PageAidsTest, F1ShowsTheKeySheetWhichKeepsEveryKeyFromThePage)
     EXPECT_TRUE(sheet->isVisible());
     press(Qt::Key_F1);
     EXPECT_FALSE(sheet->isVisible());
-    press(Qt::Key_Space);
+    notchTowardTheUser(*window, QPoint(window->width() / 2, window->height() - 5));
     EXPECT_GT(state().PageLine, was.PageLine);
 }
 
