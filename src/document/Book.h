@@ -22,9 +22,9 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = 
 
 struct BookMarks;
 
-// Makes `lines`, read from `path`, the open book, as step 4 on of openBook:
-// the marks (the stored ones, or `carried` when given, which are then stored
-// at once), the chapter labels, the title, and the settings' last book.
+// Makes `lines`, read from `path`, the open book, as openBook does once the
+// file is read: the marks (the stored ones, or `carried` when given, which are
+// then stored at once), the chapter labels, the title, and the settings' last book.
 Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines, bool utf8Bom,
                    const BookMarks* carried = nullptr);
 

@@ -35,6 +35,27 @@ bool holdsAtLeastThreeBytes(const std::u16string& path)
     return !error && size >= kMinimumBookBytes;
 }
 
+// The reflow of an imported book. The marks stored under its name count the
+// lines as read: the reading position moves to the same character of the
+// joined lines, and each bookmark to the paragraph that holds its line.
+void reflowCarryingMarks(TextLines& lines, BookMarks& marks)
+{
+    std::vector<TextPlace> places{{marks.pageLine, marks.pageChar}};
+    std::vector<int*> carriedLines{&marks.pageLine};
+    for (size_t i = 1; i < marks.labels.size(); ++i) {
+        if (marks.labels[i] > 0) {
+            places.push_back({marks.labels[i], 1});
+            carriedLines.push_back(&marks.labels[i]);
+        }
+    }
+    if (!reflowLines(lines, places))
+        return;
+    for (size_t i = 0; i < places.size(); ++i)
+        *carriedLines[i] = places[i].line;
+    marks.pageChar = places.front().character;
+    marks.labels[0] = marks.pageLine;
+}
+
 } // namespace
 
 Status openListedBook(ReadingState& state, DocumentHost& host, const std::u16string& selectedPath)
@@ -83,22 +104,8 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
         return read;
     if (book.fileBytes < kMinimumBookBytes)
         return Status::success(); // shrunk since the drop
-    // The marks stored under the book's name count the lines as read; the
-    // reflow carries them to the same characters of the joined lines.
     BookMarks marks = readBookMarks(state.Settings, fileNameOf(*path), static_cast<int>(book.lines.size()));
-    std::vector<TextPlace> places{{marks.pageLine, marks.pageChar}};
-    std::vector<int*> carriedLines{&marks.pageLine};
-    for (size_t i = 1; i < marks.labels.size(); ++i) {
-        if (marks.labels[i] > 0) {
-            places.push_back({marks.labels[i], 1});
-            carriedLines.push_back(&marks.labels[i]);
-        }
-    }
-    reflowLines(book.lines, places);
-    for (size_t i = 0; i < places.size(); ++i)
-        *carriedLines[i] = places[i].line;
-    marks.pageChar = places.front().character;
-    marks.labels[0] = marks.pageLine;
+    reflowCarryingMarks(book.lines, marks);
 
     std::optional<TextEncoding> copyEncoding;
     if (Status copied = writeImportCopy(book.lines, *path, state.AppDir, copyEncoding); !copied.ok())
