@@ -36,8 +36,9 @@ bool holdsAtLeastThreeBytes(const std::u16string& path)
 }
 
 // The reflow of an imported book. The marks stored under its name count the
-// lines as read: the reading position moves to the same character of the
-// joined lines, and each bookmark to the paragraph that holds its line.
+// lines as read (a book read from its own folder before it is dropped): the
+// reading position moves to the same character of the joined lines, and each
+// bookmark to the paragraph that holds its line.
 void reflowCarryingMarks(TextLines& lines, BookMarks& marks)
 {
     std::vector<TextPlace> places{{marks.pageLine, marks.pageChar}};
@@ -108,13 +109,17 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
     reflowCarryingMarks(book.lines, marks);
 
     std::optional<TextEncoding> copyEncoding;
-    if (Status copied = writeImportCopy(book.lines, *path, state.AppDir, copyEncoding); !copied.ok())
+    bool importedBefore = false;
+    if (Status copied = writeImportCopy(book.lines, *path, state.AppDir, copyEncoding, &importedBefore); !copied.ok())
         return copied;
     if (!copyEncoding)
         return Status::success(); // shrunk below 3 bytes meanwhile: no copy, nothing opened
 
+    // The same book imported before has been read from its copy since: the
+    // stored marks count the copy's lines already and are taken as they are.
     const Status installed =
-        installBook(state, host, *path, std::move(book.lines), *copyEncoding == TextEncoding::Utf8WithMark, &marks);
+        installBook(state, host, *path, std::move(book.lines), *copyEncoding == TextEncoding::Utf8WithMark,
+                    importedBefore ? nullptr : &marks);
     host.showBookList(state.AppDir, BookListMask);
     host.repaint();
     return installed;

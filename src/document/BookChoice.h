@@ -22,7 +22,8 @@ std::optional<std::u16string> importableDrop(const std::vector<std::u16string>& 
 
 // Files dropped on the window: the importable one is read, reflowed and copied
 // into the program folder, and then becomes the open book, its reading
-// position and bookmarks carried to the same characters of the copy. Anything
+// position and bookmarks carried to the same characters of the copy (unless
+// the copy was there already: then they count its lines already). Anything
 // else is ignored. A drop that fails (the settings save, the read or the copy
 // refused) changes nothing of the open book, its title, its page or the
 // settings' last book.

@@ -171,8 +171,9 @@ Status keepAsBackup(const std::u16string& target, std::string& backup, bool& mov
 // never lost: unless it holds the source's bytes or the copy's own, it keeps
 // a backup name (keepAsBackup) before the copy takes its place.
 Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& source,
-                 const std::u16string& target)
+                 const std::u16string& target, bool& heldTheCopy)
 {
+    heldTheCopy = false;
     const std::string nativeSource = nativePath(source);
     const std::string nativeTarget = nativePath(target);
     const CopyTarget existing = lookAtTarget(nativeSource, nativeTarget);
@@ -203,8 +204,9 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
     if (Status written = copy.append(buffer); !written.ok())
         return written;
 
+    heldTheCopy = existing == CopyTarget::AnotherFile && match->matchesWhole();
     const bool keepExisting =
-        existing == CopyTarget::AnotherFile && !match->matchesWhole() && !haveSameContent(nativeSource, nativeTarget);
+        existing == CopyTarget::AnotherFile && !heldTheCopy && !haveSameContent(nativeSource, nativeTarget);
     std::string backup;
     bool moved = false;
     if (keepExisting) {
@@ -253,13 +255,19 @@ std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::size_t c
 }
 
 Status writeImportCopy(const TextLines& lines, const std::u16string& source, const std::u16string& appDir,
-                       std::optional<TextEncoding>& written)
+                       std::optional<TextEncoding>& written, bool* heldTheCopy)
 {
+    bool held = false;
+    if (heldTheCopy)
+        *heldTheCopy = false;
     // Read before anything is written: the source may be the very file the copy replaces.
     written = copyEncodingOf(toPath(source));
     if (!written)
         return Status::success();
-    return writeCopy(lines, *written, source, appDir + fileNameOf(source));
+    Status copied = writeCopy(lines, *written, source, appDir + fileNameOf(source), held);
+    if (heldTheCopy)
+        *heldTheCopy = held;
+    return copied;
 }
 
 Status saveImportCopy(ReadingState& state)

@@ -28,9 +28,10 @@ std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
 // replaced by its own copy. A different book already there is kept under the
 // first free name of "<name>.bak", "<name>.bak2", "<name>.bak3", …, never over
 // an earlier backup; a read-only one is never replaced ("Cannot create file"),
-// and then nothing is written.
+// and then nothing is written. `heldTheCopy`, when given, tells whether the
+// target already held exactly these bytes (the same book imported before).
 Status writeImportCopy(const TextLines& lines, const std::u16string& source, const std::u16string& appDir,
-                       std::optional<TextEncoding>& written);
+                       std::optional<TextEncoding>& written, bool* heldTheCopy = nullptr);
 
 // The copy of the open book (`Lines`, from `FilePath`) by writeImportCopy; sets
 // `Utf8Bom` from the encoding. Does nothing without an open book.

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
+#include "document/Bookmarks.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -303,6 +304,15 @@ TEST_F(BookChoiceTest, ADropCarriesThePlaceAndTheBookmarksToTheSameCharactersAnd
     EXPECT_EQ(reopened.PageChar, state.PageChar);
     EXPECT_EQ(reopened.Labels[1], state.Labels[1]);
     EXPECT_EQ(reopened.Labels[2], state.Labels[2]);
+
+    // Read on in the copy, then the same book is dropped again: the place
+    // stored since counts the copy's lines and stays where it is.
+    ASSERT_TRUE(storeReadingPosition(state, state.PageLine + 3, 5).ok());
+    const int readOn = state.PageLine + 3;
+    ASSERT_TRUE(importDroppedBook(state, host, {dropped}).ok());
+    EXPECT_EQ(state.PageLine, readOn);
+    EXPECT_EQ(state.PageChar, 5);
+    EXPECT_EQ(state.Labels[1], reopened.Labels[1]);
 }
 
 TEST_F(BookChoiceTest, ThreeDropsOfDifferentBooksOfOneNameKeepAllThree)
