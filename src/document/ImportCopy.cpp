@@ -131,7 +131,7 @@ CopyTarget lookAtTarget(const std::string& source, const std::string& target)
     return CopyTarget::AnotherFile;
 }
 
-// The backup names in the order they are tried: "<name>.bak", then "<name>.bak2" on.
+// Backups are named "<name>.bak", "<name>.bak2", "<name>.bak3" …, up to this number.
 constexpr int kMostBackups = 9999;
 
 std::string backupName(const std::string& target, int number)
