@@ -57,6 +57,26 @@ void BM_ReflowHardWrapped(benchmark::State& state)
 }
 BENCHMARK(BM_ReflowHardWrapped)->Unit(benchmark::kMillisecond)->Iterations(kEditLineRuns);
 
+// The reflow of a dropped book with a stored place and 26 bookmarks carried
+// to the joined lines: the price of carrying them, beside BM_ReflowHardWrapped.
+void BM_ReflowCarryingMarks(benchmark::State& state)
+{
+    const TextLines& novel = wrappedNovel();
+    std::vector<TextLines> copies(static_cast<std::size_t>(state.max_iterations), novel);
+    const int lines = static_cast<int>(novel.size());
+    std::size_t run = 0;
+    for (auto _ : state) {
+        std::vector<TextPlace> places{{lines / 2, 7}};
+        for (int mark = 1; mark <= 26; ++mark)
+            places.push_back({lines / 27 * mark, 1});
+        reflowLines(copies[run], places);
+        benchmark::DoNotOptimize(places.data());
+        ++run;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(wrappedNovelCp936().size()));
+}
+BENCHMARK(BM_ReflowCarryingMarks)->Unit(benchmark::kMillisecond)->Iterations(kEditLineRuns);
+
 // The yardstick for BM_ReflowHardWrapped: decoding the same book's bytes from CP936.
 void BM_ReflowReferenceDecode(benchmark::State& state)
 {

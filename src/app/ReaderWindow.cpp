@@ -128,21 +128,38 @@ void ReaderWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+
+std::vector<std::u16string> droppedPaths(const QMimeData& data)
+{
+    std::vector<std::u16string> paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile())
+            paths.push_back(localFilePath(url));
+    }
+    return paths;
+}
+
+} // namespace
+
 void ReaderWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    // The pointer tells before the drop whether it would import anything.
+    if (event->mimeData()->hasUrls() && importableDrop(droppedPaths(*event->mimeData())))
         event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ReaderWindow::dropEvent(QDropEvent* event)
 {
-    std::vector<std::u16string> paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.push_back(localFilePath(url));
-    }
     event->acceptProposedAction();
-    report(importDroppedBook(m_state, *this, paths));
+    const Status imported = importDroppedBook(m_state, *this, droppedPaths(*event->mimeData()));
+    // A box opened inside the drop would run while the desktop's drag is still
+    // in progress: it is shown once the drop has returned.
+    if (!imported.ok())
+        QMetaObject::invokeMethod(
+            this, [this, imported] { report(imported); }, Qt::QueuedConnection);
 }
 
 } // namespace wenlark

@@ -89,6 +89,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     else if (m_state.BookName.empty())
         m_state.FilePath.clear(); // no last book: the program folder itself is none
     findMovedBook(m_state);
+    findLastBookByPath(m_state);
     // A path that is there but is no readable book is reported, never traded
     // for the last book.
     report(openBook(m_state, *this));

@@ -1,5 +1,8 @@
 #include "app/ShutdownSignals.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <array>
@@ -67,6 +70,20 @@ void ShutdownSignals::drain()
     while (::read(s_signalSockets[1], bytes, sizeof bytes) > 0) {
     }
     emit received();
+}
+
+void closeOpenDialogs()
+{
+    // A dialog's rejection may close others (a box over a dialog): each is looked at again.
+    QList<QPointer<QDialog>> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialogs.append(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : dialogs) {
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 } // namespace wenlark

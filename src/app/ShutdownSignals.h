@@ -30,4 +30,8 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
+// Rejects every dialog and message box shown, so that each returns to the
+// code that opened it and the event loops can end.
+void closeOpenDialogs();
+
 } // namespace wenlark

@@ -44,24 +44,34 @@ int main(int argc, char* argv[])
         return 0;
 
     wenlark::ReaderWindow window(programFolder);
+    // A signal closes the window as the user would, and any box open at the
+    // time first (the start-up's own included); a quit from elsewhere runs the
+    // same shutdown, once; the session manager's request saves without closing.
+    wenlark::ShutdownSignals shutdownSignals;
+    bool endRequested = false;
+    QObject::connect(&shutdownSignals, &wenlark::ShutdownSignals::received, &window, [&window, &endRequested] {
+        endRequested = true;
+        window.reportUnattended();
+        wenlark::closeOpenDialogs();
+        if (window.isVisible())
+            window.close();
+    });
     if (const wenlark::Status started = window.startUp(); !started.ok()) {
         // The program cannot run without its pictures; nothing but the start count is saved.
         QMessageBox::information(nullptr, wenlark::toQt(wenlark::TitleWithoutBook), wenlark::toQt(started.message()));
         return 0;
     }
-    window.showWithBook(book);
+    if (!endRequested)
+        window.showWithBook(book);
+    if (endRequested) {
+        window.shutDown();
+        return 0;
+    }
     // Two starts at once may both find nobody listening; the second then reads on its own.
     channel.listen();
     QObject::connect(&channel, &wenlark::InstanceChannel::bookHandedOver, &window,
                      &wenlark::ReaderWindow::openHandedBook);
 
-    // A signal closes the window as the user would; a quit from elsewhere runs
-    // the same shutdown, once; the session manager's request saves without closing.
-    wenlark::ShutdownSignals shutdownSignals;
-    QObject::connect(&shutdownSignals, &wenlark::ShutdownSignals::received, &window, [&window] {
-        window.reportUnattended();
-        window.close();
-    });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveForLater(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(); });
     return app.exec();

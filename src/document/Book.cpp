@@ -12,6 +12,7 @@
 #include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
 #include "base/FileNames.h"
+#include "base/StoredPath.h"
 #include "base/Utf.h"
 #include "base/Version.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr size_t kTitleTailLength = 12;
 constexpr std::uint64_t kMinimumBookBytes = 3;
+constexpr std::u16string_view kLastBookSection = u"Save";
+constexpr std::u16string_view kLastFileKey = u"LastFile";
+constexpr std::u16string_view kLastPathKey = u"LastPath";
 
 } // namespace
 
@@ -58,21 +62,47 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
         outcome = BookOpening::TooShort;
         return Status::success();
     }
-    if (book.lines.empty())
-        book.lines.emplace_back(); // a book is never without a line while open
-    state.Utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
-    state.Lines = std::move(book.lines);
+    outcome = BookOpening::Opened;
+    const bool utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
+    return installBook(state, host, state.FilePath, std::move(book.lines), utf8Bom);
+}
+
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines, bool utf8Bom,
+                   const BookMarks* carried)
+{
+    if (lines.empty())
+        lines.emplace_back(); // a book is never without a line while open
+    state.FilePath = path;
+    state.Utf8Bom = utf8Bom;
+    state.Lines = std::move(lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 
-    loadBookmarksAndChapters(state);
+    std::vector<IniEdit> edits = lastBookEdits(state.FilePath);
+    if (carried) {
+        state.BookName = fileNameOf(state.FilePath);
+        state.Labels = carried->labels;
+        state.PageLine = carried->pageLine;
+        state.PageChar = carried->pageChar;
+        findChapterLabels(state);
+        // The section's old values belong to another text of the book.
+        const std::vector<IniEdit> marks = bookMarkEdits(state);
+        edits.insert(edits.end(), marks.begin(), marks.end());
+    } else {
+        loadBookmarksAndChapters(state);
+    }
 
     const std::u16string& title = state.WindowTitle;
     const std::u16string tail = title.size() > kTitleTailLength ? title.substr(title.size() - kTitleTailLength) : title;
     state.WindowTitle = displayedFileName(fileNameOf(state.FilePath)) + u" - " + tail;
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;
-    outcome = BookOpening::Opened;
-    return state.Settings.writeString(u"Save", u"LastFile", settingsBookName(fileNameOf(state.FilePath)));
+    return state.Settings.apply(edits);
+}
+
+std::vector<IniEdit> lastBookEdits(const std::u16string& path)
+{
+    return {IniEdit::string(kLastBookSection, kLastFileKey, settingsBookName(fileNameOf(path))),
+            IniEdit::string(kLastBookSection, kLastPathKey, storedPathText(path))};
 }
 
 Status closeBook(ReadingState& state, DocumentHost& host)
@@ -123,6 +153,19 @@ void findMovedBook(ReadingState& state)
             break;
         folder = folder.substr(0, parentEnd) + u"/";
     }
+}
+
+void findLastBookByPath(ReadingState& state)
+{
+    if (pathNamesAnything(state.FilePath) || state.BookName.empty())
+        return;
+    const std::optional<std::u16string> lastPath =
+        pathFromStoredText(state.Settings.readString(kLastBookSection, kLastPathKey, u""));
+    // A path left by another book (the name was written by a program that
+    // knows no "LastPath") is not taken for this one.
+    if (lastPath && isRegularFile(*lastPath) &&
+        settingsBookName(fileNameOf(*lastPath)) == settingsBookName(state.BookName))
+        state.FilePath = *lastPath;
 }
 
 } // namespace wenlark

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
 #include "base/Status.h"
@@ -17,6 +20,18 @@ enum class BookOpening { Opened, NothingThere, TooShort, Refused };
 // book and the settings remember it as the last file. Does not repaint.
 Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = nullptr);
 
+struct BookMarks;
+
+// Makes `lines`, read from `path`, the open book, as openBook does once the
+// file is read: the marks (the stored ones, or `carried` when given, which are
+// then stored at once), the chapter labels, the title, and the settings' last book.
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines, bool utf8Bom,
+                   const BookMarks* carried = nullptr);
+
+// The settings' record of the last book opened: "LastFile", its file name,
+// and "LastPath", the whole path with every byte (StoredPath.h).
+std::vector<IniEdit> lastBookEdits(const std::u16string& path);
+
 // Stores the reading position and closes the book. Called only while a book is open.
 Status closeBook(ReadingState& state, DocumentHost& host);
 
@@ -25,6 +40,12 @@ Status closeBook(ReadingState& state, DocumentHost& host);
 // last path tried. Whatever is at `FilePath` stays: a folder there is
 // reported by openBook, not swapped for a book of the same name elsewhere.
 void findMovedBook(ReadingState& state);
+
+// At start-up, when `FilePath` still names nothing after findMovedBook: the
+// whole path of the last book ("LastPath"), when it names a regular file of
+// the last book's name (`BookName`), becomes `FilePath`. A book opened from
+// another folder is found again this way; without the key nothing changes.
+void findLastBookByPath(ReadingState& state);
 
 // Whether a regular file exists at the path (folders and devices are not books).
 bool isRegularFile(const std::u16string& path);

@@ -21,20 +21,15 @@ std::u16string labelsKey(int index)
 
 } // namespace
 
-void loadBookmarksAndChapters(ReadingState& state)
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, int lineCount)
 {
-    state.Labels.assign(LabelCount, 0);
-    state.SubLabels.assign(128, 0);
-    state.PageLine = 0;
-    state.PageChar = 1;
-
-    state.BookName = fileNameOf(state.FilePath);
-    const IniFile& settings = state.Settings;
-    const std::u16string section = settingsBookName(state.BookName);
+    BookMarks marks;
+    marks.labels.assign(LabelCount, 0);
+    const std::u16string section = settingsBookName(bookName);
 
     const int storedLine = settings.readInteger(section, u"Labels0", -1);
     if (storedLine > 0)
-        state.Labels[0] = storedLine;
+        marks.labels[0] = storedLine;
 
     // Deleted bookmarks leave gaps in the keys. Only 26 are taken, so entry
     // 27 is free and a bookmark set right after opening pushes none out.
@@ -42,18 +37,46 @@ void loadBookmarksAndChapters(ReadingState& state)
     for (int key = 1; key <= LabelsMaxKey && filled < LoadedBookmarkMax; ++key) {
         const int line = settings.readInteger(section, labelsKey(key), 0);
         if (line > 0)
-            state.Labels[static_cast<size_t>(++filled)] = line;
+            marks.labels[static_cast<size_t>(++filled)] = line;
     }
 
     // A stored line beyond the end gives the first line, not the last.
-    state.PageLine = state.Labels[0] <= state.LineCount - 1 ? state.Labels[0] : 0;
-    state.PageChar = settings.readInteger(section, u"SubLabels0", 0);
+    marks.pageLine = marks.labels[0] <= lineCount - 1 ? marks.labels[0] : 0;
+    marks.pageChar = settings.readInteger(section, u"SubLabels0", 0);
+    return marks;
+}
 
+void loadBookmarksAndChapters(ReadingState& state)
+{
+    state.BookName = fileNameOf(state.FilePath);
+    BookMarks marks = readBookMarks(state.Settings, state.BookName, state.LineCount);
+    state.Labels = std::move(marks.labels);
+    state.PageLine = marks.pageLine;
+    state.PageChar = marks.pageChar;
+    findChapterLabels(state);
+}
+
+void findChapterLabels(ReadingState& state)
+{
+    state.SubLabels.assign(128, 0);
     if (state.LineCount < HeadingScanMinLines)
         return;
     const size_t scanned = std::min(static_cast<size_t>(state.LineCount), state.Lines.size());
     state.SubLabels = findHeadingCandidates(std::span(state.Lines).first(scanned));
     thinHeadingCandidates(state.SubLabels, state.LineCount);
+}
+
+std::vector<IniEdit> bookMarkEdits(const ReadingState& state)
+{
+    const std::u16string section = settingsBookName(state.BookName);
+    std::vector<IniEdit> edits{IniEdit::integer(section, u"Labels0", state.PageLine),
+                               IniEdit::integer(section, u"SubLabels0", state.PageChar)};
+    for (int i = 1; i < LabelCount; ++i) {
+        const int mark = i < static_cast<int>(state.Labels.size()) ? state.Labels[static_cast<size_t>(i)] : 0;
+        edits.push_back(mark > 0 ? IniEdit::integer(section, labelsKey(i), mark)
+                                 : IniEdit::removal(section, labelsKey(i)));
+    }
+    return edits;
 }
 
 Status storeReadingPosition(ReadingState& state, int line, int character)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
 #include "base/Status.h"
@@ -15,11 +18,27 @@ inline constexpr int LabelsMaxKey = 126;
 // Books shorter than this get no automatic labels.
 inline constexpr int HeadingScanMinLines = 16;
 
+// A book's reading position and bookmarks as its section of the settings file
+// holds them, for a text of `lineCount` lines.
+struct BookMarks {
+    std::vector<int> labels; // as `Labels`: LabelCount entries
+    int pageLine = 0;
+    int pageChar = 1;
+};
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, int lineCount);
+
 // Called by openBook once `Lines` and `LineCount` hold the new book: sets
 // `BookName` from `FilePath`, restores `PageLine`/`PageChar` and the bookmarks
 // from the book's section of the settings file, and finds the automatic
 // chapter labels (`SubLabels`).
 void loadBookmarksAndChapters(ReadingState& state);
+
+// Finds the automatic chapter labels (`SubLabels`) of the lines held now.
+void findChapterLabels(ReadingState& state);
+
+// The edits that store the open book's reading position (line and character)
+// and its bookmarks in its section; free and deleted entries lose their keys.
+std::vector<IniEdit> bookMarkEdits(const ReadingState& state);
 
 // Writes the book's "Labels0" (the line it reopens at) and "SubLabels0" (the
 // character in that line) in one replacement of the settings file, so that

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,13 +131,49 @@ CopyTarget lookAtTarget(const std::string& source, const std::string& target)
     return CopyTarget::AnotherFile;
 }
 
-// Writes the copy over `target`. A different book already lying there is
-// never lost: unless it holds the source's bytes or the copy's own, it is
-// renamed to "<name>.bak" (replacing an older one) just before the copy takes
-// its place, so a copy that fails to write leaves it where it was.
-Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& source,
-                 const std::u16string& target)
+// Backups are named "<name>.bak", "<name>.bak2", "<name>.bak3" …, up to this number.
+constexpr int kMostBackups = 9999;
+
+std::string backupName(const std::string& target, int number)
 {
+    return target + ".bak" + (number == 1 ? std::string() : std::to_string(number));
+}
+
+// Gives the book at `target` a second name under the first free backup name,
+// never over an existing file. The book itself stays where it is until the
+// copy is renamed over it, so nothing is lost when the copy fails. On a file
+// system without hard links the book is moved there instead (`moved`), and
+// must be moved back when the copy fails.
+Status keepAsBackup(const std::u16string& target, std::string& backup, bool& moved)
+{
+    const std::string nativeTarget = nativePath(target);
+    for (int number = 1; number <= kMostBackups; ++number) {
+        backup = backupName(nativeTarget, number);
+        if (::link(nativeTarget.c_str(), backup.c_str()) == 0) {
+            moved = false;
+            return Status::success();
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK)
+            return Status::failure(cannotCreateFileMessage(fromNativePath(backup), errno));
+        if (::renameat2(AT_FDCWD, nativeTarget.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) {
+            moved = true;
+            return Status::success();
+        }
+        if (errno != EEXIST)
+            return Status::failure(cannotCreateFileMessage(fromNativePath(backup), errno));
+    }
+    return Status::failure(cannotCreateFileMessage(fromNativePath(backup), EEXIST));
+}
+
+// Writes the copy over `target`. A different book already lying there is
+// never lost: unless it holds the source's bytes or the copy's own, it keeps
+// a backup name (keepAsBackup) before the copy takes its place.
+Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16string& source,
+                 const std::u16string& target, bool& heldTheCopy)
+{
+    heldTheCopy = false;
     const std::string nativeSource = nativePath(source);
     const std::string nativeTarget = nativePath(target);
     const CopyTarget existing = lookAtTarget(nativeSource, nativeTarget);
@@ -167,14 +204,23 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
     if (Status written = copy.append(buffer); !written.ok())
         return written;
 
+    heldTheCopy = existing == CopyTarget::AnotherFile && match->matchesWhole();
     const bool keepExisting =
-        existing == CopyTarget::AnotherFile && !match->matchesWhole() && !haveSameContent(nativeSource, nativeTarget);
-    const std::string nativeBackup = nativeTarget + ".bak";
-    if (keepExisting && ::rename(nativeTarget.c_str(), nativeBackup.c_str()) != 0)
-        return Status::failure(cannotCreateFileMessage(target + u".bak", errno));
+        existing == CopyTarget::AnotherFile && !heldTheCopy && !haveSameContent(nativeSource, nativeTarget);
+    std::string backup;
+    bool moved = false;
+    if (keepExisting) {
+        if (Status kept = keepAsBackup(target, backup, moved); !kept.ok())
+            return kept;
+    }
     Status committed = copy.commit();
-    if (!committed.ok() && keepExisting)
-        ::rename(nativeBackup.c_str(), nativeTarget.c_str()); // the book goes back where it was
+    if (!committed.ok() && keepExisting) {
+        // The book stays under its own name only.
+        if (moved)
+            ::rename(backup.c_str(), nativeTarget.c_str());
+        else
+            ::unlink(backup.c_str());
+    }
     return committed;
 }
 
@@ -208,16 +254,31 @@ std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::size_t c
     return detector.encoding();
 }
 
+Status writeImportCopy(const TextLines& lines, const std::u16string& source, const std::u16string& appDir,
+                       std::optional<TextEncoding>& written, bool* heldTheCopy)
+{
+    bool held = false;
+    if (heldTheCopy)
+        *heldTheCopy = false;
+    // Read before anything is written: the source may be the very file the copy replaces.
+    written = copyEncodingOf(toPath(source));
+    if (!written)
+        return Status::success();
+    Status copied = writeCopy(lines, *written, source, appDir + fileNameOf(source), held);
+    if (heldTheCopy)
+        *heldTheCopy = held;
+    return copied;
+}
+
 Status saveImportCopy(ReadingState& state)
 {
     if (!state.FileLoaded)
         return Status::success();
-    // Read before anything is written: the source may be the very file the copy replaces.
-    const std::optional<TextEncoding> encoding = copyEncodingOf(toPath(state.FilePath));
-    if (!encoding)
-        return Status::success();
-    state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
-    return writeCopy(state.Lines, *encoding, state.FilePath, state.AppDir + fileNameOf(state.FilePath));
+    std::optional<TextEncoding> encoding;
+    Status copied = writeImportCopy(state.Lines, state.FilePath, state.AppDir, encoding);
+    if (encoding)
+        state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
+    return copied;
 }
 
 } // namespace wenlark

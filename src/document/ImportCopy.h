@@ -19,14 +19,22 @@ inline constexpr std::size_t kSourceScanChunk = std::size_t{1} << 20;
 std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
                                            std::size_t chunkSize = kSourceScanChunk);
 
-// Writes `Lines`, each followed by CR LF, to `AppDir` + the file name of
-// `FilePath`, in the encoding of the source file, and sets `Utf8Bom` from it.
-// Does nothing without an open book or when the source has shrunk below 3
-// bytes. The copy goes through a temporary file renamed over the target, so a
-// failed write leaves any earlier file untouched; this also lets a book that
-// lies in the program's folder be replaced by its own copy. A different file
-// already there is kept as "<name>.bak"; a read-only one is never replaced
-// ("Cannot create file"), and then nothing is written.
+// Writes `lines`, each followed by CR LF, as the import copy of the book read
+// from `source`: to `appDir` + its file name, in the source's encoding, which
+// `written` receives. Writes nothing (and `written` stays empty) when the
+// source has shrunk below 3 bytes. The copy goes through a temporary file
+// renamed over the target, so a failed write leaves any earlier file
+// untouched; this also lets a book that lies in the program's folder be
+// replaced by its own copy. A different book already there is kept under the
+// first free name of "<name>.bak", "<name>.bak2", "<name>.bak3", …, never over
+// an earlier backup; a read-only one is never replaced ("Cannot create file"),
+// and then nothing is written. `heldTheCopy`, when given, tells whether the
+// target already held exactly these bytes (the same book imported before).
+Status writeImportCopy(const TextLines& lines, const std::u16string& source, const std::u16string& appDir,
+                       std::optional<TextEncoding>& written, bool* heldTheCopy = nullptr);
+
+// The copy of the open book (`Lines`, from `FilePath`) by writeImportCopy; sets
+// `Utf8Bom` from the encoding. Does nothing without an open book.
 Status saveImportCopy(ReadingState& state);
 
 } // namespace wenlark

@@ -105,11 +105,34 @@ WrapJudgement judgeWrapping(const TextLines& lines)
     return judgement;
 }
 
-void joinParagraphs(TextLines& lines, int typicalLength)
+void joinParagraphs(TextLines& lines, int typicalLength, std::span<TextPlace> carried)
 {
     const size_t count = lines.size();
     if (count < 2)
         return;
+    // The carried places in the order of their lines, taken up as the lines are joined.
+    std::vector<TextPlace*> waiting;
+    waiting.reserve(carried.size());
+    for (TextPlace& place : carried) {
+        if (place.line >= 1 && static_cast<size_t>(place.line) < count)
+            waiting.push_back(&place);
+    }
+    std::sort(waiting.begin(), waiting.end(), [](const TextPlace* a, const TextPlace* b) { return a->line < b->line; });
+    auto nextWaiting = waiting.begin();
+    // Line `from` of the text begins at `offset` (code units) in paragraph
+    // `to`. The start of a paragraph's first line stays the start of the
+    // paragraph, before its indent.
+    const auto carry = [&](size_t from, size_t to, size_t offset, bool opensParagraph) {
+        const int length = std::max(static_cast<int>(lines[from].size()), 1);
+        for (; nextWaiting != waiting.end() && static_cast<size_t>((*nextWaiting)->line) == from; ++nextWaiting) {
+            TextPlace& place = **nextWaiting;
+            place.line = static_cast<int>(to);
+            place.character = opensParagraph && place.character <= 1
+                                  ? 1
+                                  : static_cast<int>(offset) + std::clamp(place.character, 1, length);
+        }
+    };
+
     SentenceEndMemo sentenceEnds;
     size_t write = 1;
     size_t first = 1;
@@ -123,6 +146,12 @@ void joinParagraphs(TextLines& lines, int typicalLength)
         for (; end < count && joinNext && !isParagraphStart(lines[end]); ++end) {
             length += lines[end].size();
             joinNext = continuesInNextLine(lines[end], typicalLength, sentenceEnds);
+        }
+
+        if (nextWaiting != waiting.end() && static_cast<size_t>((*nextWaiting)->line) < end) {
+            size_t offset = indent ? kIndent.size() : 0;
+            for (size_t line = first; line < end; offset += lines[line].size(), ++line)
+                carry(line, write, offset, line == first);
         }
 
         std::u16string paragraph = std::move(lines[first]);
@@ -141,13 +170,19 @@ void joinParagraphs(TextLines& lines, int typicalLength)
     lines.resize(write);
 }
 
+bool reflowLines(TextLines& lines, std::span<TextPlace> carried)
+{
+    const WrapJudgement judgement = judgeWrapping(lines);
+    if (judgement.verdict != WrapVerdict::HardWrapped)
+        return false;
+    joinParagraphs(lines, judgement.typicalLength, carried);
+    return true;
+}
+
 void reflowHardWrapped(ReadingState& state)
 {
-    const WrapJudgement judgement = judgeWrapping(state.Lines);
-    if (judgement.verdict != WrapVerdict::HardWrapped)
-        return;
-    joinParagraphs(state.Lines, judgement.typicalLength);
-    state.LineCount = static_cast<int>(state.Lines.size());
+    if (reflowLines(state.Lines))
+        state.LineCount = static_cast<int>(state.Lines.size());
 }
 
 } // namespace wenlark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "document/ReadingState.h"
@@ -30,6 +31,14 @@ struct WrapJudgement {
 
 WrapJudgement judgeWrapping(const TextLines& lines);
 
+// A character of the text: its line index and its position in the line,
+// counting UTF-16 code units from 1 (0 means 1 as well).
+struct TextPlace {
+    int line = 0;
+    int character = 1;
+    bool operator==(const TextPlace&) const = default;
+};
+
 // Joins lines 1.. into paragraphs, each opened by two ideographic spaces, in
 // place: the paragraphs are written back over the lines they came from and
 // the vector is cut to their number. Line 0 (usually the title) is left alone.
@@ -37,10 +46,17 @@ WrapJudgement judgeWrapping(const TextLines& lines);
 // starts a paragraph as it is. Otherwise a line joins the one before unless
 // that was short (under typicalLength − 2), or near typicalLength and ending
 // in a sentence end.
-void joinParagraphs(TextLines& lines, int typicalLength);
+// Each of `carried` moves to the same character in the joined lines; a
+// character past the end of its line is taken as the line's last one, and a
+// place beyond the last line stays where it is.
+void joinParagraphs(TextLines& lines, int typicalLength, std::span<TextPlace> carried = {});
 
-// The reflow of an imported book: when `Lines` looks hard-wrapped it is
-// joined into paragraphs and `LineCount` follows; otherwise nothing changes.
+// The reflow of an imported text: when the lines look hard-wrapped they are
+// joined into paragraphs and `carried` follows them (true); otherwise nothing
+// changes.
+bool reflowLines(TextLines& lines, std::span<TextPlace> carried = {});
+
+// The reflow of the open book: `Lines` as reflowLines does, and `LineCount` follows.
 void reflowHardWrapped(ReadingState& state);
 
 } // namespace wenlark

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
+#include "document/Bookmarks.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -107,6 +108,7 @@ TEST_F(BookChoiceTest, AFailedDropLeavesTheOpenBookAsItWas)
         Status save;
         bool outOfDescriptors;
         std::u16string message;
+        bool copyRefused = false;
     } rows[] = {
         // The settings save that comes first is refused: nothing is opened.
         {.what = "refused save", .save = Status::failure(u"Unable to write to x"), .outOfDescriptors = false,
@@ -114,12 +116,26 @@ TEST_F(BookChoiceTest, AFailedDropLeavesTheOpenBookAsItWas)
         // The dropped file cannot be read, for root as well.
         {.what = "unreadable",   .save = Status::success(), .outOfDescriptors = true,
          .message = u"Cannot open file \"" + dropped + u"\". Too many open files"},
+        // A read-only book of the same name lies where the copy would go.
+        {.what = "refused copy", .save = Status::success(), .outOfDescriptors = false,
+         .message = u"Cannot create file \"" + state.AppDir + u"new.txt\". Permission denied", .copyRefused = true},
     };
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::u16string open = place("app/open.txt", "first\r\nsecond\r\n");
         ASSERT_TRUE(openListedBook(state, host, open).ok());
+        state.PageLine = 1;
+        state.PageChar = 3;
+        const std::u16string title = state.WindowTitle;
+        if (row.copyRefused) {
+            place("app/new.txt", "a read-only book\r\n");
+            std::filesystem::permissions(dir.path() / "app/new.txt", std::filesystem::perms::owner_read);
+        }
+        // The save stores the open book under its own name, its path untouched.
+        std::u16string pathAtSave;
+        host.onSave = [&] { pathAtSave = state.FilePath; };
+        host.calls.clear();
         host.saveResult = row.save;
         std::optional<Status> status;
         if (row.outOfDescriptors) {
@@ -130,13 +146,22 @@ TEST_F(BookChoiceTest, AFailedDropLeavesTheOpenBookAsItWas)
         }
         EXPECT_EQ(status->message(), row.message);
         EXPECT_FALSE(status->ok());
+        EXPECT_EQ(pathAtSave, open);
         EXPECT_EQ(state.FilePath, open);
         EXPECT_TRUE(state.FileLoaded);
         EXPECT_EQ(state.BookName, u"open.txt");
         EXPECT_EQ(state.Lines, (TextLines{u"first", u"second"}));
+        EXPECT_EQ(state.LineCount, 2);
+        EXPECT_EQ(state.PageLine, 1);
+        EXPECT_EQ(state.PageChar, 3);
+        EXPECT_EQ(state.WindowTitle, title);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"save"}); // no new title, no repaint
         EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"open.txt");
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "app/new.txt"));
+        EXPECT_EQ(state.Settings.readString(u"Save", u"LastPath", u""), open);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "app/new.txt"), row.copyRefused);
         host.saveResult = Status::success();
+        host.onSave = nullptr;
+        std::filesystem::remove(dir.path() / "app/new.txt");
     }
 }
 
@@ -210,6 +235,97 @@ TEST_F(BookChoiceTest, DropReplacesTheOpenBookWithoutClosingIt)
     // Without a close, the character position of the old book is not written.
     EXPECT_EQ(state.Settings.readInteger(u"a.txt", u"SubLabels0", -1), -1);
     EXPECT_EQ(state.BookName, u"b.txt");
+}
+
+// A hard-wrapped book whose every character is different, so that a place in
+// it names one character: a title, then six chapters, each a heading between
+// blank lines and 30 lines of 30 characters, every fifth ending a sentence.
+std::string hardWrappedBook(std::u16string& text)
+{
+    text = u"书名";
+    char16_t next = 0x4E00;
+    for (int chapter = 1; chapter <= 6; ++chapter) {
+        text += u"\r\n\r\n第一章\r\n\r\n";
+        for (int line = 1; line <= 30; ++line) {
+            for (int i = 0; i < 30; ++i)
+                text += i == 29 && line % 5 == 0 ? u'。' : next++;
+            text += u"\r\n";
+        }
+    }
+    return toUtf8(text);
+}
+
+TEST_F(BookChoiceTest, ADropCarriesThePlaceAndTheBookmarksToTheSameCharactersAndTicksTheCopy)
+{
+    std::u16string text;
+    const std::u16string dropped = place("elsewhere/wrapped.txt", hardWrappedBook(text));
+    TextLines original;
+    for (size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+        original.push_back(text.substr(start, end - start));
+    // A place read before in the original's lines: line 120, character 7, and two bookmarks.
+    const int line = 120;
+    const int character = 7;
+    ASSERT_TRUE(state.Settings.writeInteger(u"wrapped.txt", u"Labels0", line).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"wrapped.txt", u"SubLabels0", character).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"wrapped.txt", u"Labels1", 150).ok());
+    ASSERT_TRUE(state.Settings.writeInteger(u"wrapped.txt", u"Labels2", 40).ok());
+
+    ASSERT_TRUE(importDroppedBook(state, host, {dropped}).ok());
+
+    ASSERT_LT(state.LineCount, static_cast<int>(original.size()) / 3); // it was joined
+    EXPECT_EQ(state.Lines[static_cast<size_t>(state.PageLine)][static_cast<size_t>(state.PageChar - 1)],
+              original[line][character - 1]);
+    // The bookmarks point at the paragraphs that hold their lines.
+    const auto paragraphHolding = [&](int originalLine) {
+        const char16_t first = original[static_cast<size_t>(originalLine)].front();
+        for (int i = 0; i < state.LineCount; ++i) {
+            if (state.Lines[static_cast<size_t>(i)].find(first) != std::u16string::npos)
+                return i;
+        }
+        return -1;
+    };
+    EXPECT_EQ(state.Labels[1], paragraphHolding(150));
+    EXPECT_EQ(state.Labels[2], paragraphHolding(40));
+
+    // The ticks are those the copy gets when it is opened from the list, and
+    // all of them lie inside it.
+    ReadingState reopened;
+    reopened.AppDir = state.AppDir;
+    reopened.Settings = state.Settings;
+    reopened.FilePath = state.AppDir + u"wrapped.txt";
+    test::RecordingHost otherHost;
+    ASSERT_TRUE(openBook(reopened, otherHost).ok());
+    EXPECT_EQ(reopened.Lines, state.Lines);
+    EXPECT_EQ(state.SubLabels, reopened.SubLabels);
+    ASSERT_GE(state.SubLabels.size(), 3u);
+    EXPECT_LT(state.SubLabels.back(), state.LineCount);
+    // The settings hold the carried place at once: the copy reopens at the same character.
+    EXPECT_EQ(reopened.PageLine, state.PageLine);
+    EXPECT_EQ(reopened.PageChar, state.PageChar);
+    EXPECT_EQ(reopened.Labels[1], state.Labels[1]);
+    EXPECT_EQ(reopened.Labels[2], state.Labels[2]);
+
+    // Read on in the copy, then the same book is dropped again: the place
+    // stored since counts the copy's lines and stays where it is.
+    ASSERT_TRUE(storeReadingPosition(state, state.PageLine + 3, 5).ok());
+    const int readOn = state.PageLine + 3;
+    ASSERT_TRUE(importDroppedBook(state, host, {dropped}).ok());
+    EXPECT_EQ(state.PageLine, readOn);
+    EXPECT_EQ(state.PageChar, 5);
+    EXPECT_EQ(state.Labels[1], reopened.Labels[1]);
+}
+
+TEST_F(BookChoiceTest, ThreeDropsOfDifferentBooksOfOneNameKeepAllThree)
+{
+    const std::string books[] = {"first book\r\n", "second book\r\n", "third book\r\n"};
+    for (size_t i = 0; i < std::size(books); ++i) {
+        const std::string folder = "elsewhere/" + std::to_string(i);
+        std::filesystem::create_directories(dir.path() / folder);
+        ASSERT_TRUE(importDroppedBook(state, host, {place(folder + "/small.txt", books[i])}).ok());
+    }
+    EXPECT_EQ(test::readBytes(dir.path() / "app/small.txt"), books[2]);
+    EXPECT_EQ(test::readBytes(dir.path() / "app/small.txt.bak"), books[0]);
+    EXPECT_EQ(test::readBytes(dir.path() / "app/small.txt.bak2"), books[1]);
 }
 
 } // namespace

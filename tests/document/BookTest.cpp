@@ -7,6 +7,7 @@
 #include "RecordingHost.h"
 #include "TestSupport.h"
 #include "document/Book.h"
+#include "base/FileNames.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -262,6 +263,49 @@ TEST_F(BookTest, ABookNamedInGbkBytesOpensAndIsFoundAgain)
     ASSERT_TRUE(openBook(next, host).ok());
     EXPECT_TRUE(next.FileLoaded);
     EXPECT_EQ(next.PageLine, 1);
+}
+
+// A book opened by its path from another folder: the settings keep the whole
+// path beside the name, and the next start finds it there when the program
+// folder and the folders above hold no book of that name.
+TEST_F(BookTest, ABookOpenedFromAnotherFolderIsFoundAgainByItsWholePath)
+{
+    const std::string gbkFolder = "\xD0\xA1\xCB\xB5"; // 小说 in GBK bytes
+    const std::u16string away = writeBook("away/" + gbkFolder + "/far.txt", "far\r\n");
+    state.FilePath = away;
+    ASSERT_TRUE(openBook(state, host).ok());
+    EXPECT_EQ(state.Settings.readString(u"Save", u"LastFile", u""), u"far.txt");
+
+    const auto nextStart = [this](const std::u16string& lastFile, bool byPath = true) {
+        ReadingState next;
+        next.AppDir = state.AppDir;
+        next.Settings = IniFile(next.AppDir + u"Wenlark.ini");
+        next.BookName = lastFile;
+        next.FilePath = next.AppDir + lastFile;
+        findMovedBook(next);
+        if (byPath)
+            findLastBookByPath(next);
+        return next.FilePath;
+    };
+    // Where the search alone ends, in the folders above the program's.
+    const auto lastTried = [&nextStart](const std::u16string& lastFile) { return nextStart(lastFile, false); };
+    EXPECT_EQ(nativePath(nextStart(u"far.txt")), nativePath(away));
+
+    // The program's own places come first: a book of that name there wins.
+    const std::u16string near = writeBook("app/TXT/far.txt", "near\r\n");
+    EXPECT_EQ(nextStart(u"far.txt"), near);
+    std::filesystem::remove(toPath(near));
+
+    // The path of another book is never taken for the last one.
+    EXPECT_EQ(nextStart(u"other.txt"), lastTried(u"other.txt"));
+    // A book that is gone from its folder as well leaves the last path tried.
+    std::filesystem::remove(toPath(away));
+    EXPECT_EQ(nextStart(u"far.txt"), lastTried(u"far.txt"));
+    // Settings without the key behave as before it existed.
+    writeBook("away/" + gbkFolder + "/far.txt", "far\r\n");
+    ASSERT_EQ(nativePath(nextStart(u"far.txt")), nativePath(away));
+    ASSERT_TRUE(state.Settings.deleteKey(u"Save", u"LastPath").ok());
+    EXPECT_EQ(nextStart(u"far.txt"), lastTried(u"far.txt"));
 }
 
 } // namespace

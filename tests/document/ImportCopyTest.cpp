@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -238,6 +239,7 @@ TEST_F(ImportCopyTest, NeverDestroysADifferentBookOfTheSameName)
         std::u16string message;               // empty: the copy is written
         std::string expectedThere;
         std::optional<std::string> expectedBackup;
+        const char* keptAs = "book.txt.bak";  // where expectedBackup is
     } rows[] = {
         {.what = "nothing there",            .expectedThere = copy},
         // An earlier import of the same book: nothing of value is lost.
@@ -245,8 +247,9 @@ TEST_F(ImportCopyTest, NeverDestroysADifferentBookOfTheSameName)
         {.what = "the source's own bytes",   .there = source, .expectedThere = copy},
         // Another book of that name is kept beside the copy.
         {.what = "a different book",         .there = other,  .expectedThere = copy, .expectedBackup = other},
-        {.what = "an older backup goes",     .there = other,  .backup = "oldest", .expectedThere = copy,
-         .expectedBackup = other},
+        // An earlier backup is another book as well: the next number is taken.
+        {.what = "an older backup stays",    .there = other,  .backup = "oldest", .expectedThere = copy,
+         .expectedBackup = other, .keptAs = "book.txt.bak2"},
         // A copy that differs by one byte at the end is still another book.
         {.what = "the copy and one byte",    .there = copy + "x", .expectedThere = copy, .expectedBackup = copy + "x"},
         {.what = "the copy cut short",       .there = copy.substr(0, 4), .expectedThere = copy,
@@ -280,25 +283,54 @@ TEST_F(ImportCopyTest, NeverDestroysADifferentBookOfTheSameName)
             EXPECT_EQ(fs::status(copyPath()).permissions(), row.mode);
         std::vector<std::string> expectedEntries{"book.txt"};
         if (row.expectedBackup) {
-            expectedEntries.push_back("book.txt.bak");
-            EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak"), *row.expectedBackup);
+            expectedEntries.push_back(row.keptAs);
+            EXPECT_EQ(test::readBytes(programDir() / row.keptAs), *row.expectedBackup);
         }
+        if (row.backup) {
+            if (!row.expectedBackup || std::string_view(row.keptAs) != "book.txt.bak")
+                expectedEntries.push_back("book.txt.bak");
+            EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak"), *row.backup);
+        }
+        std::sort(expectedEntries.begin(), expectedEntries.end());
         EXPECT_EQ(programFolderEntries(), expectedEntries); // and no temporary file left
     }
 }
 
-TEST_F(ImportCopyTest, ABackupThatCannotBeMadeStopsTheCopy)
+TEST_F(ImportCopyTest, BackupsTakeTheFirstFreeNumberAndNeverReplaceOne)
 {
+    // Backups 1 and 3 exist, and a folder, which no file can be renamed over, holds number 2.
     dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
     test::writeBytes(copyPath(), "another book");
-    fs::create_directory(programDir() / "book.txt.bak"); // no file can be renamed over a folder
+    test::writeBytes(programDir() / "book.txt.bak", "first");
+    fs::create_directory(programDir() / "book.txt.bak2");
+    test::writeBytes(programDir() / "book.txt.bak3", "third");
+    m_state.Lines = kLines;
+
+    ASSERT_TRUE(saveImportCopy(m_state).ok());
+
+    EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak"), "first");
+    EXPECT_TRUE(fs::is_directory(programDir() / "book.txt.bak2"));
+    EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak3"), "third");
+    EXPECT_EQ(test::readBytes(programDir() / "book.txt.bak4"), "another book");
+    EXPECT_EQ(programFolderEntries(), (std::vector<std::string>{"book.txt", "book.txt.bak", "book.txt.bak2",
+                                                                "book.txt.bak3", "book.txt.bak4"}));
+}
+
+TEST_F(ImportCopyTest, ABackupThatCannotBeMadeStopsTheCopy)
+{
+    // The longest name a file may have leaves no room for ".bak".
+    const std::string name = std::string(251, 'n') + ".txt";
+    test::writeBytes(dropDir() / name, "\xD6\xD0\xCE\xC4"s);
+    m_state.FilePath = fromPath(dropDir() / name);
+    test::writeBytes(programDir() / name, "another book");
     m_state.Lines = kLines;
 
     const Status status = saveImportCopy(m_state);
 
-    EXPECT_EQ(status.message(), u"Cannot create file \"" + m_state.AppDir + u"book.txt.bak\". Is a directory");
-    EXPECT_EQ(test::readBytes(copyPath()), "another book");
-    EXPECT_EQ(programFolderEntries(), (std::vector<std::string>{"book.txt", "book.txt.bak"}));
+    EXPECT_EQ(status.message(),
+              u"Cannot create file \"" + m_state.AppDir + fromUtf8(name) + u".bak\". File name too long");
+    EXPECT_EQ(test::readBytes(programDir() / name), "another book");
+    EXPECT_EQ(programFolderEntries(), std::vector<std::string>{name});
 }
 
 TEST_F(ImportCopyTest, ReportsACopyThatCannotBeCreatedAndLeavesWhatWasThere)

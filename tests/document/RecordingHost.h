@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     std::u16string listMask;
     // What the settings save returns, and a hook run when it is asked for.
     Status saveResult = Status::success();
+    std::function<void()> onSave;
 
     void showTitle(const std::u16string& newTitle) override
     {
@@ -27,6 +29,8 @@ public:
     Status saveAllSettings() override
     {
         calls.push_back("save");
+        if (onSave)
+            onSave();
         return saveResult;
     }
     void showBookList(const std::u16string& folder, std::u16string_view mask) override

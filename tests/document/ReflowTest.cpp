@@ -229,5 +229,64 @@ TEST(ReflowHardWrapped, LeavesTextsThatAreNotHardWrappedAsLoaded)
     }
 }
 
+TEST(ReflowCarry, PlacesMoveToTheSameCharacterOfTheJoinedLines)
+{
+    constexpr int m = 10;
+    // Lines 1 and 2 join into one indented paragraph, line 3 is an empty
+    // line, line 4 an indented paragraph of its own, lines 5 and 6 join.
+    const std::u16string first = filler(11, u'甲');
+    const std::u16string second = filler(3, u'乙') + u"。";
+    const TextLines text{u"书名", first, second, u"", indented(u"丙"), filler(12, u'丁'), u"戊"};
+    const TextLines joined{u"书名", indented(first + second), u"", indented(u"丙"),
+                           indented(filler(12, u'丁') + u"戊")};
+    // clang-format off
+    struct Case {
+        const char* what;
+        TextPlace before;
+        TextPlace after;
+    } cases[] = {
+        {"the title is never moved",                 {0, 5},  {0, 5}},
+        // The start of a paragraph stays its start, before the added indent.
+        {"the start of an indented paragraph",       {1, 1},  {1, 1}},
+        {"0 reads as the start as well",             {1, 0},  {1, 1}},
+        {"inside the first line, after the indent",  {1, 4},  {1, 6}},
+        {"a joined line's start",                    {2, 1},  {1, 2 + 11 + 1}},
+        {"inside a joined line",                     {2, 3},  {1, 2 + 11 + 3}},
+        // Past the end of its line is its last character, not the next line's text.
+        {"past the end of a joined line",            {2, 9},  {1, 2 + 11 + 4}},
+        {"an empty line stays a line",               {3, 1},  {2, 1}},
+        {"an indented paragraph keeps its place",    {4, 2},  {3, 2}},
+        {"the last line joined to the one before",   {6, 1},  {4, 2 + 12 + 1}},
+        // A place the text does not hold is the caller's to clamp.
+        {"beyond the last line",                     {9, 3},  {9, 3}},
+    };
+    // clang-format on
+    std::vector<TextPlace> places;
+    for (const Case& c : cases)
+        places.push_back(c.before);
+    TextLines lines = text;
+    joinParagraphs(lines, m, places);
+    ASSERT_EQ(lines, joined);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(places[i], cases[i].after);
+        const TextPlace& place = cases[i].before;
+        const TextPlace& moved = places[i];
+        // The same character, wherever the text holds one; a paragraph's start stays before its indent.
+        const bool startOfParagraph = place.character <= 1 && moved.character == 1;
+        if (place.line >= 1 && place.line < static_cast<int>(text.size()) && !text[place.line].empty() &&
+            place.character >= 1 && place.character <= static_cast<int>(text[place.line].size()) && !startOfParagraph)
+            EXPECT_EQ(lines[moved.line][moved.character - 1], text[place.line][place.character - 1]);
+    }
+}
+
+TEST(ReflowCarry, NothingMovesInATextThatIsNotHardWrapped)
+{
+    TextLines lines = textOfLengths({{30, 99}});
+    std::vector<TextPlace> places{{50, 7}, {99, 30}};
+    EXPECT_FALSE(reflowLines(lines, places));
+    EXPECT_EQ(places, (std::vector<TextPlace>{{50, 7}, {99, 30}}));
+}
+
 } // namespace
 } // namespace wenlark

@@ -69,4 +69,31 @@ start_app
 sleep 0.3
 quit_app
 [ "$(ini_value "$section" SubLabels0)" = "$char" ] || fail "reopened at character $(ini_value "$section" SubLabels0), not $char"
+
+# --- SIGTERM while a box is open ends as cleanly: here the start-up's own
+# box, shown before the window, for a book that is a FIFO
+mkfifo "$app/管道.txt"
+printf '[Wind]\r\nS=3\r\n[Save]\r\nLastFile=%s\r\n' "$section" > "$app/Wenlark.ini"
+"$app/wenlark" "$app/管道.txt" 2>"$work/stderr" &
+app_pid=$!
+for _ in $(seq 100); do grep -q "Cannot open file" "$work/stderr" && break; sleep 0.1; done
+grep -q "Cannot open file" "$work/stderr" || fail "the start-up box did not come"
+box=
+for _ in $(seq 50); do
+  box=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "the start-up box is not shown"
+kill -s TERM "$app_pid"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then fail "SIGTERM with the start-up box open did not end the program"; fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" = 0 ] || fail "SIGTERM with the start-up box open: exit status $status"
+[ "$(ini_value Save LastFile)" = "$section" ] || fail "SIGTERM with the start-up box open: LastFile changed"
+[ -n "$(ini_value Regist RunCount)" ] || fail "SIGTERM with the start-up box open: the settings were not written"
+tail -c 2 "$app/Wenlark.ini" | od -An -c | grep -q '\\r  *\\n' || fail "SIGTERM with the start-up box open: the file ends mid-line"
+
 echo "1 passed, 0 failed"
