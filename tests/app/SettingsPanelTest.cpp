@@ -513,6 +513,13 @@ TEST_F(SettingsPanelTest, AfterATabClickADigitSwitchesTheSlotAndTypesNothing)
     EXPECT_EQ(state().StyleIndex, 3);
     EXPECT_EQ(brightness->text(), QStringLiteral("0"));
     EXPECT_EQ(state().Brightness, 0);
+
+    // The pointer on the page's free area names the box; a click there keeps the focus in it.
+    QWidget* page = panel->widget(4);
+    const QPoint corner(5, page->height() - 5);
+    moveOver(page, corner);
+    QTest::mouseClick(page, Qt::LeftButton, {}, corner);
+    EXPECT_EQ(QApplication::focusWidget(), brightness);
 }
 
 TEST_F(SettingsPanelTest, ASwitchToASlotOfAnotherBrightnessMovesTheFrame)

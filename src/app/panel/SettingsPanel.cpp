@@ -56,9 +56,10 @@ SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(pare
     // A click on a tab gives the panel itself the focus, as a tab control
     // takes it: a focus left inside the old page would otherwise move into the
     // new page's first box, which the pointer does not name, and a digit would
-    // both switch the slot and type into that box.
+    // both switch the slot and type into that box. Nothing else focuses the
+    // panel: a click on a page's free area leaves the focus in the page's box.
     setFocusProxy(nullptr);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(tabBar(), &QTabBar::tabBarClicked, this, [this] {
         if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
             setFocus(Qt::MouseFocusReason);
