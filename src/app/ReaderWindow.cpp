@@ -35,9 +35,10 @@ ReaderWindow::ReaderWindow(const QString& appDir)
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
-    setMinimumSize(800, 600);
+    setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
     setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
     setMouseTracking(true);
+    setToolTip(toQt(kFirstKeyHint));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pointerTimer.setInterval(kPointerDelayAtStart);
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });

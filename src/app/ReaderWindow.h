@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <array>
@@ -24,6 +25,7 @@
 #include "style/FontChoice.h"
 
 class QToolButton;
+class QWheelEvent;
 
 namespace wenlark {
 
@@ -96,7 +98,9 @@ private:
     Status saveAllSettings() override;
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;
 
-    bool filterApplicationInput(QEvent* event);
+    bool filterApplicationInput(QObject* watched, QEvent* event);
+    // Hands a wheel notch to the focused control alone; true: the original is done with.
+    bool passWheelToFocus(const QWheelEvent& wheel);
     KeyContext keyContext() const;
     // Runs the commands in order; a failure is shown and stops the rest (false).
     bool runAll(const std::vector<Command>& commands);
@@ -113,6 +117,13 @@ private:
     // The window manager adds its frame after the window is shown: once the
     // frame is known, the inside shrinks so that the outer size is the stored one.
     void fitPendingOuterSize();
+    // The frame's size, once known, and the smallest inside that keeps the
+    // outer size at least the smallest window.
+    void followFrame();
+    // Writes the normal place and remembers it for the return from full screen.
+    void recordNormalPlacement();
+    // A framed window, shown, neither maximized nor minimized.
+    bool inNormalPlace() const;
     // The rectangle to store for the normal state, on the window's screen.
     WindowPlacement normalPlacement() const;
     ScreenArea availableArea(const QPoint& at) const;
@@ -150,6 +161,8 @@ private:
     bool ownWidgetHasKeyboard() const;
 
     void hideRestingPointer();
+    // Starts the pointer timer unless it runs already.
+    void startPointerTimer();
     static int localHour();
     void removeLeftoverTemporaryFiles();
     WindowMetrics windowMetrics() const;
@@ -162,9 +175,11 @@ private:
     GlyphCache m_glyphs;
     GlyphPrewarm m_prewarm{m_glyphs, m_measurer};
     BackgroundCache m_backgrounds;
-    QTimer m_pointerTimer;    // hides the resting pointer
-    QRect m_normalGeometry;   // the outer geometry of the last normal state
-    QSize m_pendingOuterSize; // the restored outer size while the frame is unknown
+    QTimer m_pointerTimer;           // hides the resting pointer
+    QRect m_normalGeometry;          // the outer geometry of the last normal state
+    QSize m_pendingOuterSize;        // the restored outer size while the frame is unknown
+    QSize m_frameSize{0, 0};         // what the frame adds to the inside, when last seen
+    QElapsedTimer m_restoreSettling; // since the window was last restored
     SettingsPanel* m_settingsPanel = nullptr;
     QToolButton* m_closeButton = nullptr; // BitBtn1
     SideZone* m_hideShowZone = nullptr;

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "app/QtConversions.h"
 #include "app/KeySheet.h"
@@ -36,7 +37,7 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
     }
     // Qt hands an input event to the window first and then to each widget on
     // its way; only the window's copy is the message itself, seen once.
-    if (watched->isWindowType() && filterApplicationInput(event))
+    if (watched->isWindowType() && filterApplicationInput(watched, event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -52,13 +53,14 @@ KeyContext ReaderWindow::keyContext() const
                           wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
 }
 
-bool ReaderWindow::filterApplicationInput(QEvent* event)
+bool ReaderWindow::filterApplicationInput(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
         return false;
-    // A message box or dialog takes its own keys; the page does not act behind it.
-    if (QApplication::activeModalWidget() || ownWidgetHasKeyboard())
+    // A message box, a dialog, a popup menu or a sheet of ours takes its own
+    // keys; the page does not act behind it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || ownWidgetHasKeyboard())
         return false;
     if (type == QEvent::Wheel) {
         m_turnTiming.inputArrived();
@@ -66,7 +68,9 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
         const bool modifiers = wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
         runAll(commandsForWheel(wheel->angleDelta().y(), wheel->buttons() != Qt::NoButton, modifiers, panelShown()));
         m_turnTiming.operationDone();
-        return false; // the focused control gets the notch as well
+        // The notch goes on to the focused control only (a focused list
+        // scrolls, a focused slider moves), never also to the one under the pointer.
+        return watched == windowHandle() && passWheelToFocus(*wheel);
     }
     auto* key = static_cast<QKeyEvent*>(event);
     // Alt held without Ctrl makes a system key, which the reader does not see.
@@ -84,6 +88,19 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
     const bool stopped = !runAll(outcome.commands);
     m_turnTiming.operationDone();
     return stopped || outcome.consumed;
+}
+
+bool ReaderWindow::passWheelToFocus(const QWheelEvent& wheel)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && focused->window() == this) {
+        const QPointF at = focused->mapFromGlobal(wheel.globalPosition());
+        QWheelEvent copy(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(),
+                         wheel.modifiers(), wheel.phase(), wheel.inverted(), Qt::MouseEventNotSynthesized,
+                         wheel.pointingDevice());
+        QApplication::sendEvent(focused, &copy);
+    }
+    return true; // the window's own copy, and the control under the pointer, get nothing
 }
 
 bool ReaderWindow::runAll(const std::vector<Command>& commands)
@@ -128,10 +145,7 @@ Status ReaderWindow::run(const Command& command)
         break;
     case ReaderCommand::StepLineSpacing: return stepLineSpacing(m_panel, command.value);
     case ReaderCommand::StepFontSize: stepFontSize(m_state, m_panel, command.value); break;
-    case ReaderCommand::SelectStyle:
-        m_state.RequestedStyle = command.value;
-        report(changeStyle(m_state, m_panel, *this, localHour()));
-        break;
+    case ReaderCommand::SelectStyle: selectStyle(command.value); break;
     case ReaderCommand::Minimize: showMinimized(); break;
     case ReaderCommand::Quit: close(); break;
     case ReaderCommand::JumpToStart: jumpTo(0); break;
@@ -158,6 +172,10 @@ void ReaderWindow::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     const int x = at.x();
     const int y = at.y();
+    // A press that a control passed on (the close button takes only the left
+    // button) is a click on that control, not on the page.
+    if (childAt(at))
+        return;
     if (button == Qt::MiddleButton) {
         isFrameless() ? leaveFullScreen() : enterFullScreen();
         return;
@@ -210,12 +228,18 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
                 pointerDelayAfterMove(m_state.LastMouseX - x, m_state.LastMouseY - y, m_pointerTimer.interval())) {
             unsetCursor();
             m_tooltipsOn = true;
-            // A different interval restarts the count; the same one, at the cap, does not.
-            if (*delay != m_pointerTimer.interval())
-                m_pointerTimer.start(*delay);
+            // A different interval restarts the count of a running timer; the
+            // same one, at the cap, does not; a stopped timer (the pointer near
+            // the bar) stays stopped.
+            if (*delay != m_pointerTimer.interval()) {
+                if (m_pointerTimer.isActive())
+                    m_pointerTimer.start(*delay);
+                else
+                    m_pointerTimer.setInterval(*delay);
+            }
         }
-        if (!m_state.BarActive && !m_pointerTimer.isActive())
-            m_pointerTimer.start();
+        if (!m_state.BarActive)
+            startPointerTimer();
     }
     m_state.LastMouseX = x;
     m_state.LastMouseY = y;
@@ -224,6 +248,13 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
 void ReaderWindow::mouseReleaseEvent(QMouseEvent*)
 {
     m_state.BarDragging = false;
+}
+
+void ReaderWindow::startPointerTimer()
+{
+    // Starting a running timer keeps its count.
+    if (!m_pointerTimer.isActive())
+        m_pointerTimer.start();
 }
 
 void ReaderWindow::hideRestingPointer()

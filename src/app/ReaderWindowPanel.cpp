@@ -58,7 +58,7 @@ void ReaderWindow::buildPanel()
             unsetCursor();
             m_pointerTimer.stop();
         });
-        connect(zone, &SideZone::left, this, [this] { m_pointerTimer.start(); });
+        connect(zone, &SideZone::left, this, [this] { startPointerTimer(); });
     }
 }
 
@@ -121,6 +121,9 @@ void ReaderWindow::hidePanel()
         if (!m_state.FileLoaded)
             QThread::msleep(kSlidePauseWithoutBook);
     }
+    // The keys go back to the page: a focus left on a hidden control would
+    // take Space and the like for itself (the close button would click).
+    setFocus(Qt::OtherFocusReason);
     panel->hide();
     closer->hide();
     report(saveAllSettings());
@@ -182,6 +185,9 @@ void ReaderWindow::selectStyle(int slot)
 {
     m_state.RequestedStyle = slot;
     report(changeStyle(m_state, m_panel, *this, localHour()));
+    // The frame moves on every switch: the switch's repaint may have come
+    // before the new slot was framed.
+    m_settingsPanel->followStyle(m_state);
 }
 
 void ReaderWindow::chooseFont()

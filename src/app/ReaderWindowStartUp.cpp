@@ -75,8 +75,7 @@ Status ReaderWindow::startUp()
     installRenderChoices(m_state, m_panel, *this, localHour, showError);
     loadSettings(m_state, m_panel);
     // The saved slot becomes current by the road of every later switch.
-    m_state.RequestedStyle = m_state.StyleIndex;
-    report(changeStyle(m_state, m_panel, *this, localHour()));
+    selectStyle(m_state.StyleIndex);
 
     setAcceptDrops(true);
     return Status::success();
@@ -129,7 +128,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     m_state.PaintLocked = false;
     centrePanel();
     placeSideZonesVertically();
-    m_pointerTimer.start();
+    startPointerTimer();
     repaint();
     if (withoutBook)
         m_settingsPanel->bookList()->setFocus();
@@ -160,10 +159,11 @@ void ReaderWindow::saveForLater()
     report(saveSettings(m_state, m_panel));
 
     WindowPlacement placement;
-    if (isFrameless()) {
-        placement.mode = WindowMode::FullScreen;
-    } else if (windowState() & Qt::WindowMinimized) {
+    // Minimized comes first: a window minimized from full screen is still frameless.
+    if (windowState() & Qt::WindowMinimized) {
         placement.mode = WindowMode::Minimized;
+    } else if (isFrameless()) {
+        placement.mode = WindowMode::FullScreen;
     } else if (windowState() & Qt::WindowMaximized) {
         placement.mode = WindowMode::Maximized;
     } else {

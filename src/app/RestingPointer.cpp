@@ -8,8 +8,8 @@ namespace wenlark {
 namespace {
 
 constexpr std::array<std::u16string_view, 12> kKeyHints = {
-    u"中键全屏", u"文件拖放打开", u"0~9切换风格", u"S:设置面板", u"L:书签", u"[]:字号",
-    u"-+:行距",  u"EDC:亮度",     u"F:关闭",      u"A:最小化",   u"",       u"",
+    kFirstKeyHint, u"文件拖放打开", u"0~9切换风格", u"S:设置面板", u"L:书签", u"[]:字号",
+    u"-+:行距",    u"EDC:亮度",     u"F:关闭",      u"A:最小化",   u"",       u"",
 };
 
 } // namespace

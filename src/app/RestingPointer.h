@@ -11,6 +11,9 @@ inline constexpr int kPointerDelayAfterHiding = 900;
 inline constexpr int kPointerJump = 16; // pixels along either axis
 inline constexpr int kPointerDelayCap = 60000;
 
+// The window's tooltip from the start, until the timer first chooses one.
+inline constexpr std::u16string_view kFirstKeyHint = u"中键全屏";
+
 // The timer's interval after the pointer moved by (dx, dy) from where it was;
 // nothing when the move is no jump and leaves the interval alone.
 std::optional<int> pointerDelayAfterMove(int dx, int dy, int currentInterval);

@@ -1,5 +1,9 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +11,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "app/ReaderWindow.h"
@@ -254,11 +259,18 @@ TEST_F(SettingsPanelTest, ThePagesFreeAreaTargetsItsBox)
         EXPECT_EQ(state().WheelTarget, row.target);
         EXPECT_EQ(QApplication::focusWidget(), control(row.box));
     }
-    // Over a label is over the page; over another control is not.
+    // A box's caption, its "%" included, belongs to its box; over another
+    // control is not over the page.
     panel->setCurrentIndex(3);
     control("ChkBoxTopSpace")->setFocus();
     moveOver(control("Label2_1"), QPoint(2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), control("EditWordSpace"));
+    EXPECT_EQ(state().WheelTarget, WheelTarget::EditWordSpace);
+    moveOver(control("Label2_1"), QPoint(control("Label2_1")->width() - 2, 2));
+    EXPECT_EQ(state().WheelTarget, WheelTarget::EditWordSpace);
+    moveOver(control("Label2_2"), QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), control("EditLineSpac"));
+    EXPECT_EQ(state().WheelTarget, WheelTarget::EditLineSpac);
     control("ChkBoxTopSpace")->setFocus();
     moveOver(control("ChkBoxTopSpace"), QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), control("ChkBoxTopSpace"));
@@ -401,6 +413,207 @@ TEST_F(SettingsPanelTest, TheSideZonesToggleThePanelAndStayAtTheLeftEdge)
     EXPECT_TRUE(window->panelShown());
     QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
     EXPECT_FALSE(window->panelShown());
+}
+
+
+// WCAG's contrast ratio of two colours, 1 (the same) to 21 (black on white).
+double contrast(QColor first, QColor second)
+{
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double component) {
+            return component <= 0.03928 ? component / 12.92 : std::pow((component + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(first) + 0.05;
+    const double b = luminance(second) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
+// Sends a wheel notch to the window where the pointer is over the widget, as the system does.
+void wheelOver(QWidget* window, QWidget* widget, int delta)
+{
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    QWheelEvent event(QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->windowHandle(), &event);
+}
+
+TEST_F(SettingsPanelTest, AWheelNotchGoesToTheTargetAndTheFocusedControlOnly)
+{
+    auto* panel = control<QTabWidget>("PageControl1");
+    auto* margin = control<QSlider>("TrackBarSpace");
+    panel->setCurrentIndex(3);
+    QWidget* page = panel->widget(3);
+    moveOver(page, QPoint(5, page->height() - 5)); // the free area: the line spacing
+    ASSERT_EQ(state().WheelTarget, WheelTarget::EditLineSpac);
+    const int spacing = state().LineSpacing;
+    const int space = margin->value();
+
+    struct Row {
+        const char* over;
+        QWidget* widget;
+    };
+    const Row rows[] = {
+        {"the margin slider", margin},
+        {"the tab bar", panel->tabBar()},
+    };
+    int notches = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.over);
+        wheelOver(window.get(), row.widget, 120);
+        ++notches;
+        EXPECT_EQ(state().LineSpacing, spacing + 10 * notches);
+        EXPECT_EQ(margin->value(), space);
+        EXPECT_EQ(panel->currentIndex(), 3);
+    }
+
+    // A focused slider moves, wherever the pointer is.
+    margin->setFocus();
+    wheelOver(window.get(), panel->tabBar(), -120);
+    EXPECT_NE(margin->value(), space);
+    EXPECT_EQ(panel->currentIndex(), 3);
+}
+
+TEST_F(SettingsPanelTest, KeysInAPopupMenuAreTheMenus)
+{
+    auto* panel = control<QTabWidget>("PageControl1");
+    panel->setCurrentIndex(3);
+    auto* box = control<QLineEdit>("EditLineSpac");
+    enter(box);
+    const int spacing = state().LineSpacing;
+    const bool frameless = window->windowFlags() & Qt::FramelessWindowHint;
+
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &menuRequest);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QWindow* menuWindow = menu->windowHandle() ? menu->windowHandle() : window->windowHandle();
+    QTest::keyClick(menuWindow, Qt::Key_Down);
+    QTest::keyClick(menuWindow, Qt::Key_Down);
+    EXPECT_EQ(state().LineSpacing, spacing);
+    QTest::keyClick(menuWindow, Qt::Key_Escape); // closes the menu and nothing else
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(bool(window->windowFlags() & Qt::FramelessWindowHint), frameless);
+    EXPECT_TRUE(window->panelShown());
+    EXPECT_EQ(state().LineSpacing, spacing);
+}
+
+TEST_F(SettingsPanelTest, AfterATabClickADigitSwitchesTheSlotAndTypesNothing)
+{
+    auto* panel = control<QTabWidget>("PageControl1");
+    ASSERT_EQ(QApplication::focusWidget(), control("FileListBox1"));
+    QTabBar* tabs = panel->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    ASSERT_EQ(panel->currentIndex(), 4);
+    auto* brightness = control<QLineEdit>("LabeledEditBrightness");
+    EXPECT_NE(QApplication::focusWidget(), brightness);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_3);
+    EXPECT_EQ(state().StyleIndex, 3);
+    EXPECT_EQ(brightness->text(), QStringLiteral("0"));
+    EXPECT_EQ(state().Brightness, 0);
+
+    // The pointer on the page's free area names the box; a click there keeps the focus in it.
+    QWidget* page = panel->widget(4);
+    const QPoint corner(5, page->height() - 5);
+    moveOver(page, corner);
+    QTest::mouseClick(page, Qt::LeftButton, {}, corner);
+    EXPECT_EQ(QApplication::focusWidget(), brightness);
+}
+
+TEST_F(SettingsPanelTest, ASwitchToASlotOfAnotherBrightnessMovesTheFrame)
+{
+    auto* panel = control<QTabWidget>("PageControl1");
+    panel->setCurrentIndex(1);
+    QTest::mouseClick(control("Image3"), Qt::LeftButton);
+    ASSERT_EQ(state().StyleIndex, 3);
+    panel->setCurrentIndex(4);
+    auto* brightness = control<QLineEdit>("LabeledEditBrightness");
+    enter(brightness);
+    brightness->selectAll();
+    QTest::keyClicks(brightness, QStringLiteral("4"));
+    ASSERT_EQ(state().Brightness, 4);
+
+    panel->setCurrentIndex(1);
+    QTest::mouseClick(control("Image1"), Qt::LeftButton); // slot 1 keeps brightness 0
+    ASSERT_EQ(state().StyleIndex, 1);
+    EXPECT_EQ(control("Bevel1")->pos(), QPoint(45 - 2, 37 - 2));
+}
+
+TEST_F(SettingsPanelTest, OnADarkSlotTheIndicatorsAndEditFramesStandOut)
+{
+    ASSERT_EQ(state().StyleIndex, 1); // a picture of grey 10: a dark background
+    auto* panel = control<QTabWidget>("PageControl1");
+    enum class Kind { Check, Radio, Edit };
+    struct Row {
+        int page;
+        const char* name;
+        Kind kind;
+    };
+    const Row rows[] = {
+        {3, "CheckBoxAutoLab", Kind::Check}, {3, "RadioGroupSideSpaceItem1", Kind::Radio},
+        {3, "EditLineSpac", Kind::Edit},     {2, "CheckBoxContrast", Kind::Check},
+        {2, "FontEngine3", Kind::Radio},     {4, "LabeledEditBrightness", Kind::Edit},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->setCurrentIndex(row.page);
+        QWidget* widget = control(row.name);
+        const QImage shot = widget->grab().toImage();
+        QPoint outline;
+        QPoint ground;
+        if (row.kind == Kind::Edit) {
+            outline = QPoint(0, widget->height() / 2);
+            ground = QPoint(3, widget->height() / 2);
+        } else {
+            QStyleOptionButton option;
+            option.initFrom(widget);
+            const QRect indicator =
+                widget->style()->subElementRect(row.kind == Kind::Check ? QStyle::SE_CheckBoxIndicator
+                                                                        : QStyle::SE_RadioButtonIndicator,
+                                                &option, widget);
+            ASSERT_GE(indicator.top(), 2);
+            outline = QPoint(indicator.left(), indicator.center().y());
+            ground = QPoint(indicator.center().x(), indicator.top() - 2);
+        }
+        EXPECT_GE(contrast(shot.pixelColor(outline), shot.pixelColor(ground)), 3.0)
+            << shot.pixelColor(outline).name().toStdString() << " on " << shot.pixelColor(ground).name().toStdString();
+    }
+}
+
+TEST_F(SettingsPanelTest, TheDisabledAutomaticBookmarksLookGreyed)
+{
+    auto* panel = control<QTabWidget>("PageControl1");
+    panel->setCurrentIndex(3);
+    QWidget* automatic = control("CheckBoxAutoLab");
+    const QImage enabled = automatic->grab().toImage();
+    QTest::mouseClick(control("ChkPageNumbShow"), Qt::LeftButton);
+    ASSERT_FALSE(automatic->isEnabled());
+    const QPalette colours = automatic->palette();
+    EXPECT_NE(colours.color(QPalette::Disabled, QPalette::WindowText),
+              colours.color(QPalette::Active, QPalette::WindowText));
+    EXPECT_NE(automatic->grab().toImage(), enabled);
+}
+
+TEST_F(SettingsPanelTest, TheFontButtonReadsOnALightAndADarkSlot)
+{
+    test::writeBytes(folder.pictures() / "Style5.jpeg", test::solidJpeg(16, 8, Rgb{235, 235, 230}));
+    auto* panel = control<QTabWidget>("PageControl1");
+    const QColor aqua(0, 255, 255);
+    for (int slot : {5, 1}) {
+        SCOPED_TRACE(slot);
+        panel->setCurrentIndex(1);
+        QTest::mouseClick(control(QStringLiteral("Image%1").arg(slot).toLatin1().constData()), Qt::LeftButton);
+        ASSERT_EQ(state().StyleIndex, slot);
+        EXPECT_EQ(state().BackColour.red > 128, slot == 5); // one light slot, one dark
+        panel->setCurrentIndex(2);
+        auto* button = control<QAbstractButton>("ButtonFont");
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), aqua);
+        const QImage shot = button->grab().toImage();
+        const QColor ground = shot.pixelColor(8, button->height() / 2);
+        EXPECT_GE(contrast(aqua, ground), 3.0) << ground.name().toStdString();
+    }
 }
 
 } // namespace

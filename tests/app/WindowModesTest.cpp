@@ -66,5 +66,54 @@ TEST(WindowModes, FullScreenAndBackKeepTheFlagsAndWriteNoMadeUpPosition)
     }
 }
 
+
+// A program folder with a book and a normal window at the given place, started.
+class PlacedWindow {
+public:
+    explicit PlacedWindow(const char* wind)
+    {
+        test::writeBytes(folder.root() / "guide.txt", "第一章\r\n天下大势，分久必合，合久必分。\r\n");
+        test::writeBytes(folder.root() / "Wenlark.ini", wind);
+        window = std::make_unique<ReaderWindow>(QString::fromStdString(folder.root().string() + "/"));
+        window->reportUnattended();
+        EXPECT_TRUE(window->startUp().ok());
+        window->showWithBook(QString::fromStdString((folder.root() / "guide.txt").string()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~PlacedWindow() { window->shutDown(); }
+
+    test::ProgramFolder folder;
+    std::unique_ptr<ReaderWindow> window;
+};
+
+TEST(WindowModes, AMovedWindowComesBackFromFullScreenWhereItWasMoved)
+{
+    // The offscreen screen is 800 x 800: room to move down.
+    PlacedWindow placed("[Wind]\r\nS=3\r\nX=0\r\nY=20\r\nW=800\r\nH=600\r\n");
+    ReaderWindow& window = *placed.window;
+    ASSERT_EQ(window.frameGeometry(), QRect(0, 20, 800, 600));
+    window.move(0, 150);
+    QTest::qWait(10);
+    QTest::keyClick(window.windowHandle(), Qt::Key_F11);
+    ASSERT_TRUE(window.readingState().FullScreen);
+    // Going full screen stored the place the window had.
+    const WindowPlacement stored = storedPlacement(placed.folder);
+    EXPECT_EQ(QPoint(stored.x, stored.y), QPoint(0, 150));
+    QTest::keyClick(window.windowHandle(), Qt::Key_F11);
+    ASSERT_FALSE(window.readingState().FullScreen);
+    EXPECT_EQ(window.frameGeometry(), QRect(0, 150, 800, 600));
+}
+
+TEST(WindowModes, AWindowMinimizedFromFullScreenIsStoredMinimized)
+{
+    PlacedWindow placed("[Wind]\r\nS=0\r\n");
+    ReaderWindow& window = *placed.window;
+    ASSERT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    QTest::keyClick(window.windowHandle(), Qt::Key_A);
+    ASSERT_TRUE(window.windowState() & Qt::WindowMinimized);
+    window.saveForLater();
+    EXPECT_EQ(storedPlacement(placed.folder).mode, WindowMode::Minimized);
+}
+
 } // namespace
 } // namespace wenlark

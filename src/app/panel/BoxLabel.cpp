@@ -12,6 +12,7 @@ QLabel* labelLeftOf(QWidget* box, const QString& caption)
     auto* label = new QLabel(caption, box->parentWidget());
     label->setObjectName(box->objectName() + QStringLiteral("Label"));
     label->setFont(box->parentWidget()->font());
+    label->setBuddy(box); // the pointer over the caption is over the box
     const QSize size = label->sizeHint();
     const QRect place = box->geometry();
     label->setGeometry(place.left() - kGap - size.width(), place.top() + (place.height() - size.height()) / 2,

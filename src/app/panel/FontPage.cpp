@@ -14,13 +14,22 @@
 #include "app/panel/PointerTargets.h"
 
 namespace wenlark {
+namespace {
+
+const QColor kFontButtonText(0, 255, 255);
+const QColor kFontButtonGround(0, 60, 90);
+
+} // namespace
 
 FontPage::FontPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet2", wiring, parent)
 {
     using Focus = PointerTargets::Focus;
     m_fontButton = placed(new QPushButton(QStringLiteral("字  体"), this), "ButtonFont", QRect(85, 61, 116, 30));
+    // Aqua text on a deep ground of its own, which it reads on whatever the
+    // style slot's colours are (light grey would leave it at about 1.1 : 1).
     QPalette palette = m_fontButton->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 255, 255));
+    palette.setColor(QPalette::ButtonText, kFontButtonText);
+    palette.setColor(QPalette::Button, kFontButtonGround);
     m_fontButton->setPalette(palette);
     m_wiring.bindings.bindHint(PanelControl::ButtonFont, m_fontButton);
     connect(m_fontButton, &QPushButton::clicked, this, [this] { m_wiring.host.chooseFont(); });

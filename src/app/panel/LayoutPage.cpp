@@ -51,9 +51,12 @@ LayoutPage::LayoutPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabShee
     bindings.bindCheck(PanelControl::ChkBoxTopSpace, topSpace);
     targets.track(topSpace, WheelTarget::ChkBoxHalfPage, Focus::Take);
 
-    label(this, "Label2_1", QStringLiteral("字间距：　　　%"), QPoint(72, 193));
-    addNumberBox("EditWordSpace", QRect(140, 189, 40, 24), PanelControl::EditWordSpace, WheelTarget::EditWordSpace)
-        ->setAlignment(Qt::AlignCenter);
+    // Each spacing caption (with its "%") belongs to the box that lies over its blanks.
+    QLabel* wordLabel = label(this, "Label2_1", QStringLiteral("字间距：　　　%"), QPoint(72, 193));
+    QLineEdit* wordSpacing =
+        addNumberBox("EditWordSpace", QRect(140, 189, 40, 24), PanelControl::EditWordSpace, WheelTarget::EditWordSpace);
+    wordSpacing->setAlignment(Qt::AlignCenter);
+    wordLabel->setBuddy(wordSpacing);
 
     auto* pageNumbers =
         placed(new QCheckBox(QStringLiteral("显示页码"), this), "ChkPageNumbShow", QRect(271, 190, 94, 25));
@@ -65,6 +68,7 @@ LayoutPage::LayoutPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabShee
     QLineEdit* lineSpacing =
         addNumberBox("EditLineSpac", QRect(140, 246, 40, 24), PanelControl::EditLineSpac, WheelTarget::EditLineSpac);
     lineSpacing->setAlignment(Qt::AlignCenter);
+    lineLabel->setBuddy(lineSpacing);
     setFreeAreaBox(lineSpacing, WheelTarget::EditLineSpac);
 
     m_autoBookmarks =

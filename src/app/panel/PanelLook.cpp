@@ -22,10 +22,16 @@ void colourControl(QWidget* widget, ColourRole role, const QColor& background, c
         widget->setPalette(palette);
         return;
     }
-    for (QPalette::ColorRole textRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(textRole, text);
+    const QColor& behind = role == ColourRole::Muted ? muted : background;
+    // A disabled control shows greyed text: half way between the text and its ground.
+    const QColor greyed((text.red() + behind.red()) / 2, (text.green() + behind.green()) / 2,
+                        (text.blue() + behind.blue()) / 2);
+    for (QPalette::ColorRole textRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, textRole, text);
+        palette.setColor(QPalette::Inactive, textRole, text);
+        palette.setColor(QPalette::Disabled, textRole, greyed);
+    }
     if (role != ColourRole::TextOnly) {
-        const QColor& behind = role == ColourRole::Muted ? muted : background;
         for (QPalette::ColorRole backRole : {QPalette::Window, QPalette::Base, QPalette::Button})
             palette.setColor(backRole, behind);
         widget->setAutoFillBackground(true);

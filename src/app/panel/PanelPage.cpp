@@ -37,9 +37,13 @@ void PanelPage::setFreeAreaBox(QWidget* box, WheelTarget target)
 
 void PanelPage::mouseMoveEvent(QMouseEvent* event)
 {
-    // Labels hold no input: moving over one is moving over the page.
+    // A box's caption belongs to its box; any other label holds no input, and
+    // moving over it is moving over the page.
     QWidget* under = childAt(event->position().toPoint());
-    if (m_freeAreaBox && (!under || qobject_cast<QLabel*>(under)))
+    auto* label = qobject_cast<QLabel*>(under);
+    if (label && label->buddy())
+        m_wiring.targets.enterTracked(label->buddy());
+    else if (m_freeAreaBox && (!under || label))
         m_wiring.targets.enter(m_freeAreaBox, m_freeAreaTarget, PointerTargets::Focus::Take);
     event->accept(); // the page under the panel does not see it
 }

@@ -36,12 +36,18 @@ void PointerTargets::enter(QWidget* control, WheelTarget target, Focus focus)
     m_state.WheelTarget = target;
 }
 
+void PointerTargets::enterTracked(QWidget* control)
+{
+    const auto found = m_controls.constFind(control);
+    if (found != m_controls.constEnd())
+        enter(control, found->target, found->focus);
+}
+
 bool PointerTargets::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter) {
-        const auto found = m_controls.constFind(watched);
-        if (found != m_controls.constEnd())
-            enter(static_cast<QWidget*>(watched), found->target, found->focus);
+        if (auto* control = qobject_cast<QWidget*>(watched))
+            enterTracked(control);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -30,6 +30,8 @@ public:
 
     // What entering the control does; also used for a page's free area.
     void enter(QWidget* control, WheelTarget target, Focus focus);
+    // Entering a tracked control, as the pointer over its caption does.
+    void enterTracked(QWidget* control);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

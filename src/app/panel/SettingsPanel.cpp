@@ -1,5 +1,6 @@
 #include "app/panel/SettingsPanel.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "app/panel/PanelBindings.h"
 #include "app/panel/PanelHost.h"
 #include "app/panel/PanelLook.h"
+#include "app/panel/PanelStyle.h"
 #include "app/panel/PointerTargets.h"
 #include "app/panel/StylePage.h"
 
@@ -51,6 +53,17 @@ SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(pare
     setFont(panelFont());
     resize(kWidth, kHeight);
     tabBar()->setFocusPolicy(Qt::NoFocus);
+    // A click on a tab gives the panel itself the focus, as a tab control
+    // takes it: a focus left inside the old page would otherwise move into the
+    // new page's first box, which the pointer does not name, and a digit would
+    // both switch the slot and type into that box. Nothing else focuses the
+    // panel: a click on a page's free area leaves the focus in the page's box.
+    setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
+    connect(tabBar(), &QTabBar::tabBarClicked, this, [this] {
+        if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+            setFocus(Qt::MouseFocusReason);
+    });
     setMouseTracking(true);
     m_bindings = new PanelBindings(host.panelState(), this);
     m_targets = new PointerTargets(host.mutableReadingState(), this);
@@ -66,6 +79,9 @@ SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(pare
     addTab(m_layout, QStringLiteral(" 排 版 "));
     addTab(m_background, QStringLiteral(" 底 纹 "));
     m_layout->followPageNumberLine(host.panelState().isChecked(PanelControl::ChkPageNumbShow));
+    auto* controlStyle = new PanelStyle;
+    controlStyle->setParent(this);
+    controlStyle->applyToControlsIn(this);
 }
 
 void SettingsPanel::readLists(const std::u16string& bookFolder, std::u16string_view bookMask,
@@ -136,6 +152,18 @@ void SettingsPanel::followStyle(const ReadingState& state)
 void SettingsPanel::reloadThumbnail(int slot)
 {
     m_styles->reloadThumbnail(slot);
+}
+
+bool SettingsPanel::event(QEvent* event)
+{
+    // A place on the panel without a hint of its own (the tabs, a page's free
+    // area) shows none: the window's key hint belongs to the page.
+    if (event->type() == QEvent::ToolTip) {
+        QTabWidget::event(event);
+        event->accept();
+        return true;
+    }
+    return QTabWidget::event(event);
 }
 
 void SettingsPanel::mousePressEvent(QMouseEvent* event)

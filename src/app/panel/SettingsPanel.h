@@ -48,6 +48,7 @@ public:
     void trackCloseButton(QWidget* button);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
