@@ -44,6 +44,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     buildPanel();
     buildNotes();
+    buildChapterList();
     qApp->installEventFilter(this);
 }
 
