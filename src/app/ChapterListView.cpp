@@ -146,7 +146,9 @@ void ChapterListView::dismiss()
 
 void ChapterListView::showList(const ChapterList* list, std::shared_ptr<const Lines> lines, int readingLine)
 {
+    // A list shown again keeps its row: the same heading, or the same place when it went.
     const int keptLine = m_rows->count() > 0 ? selectedLine() : -1;
+    const int keptRow = m_rows->count() > 0 ? m_rows->currentRow() : -1;
     m_rows->clear();
     if (!list || !lines) {
         m_header->setText(QStringLiteral("正在查找章节…"));
@@ -187,7 +189,11 @@ void ChapterListView::showList(const ChapterList* list, std::shared_ptr<const Li
             kept = item;
     }
     addGapsUpTo(lines->empty() ? 0 : static_cast<int>(lines->size()));
-    QListWidgetItem* selected = kept ? kept : current ? current : m_rows->item(0);
+    QListWidgetItem* selected = kept;
+    if (!selected && keptRow >= 0)
+        selected = m_rows->item(std::min(keptRow, m_rows->count() - 1));
+    if (!selected)
+        selected = current ? current : m_rows->item(0);
     if (selected) {
         m_rows->setCurrentItem(selected);
         m_rows->scrollToItem(selected, QAbstractItemView::PositionAtCenter);
