@@ -6,6 +6,7 @@
 
 #include "BenchText.h"
 #include "base/Utf.h"
+#include "document/ChapterChoices.h"
 #include "document/ChapterScan.h"
 
 namespace wenlark::bench {
@@ -53,6 +54,22 @@ void scan(benchmark::State& state)
     state.counters["headings"] = static_cast<double>(headings);
 }
 
+// The reader's own rule, scanned again as it is typed: a 5 MB book.
+void scanWithRule(benchmark::State& state)
+{
+    const std::vector<std::u16string> lines = chapteredNovel(5'000'000);
+    ChapterChoices choices;
+    choices.rule = u"^第[0-9零一二三四五六七八九十百千]+章";
+    std::size_t headings = 0;
+    for (auto _ : state) {
+        const ChapterList list = findChapters(lines, choices);
+        headings = list.entries.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["headings"] = static_cast<double>(headings);
+}
+
+BENCHMARK(scanWithRule)->Name("ChapterRule/5MB")->Unit(benchmark::kMillisecond);
 BENCHMARK(scan)->Name("ChapterScan/2.5MB")->Arg(2'500'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(scan)->Name("ChapterScan/100MB")->Arg(100'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -52,6 +52,9 @@ long leadingNumber(std::u16string_view trimmed)
 
 // The longest line a reader's rule is tried on.
 constexpr std::size_t RuleLineLimit = 200;
+// How long the rule may work on one line, in the match engine's steps (about
+// milliseconds): an expression that backtracks without end skips the line.
+constexpr int32_t RuleLineTimeLimit = 5;
 
 ChapterList listByPattern(std::span<const std::u16string> lines, const icu::RegexPattern& pattern)
 {
@@ -60,6 +63,7 @@ ChapterList listByPattern(std::span<const std::u16string> lines, const icu::Rege
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(status));
     if (U_FAILURE(status))
         return list;
+    matcher->setTimeLimit(RuleLineTimeLimit, status);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string_view trimmed = trimChapterLine(lines[i]);
         if (trimmed.empty() || trimmed.size() > RuleLineLimit)

@@ -88,6 +88,13 @@ TEST(ChapterChoices, TheRulePicksTheLines)
         choices.rule = row.rule;
         EXPECT_EQ(entryLines(findChapters(lines, choices)), row.lines) << toUtf8(row.rule);
     }
+    // An expression that backtracks without end gives up on the line instead of hanging.
+    std::vector<std::u16string> trap(50, std::u16string(150, u'a') + u"!");
+    trap.push_back(u"aaa");
+    ChapterChoices endless;
+    endless.rule = u"^(a+)+$";
+    EXPECT_EQ(entryLines(findChapters(trap, endless)), (std::vector<int>{50}));
+
     EXPECT_TRUE(isUsableChapterRule(u"@english"));
     EXPECT_TRUE(isUsableChapterRule(u"^第.+章"));
     EXPECT_FALSE(isUsableChapterRule(u"(["));
