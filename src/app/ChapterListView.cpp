@@ -23,9 +23,9 @@ constexpr int RuleRetryMilliseconds = 120;    // the list follows typing after t
 constexpr int HeaderPixels = 16;
 constexpr int RowPixels = 16;
 constexpr int RowSpacing = 2;
-constexpr double WidthShare = 0.42;
+constexpr double WidthShare = 0.36;
 constexpr int MinimumWidth = 260;
-constexpr int MaximumWidth = 520;
+constexpr int MaximumWidth = 460;
 
 // The row "自定义" stands after the presets: the expression typed in the box.
 constexpr std::u16string_view CustomRuleCaption = u"正则表达式";
