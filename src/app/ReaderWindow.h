@@ -153,6 +153,7 @@ private:
 
     // The chapter list (T), its rule row (R) and the heading mark of the page's first line (H).
     void buildChapterList();
+    void buildChapterListView();
     // The open book's lines and stored choices go to the scan unless it holds them already.
     void prepareChapters();
     void showChapterList(bool withRuleRow);

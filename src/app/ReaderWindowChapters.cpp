@@ -28,8 +28,16 @@ std::u16string bookIdentity(const ReadingState& state)
 void ReaderWindow::buildChapterList()
 {
     m_chapters = new ChapterSource(this);
-    m_chapterList = new ChapterListView(this);
     connect(m_chapters, &ChapterSource::listReady, this, &ReaderWindow::showFoundChapters);
+}
+
+void ReaderWindow::buildChapterListView()
+{
+    // Made when first asked for: the start-up and the first page do not wait for it.
+    m_chapterList = new ChapterListView(this);
+    if (m_panelColoured)
+        m_chapterList->followColours(toQColor(m_panelColours[0]), toQColor(m_panelColours[1]),
+                                     toQColor(m_panelColours[2]));
     connect(m_chapterList, &ChapterListView::jumpRequested, this, [this](int line) {
         m_chapterList->dismiss();
         jumpTo(line);
@@ -58,6 +66,8 @@ void ReaderWindow::showChapterList(bool withRuleRow)
 {
     if (!m_state.FileLoaded || panelShown())
         return;
+    if (!m_chapterList)
+        buildChapterListView();
     prepareChapters();
     const std::optional<ChapterList>& list = m_chapters->list();
     m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
@@ -67,7 +77,7 @@ void ReaderWindow::showChapterList(bool withRuleRow)
 
 void ReaderWindow::showFoundChapters()
 {
-    if (!m_chapterList->isVisible())
+    if (!m_chapterList || !m_chapterList->isVisible())
         return;
     if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state))) {
         m_chapterList->dismiss();
@@ -121,7 +131,8 @@ void ReaderWindow::dropChapterRule()
 {
     ChapterChoices choices = m_chapters->choices();
     choices.rule = readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName)).rule;
-    m_chapterList->showRule(choices.rule);
+    if (m_chapterList)
+        m_chapterList->showRule(choices.rule);
     m_chapters->choose(std::move(choices));
 }
 
