@@ -1,6 +1,7 @@
 // Compares the chapter list of a book with a hand-checked list of its headings
 // (a file of "line<TAB>…<TAB>text" rows, lines counted from 1, "#" rows skipped)
 // and prints what was found, missed and found wrongly.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -38,7 +39,10 @@ int main(int argc, char* argv[])
             levels[line] = level == "front" || level == "back" ? "matter" : level;
         }
     }
+    const auto started = std::chrono::steady_clock::now();
     const wenlark::ChapterList list = wenlark::scanChapters(book.lines);
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     int found = 0, wrong = 0, doubtedTrue = 0;
     std::set<int> listed;
     for (const wenlark::ChapterEntry& entry : list.entries) {
@@ -69,8 +73,8 @@ int main(int argc, char* argv[])
     }
     for (const wenlark::ChapterGap& gap : list.gaps)
         std::printf("  gap %ld-%ld after line %d\n", gap.first, gap.last, gap.afterLine + 1);
-    std::printf("%s: %zu true, %d found (%.1f%%), %d wrong, %d doubted (%d of them true), %zu gaps\n", argv[1],
-                truth.size(), found, truth.empty() ? 100.0 : 100.0 * found / static_cast<double>(truth.size()), wrong,
-                list.doubtedCount(), doubtedTrue, list.gaps.size());
+    std::printf("%s: %zu true, %d found (%.1f%%), %d wrong, %d doubted (%d of them true), %zu gaps, scan %.1f ms\n",
+                argv[1], truth.size(), found, truth.empty() ? 100.0 : 100.0 * found / static_cast<double>(truth.size()),
+                wrong, list.doubtedCount(), doubtedTrue, list.gaps.size(), milliseconds);
     return 0;
 }
