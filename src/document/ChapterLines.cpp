@@ -34,11 +34,11 @@ struct UnitRule {
 // clang-format off
 constexpr std::array<UnitRule, 7> UnitRules = {{
     {u'章', ChapterLevel::Chapter, u""},
-    {u'回', ChapterLevel::Chapter, u""},
-    {u'节', ChapterLevel::Chapter, u"课"},
+    {u'回', ChapterLevel::Chapter, u"合"},
+    {u'节', ChapterLevel::Chapter, u"课目日"},
     {u'卷', ChapterLevel::Volume,  u""},
     {u'集', ChapterLevel::Chapter, u"合团"},
-    {u'部', ChapterLevel::Chapter, u"分队门"},
+    {u'部', ChapterLevel::Chapter, u"分队门长署位"},
     {u'篇', ChapterLevel::Chapter, u"幅"},
 }};
 // clang-format on

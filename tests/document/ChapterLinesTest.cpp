@@ -78,6 +78,8 @@ TEST(ChapterLines, TellsHeadingsFromLookAlikes)
         {u"第三集合", false},
         {u"第五部队来了", false},
         {u"第二篇幅", false},
+        {u"第三回合，他又出手了", false},
+        {u"第一节目是舞蹈", false},
         {u"序齒，禮拜猴王。", false},
         {u"前言戲之耳，豈知弄假成真", false},
         {u"卷起袖子", false},
