@@ -49,7 +49,7 @@ std::vector<int> headingLines(const ChapterList& list)
     return lines;
 }
 
-TEST(ChapterScan, TheLooseRuleFindsASkippedNumberAndAMissOStaysAGap)
+TEST(ChapterScan, TheLooseRuleFindsASkippedNumberAndAMissStaysAGap)
 {
     BookLines book;
     std::vector<int> expected;
