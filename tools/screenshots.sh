@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program under Xvfb, so that
 # they never go stale: a page on a light, a middle and a dark style, the
-# settings panel, and the bookmark bar of a framed window.
+# settings panel, the bookmark bar of a framed window and the chapter list.
 # Usage: tools/screenshots.sh [PROGRAM_DIR] [OUTPUT_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,5 +43,11 @@ xdotool key --window "$window" l space space l; sleep 0.3
 xdotool mousemove 640 400; sleep 0.2
 xdotool mousemove 640 5
 shot bookmark-bar.png
+
+# T: the guide's chapter list over the left of the page.
+xdotool mousemove 900 400; sleep 0.2
+xdotool key --window "$window" t; sleep 0.5
+shot chapter-list.png
+xdotool key --window "$window" Escape; sleep 0.3
 quit_app
 echo "screenshots written to $out_dir"

@@ -24,6 +24,7 @@ enum class Condition {
     FontSizeAbove20,
     FontSizeBelow50,
     TargetWithoutEdit,
+    BookWithPanelHidden,
 };
 
 // The value of a digit row: the digit's slot, "0" giving 10.
@@ -94,6 +95,10 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::Home}}}, .condition = Condition::PanelHidden, .command = JumpToStart},
     {.keys = {{{vk::End}}}, .condition = Condition::PanelHidden, .command = JumpToEnd},
     {.keys = {{{vk::F1}}}, .command = ShowKeySheet, .stops = true}, // the sheet it opens takes no F1
+    // The chapter list; the list then has the keyboard, so it takes no T, R or H.
+    {.keys = {{{vk::KeyT}}}, .condition = Condition::BookWithPanelHidden, .command = ShowChapterList, .stops = true},
+    {.keys = {{{vk::KeyR}}}, .condition = Condition::BookWithPanelHidden, .command = ShowChapterRule, .stops = true},
+    {.keys = {{{vk::KeyH}}}, .condition = Condition::BookWithPanelHidden, .command = ToggleHeadingMark, .stops = true},
 };
 // clang-format on
 
@@ -129,6 +134,7 @@ bool holds(Condition condition, const KeyContext& context)
     case Condition::FontSizeAbove20: return context.fontSize > 20;
     case Condition::FontSizeBelow50: return context.fontSize < 50;
     case Condition::TargetWithoutEdit: return !context.targetHoldsEdit;
+    case Condition::BookWithPanelHidden: return context.fileLoaded && !context.panelShown;
     }
     return false;
 }

@@ -10,8 +10,8 @@ inline constexpr int Tab = 0x09, Enter = 0x0D, Control = 0x11, Alt = 0x12, Escap
 inline constexpr int PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27,
                      Down = 0x28;
 inline constexpr int Digit0 = 0x30, Digit9 = 0x39;
-inline constexpr int KeyA = 0x41, KeyC = 0x43, KeyD = 0x44, KeyE = 0x45, KeyF = 0x46, KeyL = 0x4C, KeyO = 0x4F;
-inline constexpr int KeyS = 0x53, KeyW = 0x57;
+inline constexpr int KeyA = 0x41, KeyC = 0x43, KeyD = 0x44, KeyE = 0x45, KeyF = 0x46, KeyH = 0x48, KeyL = 0x4C;
+inline constexpr int KeyN = 0x4E, KeyO = 0x4F, KeyR = 0x52, KeyS = 0x53, KeyT = 0x54, KeyW = 0x57, KeyY = 0x59;
 inline constexpr int KeypadMultiply = 0x6A, KeypadPlus = 0x6B, KeypadMinus = 0x6D, KeypadDivide = 0x6F;
 inline constexpr int F1 = 0x70, F11 = 0x7A;
 inline constexpr int Equals = 0xBB, Minus = 0xBD, BracketLeft = 0xDB, BracketRight = 0xDD;
@@ -50,6 +50,12 @@ enum class ReaderCommand {
     JumpToStart,
     JumpToEnd,
     ShowKeySheet,
+    // Beside the table, with a book open and the panel hidden: T the chapter
+    // list, R the list with its rule row, H the first line of the page taken
+    // as a heading or no longer.
+    ShowChapterList,
+    ShowChapterRule,
+    ToggleHeadingMark,
 };
 
 struct Command {

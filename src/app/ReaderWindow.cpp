@@ -19,6 +19,7 @@
 #include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
 #include "layout/PaintPass.h"
+#include "settings/ProgramFolder.h"
 #include "settings/SettingsIo.h"
 
 namespace wenlark {
@@ -31,10 +32,10 @@ constexpr auto kWindowIcon = ":/icons/org.wenlark.Wenlark.png";
 
 ReaderWindow::ReaderWindow(const QString& appDir)
     : m_windowSystem(windowSystemFor(toU16(QGuiApplication::platformName()))),
-      m_writeFailures(toU16(appDir) + u"Wenlark.ini")
+      m_writeFailures(toU16(appDir) + std::u16string(SettingsFileName))
 {
     m_state.AppDir = toU16(appDir);
-    m_state.Settings = IniFile(m_state.AppDir + u"Wenlark.ini");
+    m_state.Settings = IniFile(m_state.AppDir + std::u16string(SettingsFileName));
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
     setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
     setMouseTracking(true);
@@ -44,6 +45,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     buildPanel();
     buildNotes();
+    buildChapterList();
     qApp->installEventFilter(this);
 }
 

@@ -29,6 +29,8 @@ class QWheelEvent;
 
 namespace wenlark {
 
+class ChapterListView;
+class ChapterSource;
 class KeySheet;
 class PageNote;
 class SettingsPanel;
@@ -160,6 +162,19 @@ private:
     // A sheet or box of ours has the keyboard: the key filter stands aside.
     bool ownWidgetHasKeyboard() const;
 
+    // The chapter list (T), its rule row (R) and the heading mark of the page's first line (H).
+    void buildChapterList();
+    void buildChapterListView();
+    // The open book's lines and stored choices go to the scan unless it holds them already.
+    void prepareChapters();
+    void showChapterList(bool withRuleRow);
+    void showFoundChapters();
+    void toggleHeadingMark();
+    void markChapterHeading(int line, bool heading);
+    // The rule the scan uses from now on; stored only when `keep` says so.
+    void chooseChapterRule(const std::u16string& rule, bool keep);
+    void dropChapterRule();
+
     void hideRestingPointer();
     // Starts the pointer timer unless it runs already.
     void startPointerTimer();
@@ -187,6 +202,8 @@ private:
     PageNote* m_emptyPageLine = nullptr;
     PageNote* m_fullScreenNote = nullptr;
     KeySheet* m_keySheet = nullptr;
+    ChapterSource* m_chapters = nullptr;
+    ChapterListView* m_chapterList = nullptr;
     BookChooser m_chooseBook;
     FontDialogMemory m_fontDialogMemory;
     std::array<Rgb, 3> m_panelColours{}; // the background, muted and text colours it shows

@@ -151,6 +151,9 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::JumpToStart: jumpTo(0); break;
     case ReaderCommand::JumpToEnd: jumpTo(m_state.LineCount - 1); break;
     case ReaderCommand::ShowKeySheet: m_keySheet->open(); break;
+    case ReaderCommand::ShowChapterList: showChapterList(false); break;
+    case ReaderCommand::ShowChapterRule: showChapterList(true); break;
+    case ReaderCommand::ToggleHeadingMark: toggleHeadingMark(); break;
     }
     return Status::success();
 }

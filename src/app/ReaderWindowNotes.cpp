@@ -1,5 +1,6 @@
 // What the window says of itself: the line over an empty page, the short
 // notes in full screen, the key sheet, and the keys that go with them.
+#include "app/ChapterListView.h"
 #include "app/KeySheet.h"
 #include "app/PageNote.h"
 #include "app/QtConversions.h"
@@ -64,7 +65,7 @@ void ReaderWindow::toggleBookmarkWithNote()
 
 bool ReaderWindow::ownWidgetHasKeyboard() const
 {
-    return m_keySheet && m_keySheet->isVisible();
+    return (m_keySheet && m_keySheet->isVisible()) || (m_chapterList && m_chapterList->isVisible());
 }
 
 } // namespace wenlark

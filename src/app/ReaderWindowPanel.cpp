@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include "app/ChapterListView.h"
 #include "app/KeySheet.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
@@ -164,6 +165,8 @@ void ReaderWindow::panelFollowsBackground()
         m_panelColours = colours;
         m_settingsPanel->followColours(colours[0], colours[1], colours[2]);
         m_keySheet->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
+        if (m_chapterList)
+            m_chapterList->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
     }
     m_settingsPanel->followStyle(m_state);
 }

@@ -2,7 +2,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <filesystem>
+#include <string_view>
 
+#include "app/ChapterCommand.h"
 #include "app/FontMapping.h"
 #include "app/InstanceChannel.h"
 #include "app/QtConversions.h"
@@ -12,8 +14,24 @@
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
+namespace {
+
+wenlark::ProgramFolder programFolderOfThisExecutable()
+{
+    return wenlark::locateProgramFolder(wenlark::toU16(QCoreApplication::applicationDirPath()),
+                                        u"" WENLARK_DATA_FROM_BIN, wenlark::DataHomeEnvironment::ofProcess());
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::string_view(argv[1]) == wenlark::ChaptersOption) {
+        // No window and no display: the list goes to standard output.
+        QCoreApplication core(argc, argv);
+        return wenlark::printChapterList(argc > 2 ? argv[2] : nullptr, programFolderOfThisExecutable().path, stdout,
+                                         stderr);
+    }
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
@@ -27,9 +45,7 @@ int main(int argc, char* argv[])
         book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
     }
 
-    const wenlark::ProgramFolder folder =
-        wenlark::locateProgramFolder(wenlark::toU16(QApplication::applicationDirPath()), u"" WENLARK_DATA_FROM_BIN,
-                                     wenlark::DataHomeEnvironment::ofProcess());
+    const wenlark::ProgramFolder folder = programFolderOfThisExecutable();
     if (folder.kind == wenlark::ProgramFolderKind::UserData) {
         // What cannot be made or mended here, the picture checks of the start-up report.
         for (const wenlark::Status& prepared :

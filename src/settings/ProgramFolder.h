@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Status.h"
 
@@ -12,6 +13,9 @@ namespace wenlark {
 // always has. An installed copy cannot write beside its executable (and must
 // not, even when root could), so each user gets a folder of their own,
 // filled at the first start from the pictures and the guide installed with it.
+// The settings file, in the program folder.
+inline constexpr std::u16string_view SettingsFileName = u"Wenlark.ini";
+
 enum class ProgramFolderKind { BesideExecutable, UserData };
 
 struct ProgramFolder {

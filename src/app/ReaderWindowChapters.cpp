@@ -1,0 +1,139 @@
+// The chapter list of the open book: T shows it, R its rule row, H marks the
+// first line of the page; the reader's rule and marks go to the book's section.
+#include "app/ChapterListView.h"
+#include "app/ChapterSource.h"
+#include "app/QtConversions.h"
+#include "app/ReaderWindow.h"
+#include "document/ChapterChoices.h"
+#include "document/SettingsBookName.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::u16string_view HeadingMarkedNote = u"本页首行：章节标题";
+constexpr std::u16string_view HeadingUnmarkedNote = u"本页首行：不是章节标题";
+
+// The book as the scan knows it: a book read again with other lines is scanned again.
+std::u16string bookIdentity(const ReadingState& state)
+{
+    std::u16string identity = state.FilePath;
+    identity.push_back(u'\n');
+    for (const char digit : std::to_string(state.LineCount))
+        identity.push_back(static_cast<char16_t>(digit));
+    return identity;
+}
+
+} // namespace
+
+void ReaderWindow::buildChapterList()
+{
+    m_chapters = new ChapterSource(this);
+    connect(m_chapters, &ChapterSource::listReady, this, &ReaderWindow::showFoundChapters);
+}
+
+void ReaderWindow::buildChapterListView()
+{
+    // Made when first asked for: the start-up and the first page do not wait for it.
+    m_chapterList = new ChapterListView(this);
+    if (m_panelColoured)
+        m_chapterList->followColours(toQColor(m_panelColours[0]), toQColor(m_panelColours[1]),
+                                     toQColor(m_panelColours[2]));
+    connect(m_chapterList, &ChapterListView::jumpRequested, this, [this](int line) {
+        m_chapterList->dismiss();
+        jumpTo(line);
+    });
+    connect(m_chapterList, &ChapterListView::markRequested, this, &ReaderWindow::markChapterHeading);
+    connect(m_chapterList, &ChapterListView::ruleTried, this,
+            [this](const QString& rule) { chooseChapterRule(toU16(rule), false); });
+    connect(m_chapterList, &ChapterListView::ruleKept, this,
+            [this](const QString& rule) { chooseChapterRule(toU16(rule), true); });
+    connect(m_chapterList, &ChapterListView::ruleDropped, this, &ReaderWindow::dropChapterRule);
+}
+
+void ReaderWindow::prepareChapters()
+{
+    if (!m_state.FileLoaded) {
+        m_chapters->clear();
+        return;
+    }
+    const std::u16string identity = bookIdentity(m_state);
+    if (!m_chapters->holds(identity))
+        m_chapters->load(identity, m_state.Lines,
+                         readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName)));
+}
+
+void ReaderWindow::showChapterList(bool withRuleRow)
+{
+    if (!m_state.FileLoaded || panelShown())
+        return;
+    if (!m_chapterList)
+        buildChapterListView();
+    prepareChapters();
+    const std::optional<ChapterList>& list = m_chapters->list();
+    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+    m_chapterList->showRule(m_chapters->choices().rule);
+    m_chapterList->open(withRuleRow);
+}
+
+void ReaderWindow::showFoundChapters()
+{
+    if (!m_chapterList || !m_chapterList->isVisible())
+        return;
+    if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state))) {
+        m_chapterList->dismiss();
+        return;
+    }
+    const std::optional<ChapterList>& list = m_chapters->list();
+    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+}
+
+void ReaderWindow::toggleHeadingMark()
+{
+    if (!m_state.FileLoaded)
+        return;
+    prepareChapters();
+    m_chapters->finish();
+    const ChapterEntry* entry = m_chapters->list() ? m_chapters->list()->entryAt(m_state.PageLine) : nullptr;
+    const bool heading = !entry || entry->doubted;
+    markChapterHeading(m_state.PageLine, heading);
+    noteInFullScreen(std::u16string(heading ? HeadingMarkedNote : HeadingUnmarkedNote));
+}
+
+void ReaderWindow::markChapterHeading(int line, bool heading)
+{
+    const std::shared_ptr<const ChapterSource::Lines> lines = m_chapters->lines();
+    if (!lines)
+        return;
+    // The stored choices get the mark; a rule being tried stays unstored.
+    const std::u16string section = settingsBookName(m_state.BookName);
+    ChapterChoices stored = readChapterChoices(m_state.Settings, section);
+    markChapterLine(stored, *lines, line, heading);
+    report(m_state.Settings.apply(chapterChoiceEdits(section, stored)));
+    ChapterChoices shown = m_chapters->choices();
+    markChapterLine(shown, *lines, line, heading);
+    m_chapters->choose(std::move(shown));
+}
+
+void ReaderWindow::chooseChapterRule(const std::u16string& rule, bool keep)
+{
+    ChapterChoices choices = m_chapters->choices();
+    choices.rule = rule;
+    if (keep) {
+        const std::u16string section = settingsBookName(m_state.BookName);
+        ChapterChoices stored = readChapterChoices(m_state.Settings, section);
+        stored.rule = rule;
+        report(m_state.Settings.apply(chapterChoiceEdits(section, stored)));
+    }
+    m_chapters->choose(std::move(choices));
+}
+
+void ReaderWindow::dropChapterRule()
+{
+    ChapterChoices choices = m_chapters->choices();
+    choices.rule = readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName)).rule;
+    if (m_chapterList)
+        m_chapterList->showRule(choices.rule);
+    m_chapters->choose(std::move(choices));
+}
+
+} // namespace wenlark
