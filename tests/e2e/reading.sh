@@ -26,21 +26,25 @@ printf '[Wind]\r\nX=0\r\nY=0\r\nW=1280\r\nH=800\r\nS=3\r\n' > "$app/Wenlark.ini"
 # --- first start
 start_app
 line_of_page() { ini_value "测试小说.txt" Labels0; }
-xdotool key --window "$window" space; sleep 0.2
+xdotool key --window "$window" space
+wait_until '[ "$(line_of_page)" -gt 0 ]' || fail "Space did not turn the page (Labels0=$(line_of_page))"
 after_space=$(line_of_page)
-[ "${after_space:-0}" -gt 0 ] || fail "Space did not turn the page (Labels0=$after_space)"
-xdotool key --window "$window" Next; sleep 0.2            # Page Down
-xdotool click --window "$window" 1; sleep 0.2             # left button: forward
-xdotool click --window "$window" 5; sleep 0.2             # wheel toward the user: forward
-forward=$(line_of_page)
-[ "$forward" -gt "$after_space" ] || fail "pages did not move forward ($after_space -> $forward)"
-xdotool key --window "$window" Prior; sleep 0.2           # Page Up
-back=$(line_of_page)
-[ "$back" -lt "$forward" ] || fail "Page Up did not move back ($forward -> $back)"
+# Each input must move the stored line on before the next one is sent. The
+# wheel goes through XTEST: Qt reads the wheel from the input extension, which
+# a notch sent to the window alone never reaches. The pointer rests on the page.
+forward=$after_space
+for input in "key --window $window Next" "click --window $window 1" "click 5"; do
+  # shellcheck disable=SC2086
+  xdotool $input
+  wait_until '[ "$(line_of_page)" -gt "$forward" ]' || fail "$input did not move forward ($forward -> $(line_of_page))"
+  forward=$(line_of_page)
+done
+xdotool key --window "$window" Prior                      # Page Up
+wait_until '[ "$(line_of_page)" -lt "$forward" ]' || fail "Page Up did not move back ($forward -> $(line_of_page))"
 xdotool click --window "$window" 3; sleep 0.2             # right button: back
-xdotool key --window "$window" l; sleep 0.2
+xdotool key --window "$window" l
+wait_until '[ "$(ini_value "测试小说.txt" Labels1)" -gt 0 ]' || fail "L set no bookmark"
 mark=$(ini_value "测试小说.txt" Labels1)
-[ "${mark:-0}" -gt 0 ] || fail "L set no bookmark"
 import -display "$display" -window root "$out_dir/e2e-page.png" 2>/dev/null || true
 quit_app
 

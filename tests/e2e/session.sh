@@ -68,3 +68,13 @@ quit_app() {
 
 fail() { echo "FAIL: $*"; cat "$app/Wenlark.ini"; exit 1; }
 
+# Polls a shell condition for up to 5 s: on a loaded machine the program may
+# store what a key did a little later than a fixed pause allows.
+wait_until() { # condition
+  for _ in $(seq 50); do
+    eval "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
