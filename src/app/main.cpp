@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <chrono>
 #include <filesystem>
 
 #include "app/FontMapping.h"
@@ -11,6 +12,14 @@
 #include "base/Utf.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
+
+namespace {
+
+// A start that finds the folder taken waits this long for its window to
+// listen: the window listens once it shows its book, which may be a large one.
+constexpr std::chrono::seconds kWaitForWindow{60};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -40,8 +49,13 @@ int main(int argc, char* argv[])
     }
     const QString programFolder = wenlark::toQt(folder.path);
     wenlark::InstanceChannel channel(programFolder);
-    if (channel.handToRunningWindow(book))
-        return 0;
+    switch (channel.settle(book, kWaitForWindow)) {
+    case wenlark::InstanceChannel::Start::Serve: break;
+    case wenlark::InstanceChannel::Start::HandedOver: return 0;
+    case wenlark::InstanceChannel::Start::NoWindow:
+        qWarning("Another start of %s holds the folder but took no book", qUtf8Printable(programFolder));
+        return 1;
+    }
 
     wenlark::ReaderWindow window(programFolder);
     if (const wenlark::Status started = window.startUp(); !started.ok()) {
@@ -50,10 +64,10 @@ int main(int argc, char* argv[])
         return 0;
     }
     window.showWithBook(book);
-    // Two starts at once may both find nobody listening; the second then reads on its own.
-    channel.listen();
     QObject::connect(&channel, &wenlark::InstanceChannel::bookHandedOver, &window,
                      &wenlark::ReaderWindow::openHandedBook);
+    channel.listen();
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &channel, &wenlark::InstanceChannel::stopListening);
 
     // A signal closes the window as the user would; a quit from elsewhere runs
     // the same shutdown, once; the session manager's request saves without closing.
@@ -63,6 +77,9 @@ int main(int argc, char* argv[])
         window.close();
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveForLater(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window, &channel] {
+        channel.stopListening();
+        window.shutDown();
+    });
     return app.exec();
 }
