@@ -72,7 +72,7 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;
     outcome = BookOpening::Opened;
-    return state.Settings.writeString(u"Save", u"LastFile", settingsBookName(fileNameOf(state.FilePath)));
+    return state.Settings.writeString(u"Save", u"LastFile", lastFileName(fileNameOf(state.FilePath)));
 }
 
 Status closeBook(ReadingState& state, DocumentHost& host)
