@@ -47,7 +47,13 @@ void loadBookmarksAndChapters(ReadingState& state)
 
     // A stored line beyond the end gives the first line, not the last.
     state.PageLine = state.Labels[0] <= state.LineCount - 1 ? state.Labels[0] : 0;
-    state.PageChar = settings.readInteger(section, u"SubLabels0", 0);
+    // A stored character beyond its line (a book changed since) gives the
+    // start of the line, as a stored line beyond the end gives the first line.
+    const int storedCharacter = settings.readInteger(section, u"SubLabels0", 0);
+    const bool withinLine =
+        state.PageLine < static_cast<int>(state.Lines.size()) && storedCharacter >= 0 &&
+        static_cast<size_t>(storedCharacter) <= state.Lines[static_cast<size_t>(state.PageLine)].size();
+    state.PageChar = withinLine ? storedCharacter : 0;
 
     if (state.LineCount < HeadingScanMinLines)
         return;
