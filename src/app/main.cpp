@@ -36,9 +36,9 @@ int main(int argc, char* argv[])
         book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
     }
 
-    const wenlark::ProgramFolder folder =
-        wenlark::locateProgramFolder(wenlark::toU16(QApplication::applicationDirPath()), u"" WENLARK_DATA_FROM_BIN,
-                                     wenlark::DataHomeEnvironment::ofProcess());
+    const wenlark::ProgramFolder folder = wenlark::locateProgramFolder(
+        wenlark::runningExecutableFolder().value_or(wenlark::toU16(QApplication::applicationDirPath())),
+        u"" WENLARK_DATA_FROM_BIN, wenlark::DataHomeEnvironment::ofProcess());
     if (folder.kind == wenlark::ProgramFolderKind::UserData) {
         // What cannot be made or mended here, the picture checks of the start-up report.
         for (const wenlark::Status& prepared :
