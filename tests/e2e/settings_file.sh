@@ -13,6 +13,14 @@ start_session "$program_dir"
 
 for i in $(seq 1 200); do echo "　　天下大势，分久必合，合久必分。"; done > "$app/甲.txt"
 
+# A failure prints the file: never a FIFO, which would block the printing.
+fail() {
+  [ -f "$app/Wenlark.ini" ] || rm -rf "$app/Wenlark.ini"
+  echo "FAIL: $*"
+  cat "$app/Wenlark.ini" 2>/dev/null
+  exit 1
+}
+
 any_window() { # seconds
   local w
   for _ in $(seq $(($1 * 10))); do
@@ -58,9 +66,10 @@ rm "$app/Wenlark.ini"
 mkfifo "$app/Wenlark.ini"
 xdotool key --window "$window" Next
 sleep 1
-[ "$(xdotool search --onlyvisible --class wenlark | wc -l)" -ge 2 ] || fail "a FIFO swapped in: no message"
+windows=$(xdotool search --onlyvisible --class wenlark | wc -l)
+rm -f "$app/Wenlark.ini" # before a failure prints the file
+[ "$windows" -ge 2 ] || { ends_on_term "a FIFO swapped in"; fail "a FIFO swapped in: no message"; }
 ends_on_term "a FIFO swapped in"
-rm -f "$app/Wenlark.ini"
 
 # --- names that begin or end with a quote or a blank reopen as themselves
 for name in '"x.txt"' ' lead.txt' 'tail.txt ' "'q.txt'"; do
@@ -81,9 +90,9 @@ for name in '"x.txt"' ' lead.txt' 'tail.txt ' "'q.txt'"; do
   rm -f "$app/$name" "$app/$stripped"
 done
 
-# --- a program folder named in GBK bytes (小说): the settings stay in it
+# --- a program folder named in GBK bytes (中文, not UTF-8): the settings stay in it
 [ ! -e /Wenlark.ini ] || { echo "/Wenlark.ini exists before the test; cannot tell"; exit 1; }
-gbk="$work/$(printf '\xd0\xa1\xcb\xb5')"
+gbk="$work/$(printf '\xd6\xd0\xce\xc4')"
 mv "$app" "$gbk"
 app=$gbk
 rm -f "$app/Wenlark.ini"
