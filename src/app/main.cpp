@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -16,9 +17,14 @@
 
 namespace {
 
+// A start that finds the folder taken waits this long for its window to
+// listen: the window listens once it shows its book, which may be a large one.
+constexpr std::chrono::seconds kWaitForWindow{60};
+
 wenlark::ProgramFolder programFolderOfThisExecutable()
 {
-    return wenlark::locateProgramFolder(wenlark::toU16(QCoreApplication::applicationDirPath()),
+    return wenlark::locateProgramFolder(wenlark::runningExecutableFolder().value_or(
+                                            wenlark::toU16(QCoreApplication::applicationDirPath())),
                                         u"" WENLARK_DATA_FROM_BIN, wenlark::DataHomeEnvironment::ofProcess());
 }
 
@@ -56,8 +62,13 @@ int main(int argc, char* argv[])
     }
     const QString programFolder = wenlark::toQt(folder.path);
     wenlark::InstanceChannel channel(programFolder);
-    if (channel.handToRunningWindow(book))
-        return 0;
+    switch (channel.settle(book, kWaitForWindow)) {
+    case wenlark::InstanceChannel::Start::Serve: break;
+    case wenlark::InstanceChannel::Start::HandedOver: return 0;
+    case wenlark::InstanceChannel::Start::NoWindow:
+        qWarning("Another start of %s holds the folder but took no book", qUtf8Printable(programFolder));
+        return 1;
+    }
 
     wenlark::ReaderWindow window(programFolder);
     // A signal closes the window as the user would, and any box open at the
@@ -83,12 +94,15 @@ int main(int argc, char* argv[])
         window.shutDown();
         return 0;
     }
-    // Two starts at once may both find nobody listening; the second then reads on its own.
-    channel.listen();
     QObject::connect(&channel, &wenlark::InstanceChannel::bookHandedOver, &window,
                      &wenlark::ReaderWindow::openHandedBook);
+    channel.listen();
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &channel, &wenlark::InstanceChannel::stopListening);
 
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveForLater(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.shutDown(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window, &channel] {
+        channel.stopListening();
+        window.shutDown();
+    });
     return app.exec();
 }

@@ -121,6 +121,20 @@ struct Splice {
     std::string text;
 };
 
+// The value as the line holds it. A read strips blanks and one pair of quotes
+// at the ends; one more pair keeps such a value as it was ("x.txt" with its
+// quotes, " lead.txt").
+std::string storedValue(std::u16string_view value)
+{
+    const auto stripped = [](char16_t c) { return c == u'"' || c == u'\'' || c == u' ' || c == u'\t'; };
+    if (value.empty() || (!stripped(value.front()) && !stripped(value.back())))
+        return toUtf8(value);
+    std::string quoted(1, '"');
+    quoted += toUtf8(value);
+    quoted += '"';
+    return quoted;
+}
+
 // Applies one edit to `text`. When the text changes, the whole of it is built
 // in `out`, every line ended by CR LF, and true is returned; a write of the
 // value already there or a delete of a missing key leaves it untouched.
@@ -128,7 +142,7 @@ bool editText(const std::string& text, const IniEdit& edit, std::string& out)
 {
     const NameMatcher section(edit.section);
     const NameMatcher key(edit.key);
-    const std::string value = edit.kind == IniEdit::Kind::Write ? toUtf8(edit.value) : std::string();
+    const std::string value = edit.kind == IniEdit::Kind::Write ? storedValue(edit.value) : std::string();
     const bool deleting = edit.kind == IniEdit::Kind::Delete;
 
     // Only the lines up to the end of the section are looked at.
@@ -222,9 +236,14 @@ Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kep
     if (file.result == LoadResult::Refused)
         return Status::failure(unableToWriteMessage(path, file.error), file.error);
     // The rename would replace a read-only file as well; honour its mode.
-    if (file.result == LoadResult::Loaded && ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
-        const int error = errno;
-        return Status::failure(unableToWriteMessage(path, error), error);
+    // Root may write any file, so a file with no write bit at all is
+    // read-only for root too, as for the import copy.
+    if (file.result == LoadResult::Loaded) {
+        const bool noWriteBit = (file.snapshot->mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if (noWriteBit || ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int error = noWriteBit ? EACCES : errno;
+            return Status::failure(unableToWriteMessage(path, error), error);
+        }
     }
     ScratchBuffer fileScratch(fileBuffer());
     std::string& text = fileScratch.get();

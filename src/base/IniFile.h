@@ -55,7 +55,9 @@ public:
     bool readBool(std::u16string_view section, std::u16string_view key, bool defaultValue) const;
 
     // Replaces the value where it stands; a new key goes to the end of its
-    // section, a new section to the end of the file. A refused write gives
+    // section, a new section to the end of the file. A value that starts or
+    // ends with a quote or a blank is written inside one more pair of quotes,
+    // so that it reads back as it was. A refused write gives
     // "Unable to write to <path>".
     Status writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     Status writeInteger(std::u16string_view section, std::u16string_view key, int value);

@@ -74,7 +74,9 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
     };
     if (path.find('\0') != std::string::npos)
         return refuse(EINVAL); // the system would see only the part before it: another file
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a FIFO put in the file's place would block the open
+    // until a writer comes, and with it the whole program.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return file;
@@ -113,9 +115,20 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
     return file;
 }
 
+TextEncoding settingsEncoding(std::string_view bytes)
+{
+    for (const TextEncoding marked :
+         {TextEncoding::Utf8WithMark, TextEncoding::Utf16LittleEndian, TextEncoding::Utf16BigEndian}) {
+        if (bytes.starts_with(markOf(marked)))
+            return marked;
+    }
+    // A NUL is valid UTF-8 and ends nothing here.
+    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp936;
+}
+
 void convertToUtf8(std::string& bytes)
 {
-    const TextEncoding encoding = detectTextEncoding(bytes);
+    const TextEncoding encoding = settingsEncoding(bytes);
     switch (encoding) {
     case TextEncoding::Utf16LittleEndian:
     case TextEncoding::Utf16BigEndian:
@@ -125,11 +138,7 @@ void convertToUtf8(std::string& bytes)
         bytes.erase(0, markOf(encoding).size());
         makeWellFormed(bytes);
         break;
-    case TextEncoding::Utf8:
-        // Only the bytes before a NUL were tested.
-        if (bytes.find('\0') != std::string::npos)
-            makeWellFormed(bytes);
-        break;
+    case TextEncoding::Utf8: break; // tested whole
     case TextEncoding::Cp936:
         // ASCII reads the same either way; spare the conversion.
         if (!isAscii(bytes))

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include "base/Status.h"
+#include "base/TextEncoding.h"
 
 // How the settings file meets the disk: loading its bytes, bringing them to
 // UTF-8, and replacing the file. The file is worked on as UTF-8 bytes, the
@@ -68,8 +70,11 @@ struct LoadedFile {
 LoadedFile loadFile(const std::string& path, std::string& bytes);
 
 // Files written on Windows come as UTF-16 with a mark or in the ANSI code
-// page; ours are UTF-8. The encoding is decided as a book's is, and whatever
-// came in leaves as well-formed UTF-8 without a mark.
+// page; ours are UTF-8. A mark decides; else the whole file is UTF-8 when all
+// of it is valid UTF-8, and CP936 otherwise. Unlike a book, whose text ends
+// at a NUL, a stray NUL here never changes how the rest reads.
+TextEncoding settingsEncoding(std::string_view bytes);
+// Brings the file's bytes in `settingsEncoding` to well-formed UTF-8 without a mark.
 void convertToUtf8(std::string& bytes);
 
 // Replaces the file with `bytes` (UTF-8) through a temporary file renamed over

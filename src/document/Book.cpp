@@ -101,7 +101,7 @@ Status installBook(ReadingState& state, DocumentHost& host, const std::u16string
 
 std::vector<IniEdit> lastBookEdits(const std::u16string& path)
 {
-    return {IniEdit::string(kLastBookSection, kLastFileKey, settingsBookName(fileNameOf(path))),
+    return {IniEdit::string(kLastBookSection, kLastFileKey, lastFileName(fileNameOf(path))),
             IniEdit::string(kLastBookSection, kLastPathKey, storedPathText(path))};
 }
 

@@ -105,7 +105,7 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
         return read;
     if (book.fileBytes < kMinimumBookBytes)
         return Status::success(); // shrunk since the drop
-    BookMarks marks = readBookMarks(state.Settings, fileNameOf(*path), static_cast<int>(book.lines.size()));
+    BookMarks marks = readBookMarks(state.Settings, fileNameOf(*path), book.lines);
     reflowCarryingMarks(book.lines, marks);
 
     std::optional<TextEncoding> copyEncoding;

@@ -21,8 +21,9 @@ std::u16string labelsKey(int index)
 
 } // namespace
 
-BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, int lineCount)
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines)
 {
+    const int lineCount = static_cast<int>(lines.size());
     BookMarks marks;
     marks.labels.assign(LabelCount, 0);
     const std::u16string section = settingsBookName(bookName);
@@ -42,14 +43,19 @@ BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName,
 
     // A stored line beyond the end gives the first line, not the last.
     marks.pageLine = marks.labels[0] <= lineCount - 1 ? marks.labels[0] : 0;
-    marks.pageChar = settings.readInteger(section, u"SubLabels0", 0);
+    // A stored character beyond its line (a book changed since) gives the
+    // start of the line, as a stored line beyond the end gives the first line.
+    const int storedCharacter = settings.readInteger(section, u"SubLabels0", 0);
+    const bool withinLine = marks.pageLine < static_cast<int>(lines.size()) && storedCharacter >= 0 &&
+                            static_cast<size_t>(storedCharacter) <= lines[static_cast<size_t>(marks.pageLine)].size();
+    marks.pageChar = withinLine ? storedCharacter : 0;
     return marks;
 }
 
 void loadBookmarksAndChapters(ReadingState& state)
 {
     state.BookName = fileNameOf(state.FilePath);
-    BookMarks marks = readBookMarks(state.Settings, state.BookName, state.LineCount);
+    BookMarks marks = readBookMarks(state.Settings, state.BookName, state.Lines);
     state.Labels = std::move(marks.labels);
     state.PageLine = marks.pageLine;
     state.PageChar = marks.pageChar;

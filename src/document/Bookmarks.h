@@ -19,13 +19,13 @@ inline constexpr int LabelsMaxKey = 126;
 inline constexpr int HeadingScanMinLines = 16;
 
 // A book's reading position and bookmarks as its section of the settings file
-// holds them, for a text of `lineCount` lines.
+// holds them, for the text `lines`.
 struct BookMarks {
     std::vector<int> labels; // as `Labels`: LabelCount entries
     int pageLine = 0;
     int pageChar = 1;
 };
-BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, int lineCount);
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines);
 
 // Called by openBook once `Lines` and `LineCount` hold the new book: sets
 // `BookName` from `FilePath`, restores `PageLine`/`PageChar` and the bookmarks

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "base/FileMessages.h"
@@ -18,6 +20,34 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char16_t kUserFolderName[] = u"Wenlark";
+constexpr std::string_view kStagingRandomPart = "XXXXXX";
+
+// ".<name>-<pid>-": the start of a staging folder's name, which tells whose it is.
+std::string stagingPrefix(const fs::path& target, pid_t writer)
+{
+    return "." + target.filename().string() + "-" + std::to_string(writer) + "-";
+}
+
+// The writer of a staging folder for `target` named `name`; 0 when the name is not one.
+pid_t stagingWriter(const fs::path& target, std::string_view name)
+{
+    const std::string start = "." + target.filename().string() + "-";
+    if (!name.starts_with(start) || name.size() <= start.size() + kStagingRandomPart.size() + 1)
+        return 0;
+    name.remove_prefix(start.size());
+    const std::string_view random = name.substr(name.size() - kStagingRandomPart.size());
+    name.remove_suffix(kStagingRandomPart.size());
+    if (!name.ends_with('-') || random.find('/') != std::string_view::npos)
+        return 0;
+    name.remove_suffix(1);
+    long long pid = 0;
+    for (const char c : name) {
+        if (c < '0' || c > '9' || pid > 1'000'000'000)
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
 
 std::u16string withSlash(std::u16string path)
 {
@@ -152,6 +182,7 @@ Status createUserFolder(const ProgramFolder& folder)
 {
     if (folder.kind != ProgramFolderKind::UserData)
         return Status::success();
+    removeAbandonedStagingFolders(folder);
     const fs::path target = toPath(folder.path).parent_path(); // without the final "/"
     std::error_code error;
     if (fs::exists(target, error))
@@ -160,9 +191,9 @@ Status createUserFolder(const ProgramFolder& folder)
     if (error)
         return Status::failure(cannotCreateFileMessage(fromPath(target.parent_path()), error.value()), error.value());
 
-    // Filled under a hidden name and renamed into place in one step.
-    std::string staging = target.parent_path() / ".";
-    staging += target.filename().string() + "-XXXXXX";
+    // Filled under a hidden name that tells whose it is, and renamed into place in one step.
+    std::string staging = target.parent_path() / stagingPrefix(target, ::getpid());
+    staging += kStagingRandomPart;
     if (!mkdtemp(staging.data()))
         return Status::failure(cannotCreateFileMessage(folder.path, errno), errno);
     Status copied = copyTakenOver(toPath(folder.source), staging);
@@ -177,6 +208,37 @@ Status createUserFolder(const ProgramFolder& folder)
     std::error_code ignored;
     fs::remove_all(staging, ignored);
     return copied;
+}
+
+int removeAbandonedStagingFolders(const ProgramFolder& folder)
+{
+    if (folder.kind != ProgramFolderKind::UserData)
+        return 0;
+    const fs::path target = toPath(folder.path).parent_path();
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        const pid_t writer = stagingWriter(target, it->path().filename().native());
+        if (writer <= 0)
+            continue;
+        // Only a writer that is gone; a running one (or one we may not signal)
+        // may still be filling it.
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        if (!it->is_symlink(ignored) && it->is_directory(ignored) && fs::remove_all(it->path(), ignored) > 0)
+            ++removed;
+    }
+    return removed;
+}
+
+std::optional<std::u16string> runningExecutableFolder()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || !executable.is_absolute())
+        return std::nullopt;
+    return withSlash(fromPath(executable.parent_path()));
 }
 
 } // namespace wenlark

@@ -56,6 +56,11 @@ std::optional<std::u16string> userDataHome(const DataHomeEnvironment& environmen
 // and removing it again: it answers for read-only mounts, ACLs and root alike.
 bool canCreateFilesIn(const std::u16string& folder);
 
+// The folder of the running executable, ending in "/", from /proc/self/exe:
+// its bytes as they are, so that a folder named in GBK is found as well.
+// Nothing where the system does not tell.
+std::optional<std::u16string> runningExecutableFolder();
+
 // Gathers the facts for the executable in `executableFolder` and chooses.
 // `dataFromExecutable` leads from the executable's folder to the installed
 // data ("../share/wenlark").
@@ -65,7 +70,12 @@ ProgramFolder locateProgramFolder(const std::u16string& executableFolder, const 
 // Makes a user folder that does not exist yet, with a copy of the source's
 // picture folder and books (*.txt). It appears complete or not at all, so an
 // interrupted first start is simply repeated. Nothing to do beside the
-// executable or when the folder exists.
+// executable or when the folder exists. Staging folders left beside it by
+// starts that died while filling them are removed first.
 Status createUserFolder(const ProgramFolder& folder);
+
+// Removes the staging folders of `folder` whose writer is gone; a running
+// writer's is never touched. Gives how many went.
+int removeAbandonedStagingFolders(const ProgramFolder& folder);
 
 } // namespace wenlark

@@ -32,7 +32,7 @@ Status saveSettings(ReadingState& state, const PanelState& panel)
     write.text(kFileMask, panel.text(PanelControl::FileListBox1));
 
     if (state.FileLoaded) {
-        write.text(kLastFile, settingsBookName(fileNameOf(state.FilePath)));
+        write.text(kLastFile, lastFileName(fileNameOf(state.FilePath)));
         write.integer(settingsBookName(state.BookName), u"Labels0", state.PageLine);
         for (int i = 1; i <= kBookmarkEntries; ++i) {
             const int mark = i < static_cast<int>(state.Labels.size()) ? state.Labels[i] : 0;

@@ -18,7 +18,9 @@
 
 #include "TestSupport.h"
 #include "base/FileMessages.h"
+#include "base/IniStorage.h"
 #include "base/IniSyntax.h"
+#include "base/TextEncoding.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -429,6 +431,60 @@ TEST_F(IniFileWrite, KeepsTheModeOfTheFileItReplaces)
     EXPECT_EQ(ini().readInteger(u"S", u"K", kDefault), 2);
 }
 
+TEST_F(IniFileWrite, ValuesWithQuotesOrBlanksAtTheirEndsReadBackAsWritten)
+{
+    // clang-format off
+    const std::u16string values[] = {
+        u"\"x.txt\"",   // a book named with its quotes, not x.txt
+        u" lead.txt",    // blanks at either end
+        u"tail.txt ",
+        u"\t tab",
+        u"'q.txt'",
+        u"\"",           // one quote alone
+        u"\"\"",         // two
+        u"\"open.txt",   // a quote at one end only
+        u"a \"b\" c",    // quotes inside stay as they are
+        u"",
+        u"\u5C0F\u8BF4 ",
+    };
+    // clang-format on
+    for (const std::u16string& value : values) {
+        IniFile settings = ini();
+        ASSERT_TRUE(settings.writeString(u"Save", u"LastFile", value).ok());
+        EXPECT_EQ(settings.readString(u"Save", u"LastFile", kMissing), value) << toUtf8(value);
+        EXPECT_EQ(ini().readString(u"Save", u"LastFile", kMissing), value) << toUtf8(value) << ", read afresh";
+    }
+    // Plain values are written as they are, as before.
+    ASSERT_TRUE(ini().writeString(u"Save", u"LastFile", u"a.txt").ok());
+    EXPECT_EQ(readBytes(file()), "[Save]\r\nLastFile=a.txt\r\n");
+}
+
+TEST_F(IniFileRead, AStrayNulNeverChangesHowTheRestReads)
+{
+    // The settings file is ours, written in UTF-8: a NUL before the first
+    // Chinese byte must not turn the whole file into CP936.
+    writeBytes(file(), "[S]\r\nA=x\0y\r\n[\xE4\xBD\xBF\xE7\x94\xA8.txt]\r\nLabels0=7\r\n"s);
+    EXPECT_EQ(ini().readInteger(u"\u4F7F\u7528.txt", u"Labels0", kDefault), 7);
+
+    // clang-format off
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+        const char* catches;
+    } cases[] = {
+        {"a\0\xE4\xB8\xAD"s, TextEncoding::Utf8, "a NUL before UTF-8"},
+        {"\xE4\xB8\xAD\0\xD6\xD0"s, TextEncoding::Cp936, "CP936 after a NUL still counts"},
+        {"\xD6\xD0\0"s, TextEncoding::Cp936, "CP936"},
+        {"plain\0"s, TextEncoding::Utf8, "ASCII reads the same either way"},
+        {"\xEF\xBB\xBF\0\xD6\xD0"s, TextEncoding::Utf8WithMark, "a mark decides"},
+        {"\xFF\xFE[\0S\0]\0"s, TextEncoding::Utf16LittleEndian, "UTF-16 with its NULs"},
+        {"\xFE\xFF\0[\0S\0]"s, TextEncoding::Utf16BigEndian, "big-endian UTF-16"},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        EXPECT_EQ(ini::settingsEncoding(c.bytes), c.encoding) << c.catches;
+}
+
 TEST_F(IniFileWrite, RoundTripsWhatItWrites)
 {
     IniFile settings = ini();
@@ -521,6 +577,16 @@ TEST_F(IniFileRefusal, ReadOnlyFile)
     EXPECT_EQ(fs::status(file()).permissions(), static_cast<fs::perms>(0444));
 }
 
+TEST_F(IniFileRefusal, AFileWithNoWriteBitIsNotReplacedEvenByRoot)
+{
+    // Root could rename over it; the mode says the user wants it kept.
+    fs::permissions(m_dir.path(), static_cast<fs::perms>(0777));
+    fs::permissions(file(), static_cast<fs::perms>(0444));
+    EXPECT_TRUE(refusedWithMessage());
+    expectUntouched("read-only file, as this process");
+    EXPECT_EQ(ini().readInteger(u"S", u"K", kDefault), 1) << "reading goes on";
+}
+
 TEST_F(IniFileRefusal, UnreadableFileIsNotReplaced)
 {
     // Reading it as empty and writing one key would lose every other setting.
@@ -545,9 +611,13 @@ TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
         {.path = folder + u"folder.ini", .error = EISDIR, .catches = "the settings path is a folder"},
         {.path = folder + u"Wenlark.ini" + u'\0' + u"x", .error = EINVAL, .catches = "a NUL would make it Wenlark.ini"},
         {.path = u"", .error = 0, .catches = "no path at all"},
+        {.path = folder + u"fifo.ini", .error = EINVAL, .catches = "a FIFO would block the open for good"},
+        {.path = folder + u"zero.ini", .error = EINVAL, .catches = "a link to /dev/zero"},
     };
     // clang-format on
     fs::create_directory(m_dir.path() / "folder.ini");
+    ASSERT_EQ(::mkfifo((m_dir.path() / "fifo.ini").c_str(), 0666), 0);
+    fs::create_symlink("/dev/zero", m_dir.path() / "zero.ini");
     for (const Case& c : cases) {
         IniFile settings(c.path);
         const Status status = settings.writeInteger(u"S", u"K", 2);
@@ -557,7 +627,9 @@ TEST_F(IniFileRefusal, PathThatCannotHoldAFile)
         EXPECT_EQ(settings.readInteger(u"S", u"K", kDefault), kDefault) << c.catches;
     }
     EXPECT_TRUE(fs::is_directory(m_dir.path() / "folder.ini"));
-    EXPECT_EQ(entriesOf(m_dir.path()).size(), 2u) << "no temporary file left";
+    EXPECT_TRUE(fs::is_fifo(m_dir.path() / "fifo.ini"));
+    EXPECT_TRUE(fs::is_symlink(m_dir.path() / "zero.ini"));
+    EXPECT_EQ(entriesOf(m_dir.path()).size(), 4u) << "no temporary file left";
     EXPECT_EQ(readBytes(file()), kOriginal);
 }
 

@@ -68,13 +68,44 @@ TEST(SettingsBookName, APositionStoredUnderAnyNameReadsBack)
         ASSERT_TRUE(closeBook(state, host).ok());
 
         state.FilePath = state.AppDir + c.bookName;
-        state.Lines.assign(40, u"行");
+        state.Lines.assign(40, u"一行字写到第八个"); // the stored character lies within its line
         state.LineCount = 40;
         loadBookmarksAndChapters(state);
         EXPECT_EQ(state.PageLine, 17);
         EXPECT_EQ(state.PageChar, 4);
         EXPECT_EQ(state.BookName, c.bookName); // the name itself still finds the file
         EXPECT_EQ(state.Settings.readInteger(u"other.txt", u"Labels0", -1), 3);
+    }
+}
+
+// "LastFile" holds the name itself, blanks and quotes at its ends included,
+// and reads back as it was written, so the next start finds the same book.
+TEST(SettingsBookName, LastFileReadsBackAsTheNameItself)
+{
+    // clang-format off
+    const struct {
+        const char* what;
+        std::u16string bookName;
+        std::u16string stored;
+    } cases[] = {
+        {.what = "quotes around it",  .bookName = u"\"x.txt\"",   .stored = u"\"x.txt\""},
+        {.what = "a leading blank",   .bookName = u" lead.txt",   .stored = u" lead.txt"},
+        {.what = "a trailing blank",  .bookName = u"tail.txt ",   .stored = u"tail.txt "},
+        {.what = "single quotes",     .bookName = u"'q.txt'",     .stored = u"'q.txt'"},
+        {.what = "a tab at the end",  .bookName = u"t.txt\t",     .stored = u"t.txt\t"},
+        {.what = "plain",             .bookName = u"测试.txt",     .stored = u"测试.txt"},
+        // What no line can hold still never fails the write.
+        {.what = "a line break",      .bookName = u"a\nb.txt",    .stored = u"a\uFFFDb.txt"},
+        {.what = "a lone surrogate",  .bookName = u"a\xDC81.txt", .stored = u"a\uFFFD.txt"},
+    };
+    // clang-format on
+    const test::TempDir dir;
+    IniFile settings(fromUtf8(dir.folder()) + u"Wenlark.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lastFileName(c.bookName), c.stored);
+        ASSERT_TRUE(settings.writeString(u"Save", u"LastFile", lastFileName(c.bookName)).ok());
+        EXPECT_EQ(settings.readString(u"Save", u"LastFile", u""), c.stored);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -202,6 +204,51 @@ TEST_F(InstalledTree, AFolderThatCannotBeMadeIsReportedAndNothingIsLeft)
     EXPECT_FALSE(created.ok());
     EXPECT_NE(toUtf8(created.message()).find("home/data"), std::string::npos) << toUtf8(created.message());
     EXPECT_EQ(test::readBytes(m_dir.path() / "home/data"), "a file");
+}
+
+TEST_F(InstalledTree, StagingFoldersOfDeadStartsAreRemoved)
+{
+    // A process id that is surely gone: a child that has ended and was reaped.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path home = m_dir.path() / "home/data";
+    // clang-format off
+    const struct {
+        std::string name;
+        bool removed;
+        const char* catches;
+    } entries[] = {
+        {".Wenlark-" + std::to_string(child) + "-a1B2c3", true, "a start killed while filling it"},
+        {".Wenlark-" + std::to_string(::getpid()) + "-a1B2c3", false, "a start still filling it"},
+        {".Wenlark-1-a1B2c3", false, "a writer we may not signal or that runs"},
+        {".Other-" + std::to_string(child) + "-a1B2c3", false, "another program's folder"},
+        {".Wenlark-x" + std::to_string(child) + "-a1B2c3", false, "not a process id"},
+        {"Wenlark-" + std::to_string(child) + "-a1B2c3", false, "not hidden: the user's own"},
+    };
+    // clang-format on
+    for (const auto& entry : entries) {
+        fs::create_directories(home / entry.name / "Jpg");
+        test::writeBytes(home / entry.name / "Jpg/Style1.jpeg", "half a copy");
+    }
+    const ProgramFolder folder = locateProgramFolder(binFolder(), u"../share/wenlark", environment());
+    ASSERT_TRUE(createUserFolder(folder).ok());
+    for (const auto& entry : entries)
+        EXPECT_EQ(fs::exists(home / entry.name), !entry.removed) << entry.catches;
+    EXPECT_EQ(test::readBytes(userFolder() / "使用说明.txt"), "the guide");
+    // A later start, the folder made, still clears what a dead start left.
+    fs::create_directories(home / entries[0].name);
+    EXPECT_EQ(removeAbandonedStagingFolders(folder), 1);
+}
+
+TEST(ProgramFolder, TheRunningExecutableIsFoundAsBytes)
+{
+    const std::optional<std::u16string> folder = runningExecutableFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->back(), u'/');
+    EXPECT_TRUE(fs::exists(toPath(*folder)));
+    EXPECT_EQ(toPath(*folder + u"x").parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
 }
 
 TEST_F(InstalledTree, NothingIsMadeBesideTheExecutable)
