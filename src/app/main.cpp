@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <span>
 
 #include "app/FontMapping.h"
 #include "app/InstanceChannel.h"
@@ -9,11 +12,16 @@
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
 #include "base/Utf.h"
+#include "document/EncodingReport.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
 int main(int argc, char* argv[])
 {
+    // A report on the command line: no window, no settings.
+    if (argc > 1 && std::strcmp(argv[1], "--encoding") == 0)
+        return wenlark::reportEncodings(std::span<const char* const>(argv + 2, static_cast<std::size_t>(argc - 2)),
+                                        std::cout, std::cerr);
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));

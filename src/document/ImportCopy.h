@@ -10,14 +10,15 @@
 
 namespace wenlark {
 
-// The UTF-8 test reads the source in pieces of this size, never whole.
+// Files are compared in pieces of this size, never whole.
 inline constexpr std::size_t kSourceScanChunk = std::size_t{1} << 20;
 
 // The encoding an imported book's copy is written in, found again from the
-// bytes of the source file by the rule that read the book (TextEncoding.h);
-// none when the source cannot be read or holds fewer than 3 bytes.
+// bytes of the source file by the rule that read the book (BookEncoding.h),
+// the reader's `choice` first; none when the source cannot be read or holds
+// fewer than 3 bytes.
 std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
-                                           std::size_t chunkSize = kSourceScanChunk);
+                                           std::optional<TextEncoding> choice = std::nullopt);
 
 // Writes `Lines`, each followed by CR LF, to `AppDir` + the file name of
 // `FilePath`, in the encoding of the source file, and sets `Utf8Bom` from it.

@@ -376,15 +376,12 @@ TEST(ImportCopyEncoding, FoundAgainFromTheSourceBytesWhateverTheReadPieces)
         {.name = "empty", .bytes = ""s, .expected = std::nullopt},
     };
     // clang-format on
-    const std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, kSourceScanChunk};
     const test::TempDir dir;
     const fs::path file = dir.path() / "book.txt";
     for (const auto& c : cases) {
         test::writeBytes(file, c.bytes);
-        for (const std::size_t chunk : kPieceSizes) {
-            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunk));
-            EXPECT_EQ(copyEncodingOf(file, chunk), c.expected);
-        }
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(copyEncodingOf(file), c.expected);
     }
     EXPECT_EQ(copyEncodingOf(dir.path() / "gone.txt"), std::nullopt);
 }
