@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "document/Bookmarks.h"
+#include "document/EncodingChoice.h"
 #include "document/BookText.h"
 #include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
@@ -49,8 +50,9 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     if (!pathNamesAnything(state.FilePath))
         return Status::success();
 
+    const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(state.FilePath));
     BookText book;
-    if (Status read = readBookFile(state.FilePath, book); !read.ok()) {
+    if (Status read = readBookFile(state.FilePath, book, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok()) {
         outcome = BookOpening::Refused;
         return read;
     }
@@ -61,6 +63,8 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     if (book.lines.empty())
         book.lines.emplace_back(); // a book is never without a line while open
     state.Utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
+    state.Encoding = book.encoding;
+    state.EncodingChoice = choice;
     state.Lines = std::move(book.lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 

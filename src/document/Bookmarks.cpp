@@ -48,7 +48,11 @@ void loadBookmarksAndChapters(ReadingState& state)
     // A stored line beyond the end gives the first line, not the last.
     state.PageLine = state.Labels[0] <= state.LineCount - 1 ? state.Labels[0] : 0;
     state.PageChar = settings.readInteger(section, u"SubLabels0", 0);
+    findAutomaticChapters(state);
+}
 
+void findAutomaticChapters(ReadingState& state)
+{
     if (state.LineCount < HeadingScanMinLines)
         return;
     const size_t scanned = std::min(static_cast<size_t>(state.LineCount), state.Lines.size());

@@ -21,6 +21,10 @@ inline constexpr int HeadingScanMinLines = 16;
 // chapter labels (`SubLabels`).
 void loadBookmarksAndChapters(ReadingState& state);
 
+// Finds the automatic chapter labels (`SubLabels`) in `Lines` again; a book
+// shorter than HeadingScanMinLines keeps the ones it has.
+void findAutomaticChapters(ReadingState& state);
+
 // Writes the book's "Labels0" (the line it reopens at) and "SubLabels0" (the
 // character in that line) in one replacement of the settings file, so that
 // even a killed program reopens at the character.

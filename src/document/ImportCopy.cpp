@@ -209,7 +209,7 @@ Status saveImportCopy(ReadingState& state)
     if (!state.FileLoaded)
         return Status::success();
     // Read before anything is written: the source may be the very file the copy replaces.
-    const std::optional<TextEncoding> encoding = copyEncodingOf(toPath(state.FilePath));
+    const std::optional<TextEncoding> encoding = copyEncodingOf(toPath(state.FilePath), state.EncodingChoice);
     if (!encoding)
         return Status::success();
     state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;

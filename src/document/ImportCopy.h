@@ -21,7 +21,8 @@ std::optional<TextEncoding> copyEncodingOf(const std::filesystem::path& source,
                                            std::optional<TextEncoding> choice = std::nullopt);
 
 // Writes `Lines`, each followed by CR LF, to `AppDir` + the file name of
-// `FilePath`, in the encoding of the source file, and sets `Utf8Bom` from it.
+// `FilePath`, in the encoding the book is read in (the source file decided
+// again, or the reader's `EncodingChoice`), and sets `Utf8Bom` from it.
 // Does nothing without an open book or when the source has shrunk below 3
 // bytes. The copy goes through a temporary file renamed over the target, so a
 // failed write leaves any earlier file untouched; this also lets a book that

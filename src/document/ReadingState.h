@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/Version.h"
 #include "document/WheelTarget.h"
 #include "base/IniFile.h"
+#include "base/TextEncoding.h"
 
 namespace wenlark {
 
@@ -31,6 +33,8 @@ struct ReadingState {
     TextLines Lines;
     int LineCount = 0;
     bool Utf8Bom = false;
+    TextEncoding Encoding = TextEncoding::Cp936; // what the open book was read in
+    std::optional<TextEncoding> EncodingChoice;  // the reader's choice for it; none: automatic
     bool FileLoaded = false;
     std::u16string BackgroundPath;
     std::u16string WindowTitle{TitleWithoutBook}; // the caption the window shows
