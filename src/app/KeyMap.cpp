@@ -94,6 +94,7 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::Home}}}, .condition = Condition::PanelHidden, .command = JumpToStart},
     {.keys = {{{vk::End}}}, .condition = Condition::PanelHidden, .command = JumpToEnd},
     {.keys = {{{vk::F1}}}, .command = ShowKeySheet, .stops = true}, // the sheet it opens takes no F1
+    {.keys = {{{vk::KeyU}}}, .condition = Condition::PanelHidden, .command = NextEncoding},
 };
 // clang-format on
 

@@ -137,6 +137,7 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::JumpToStart: jumpTo(0); break;
     case ReaderCommand::JumpToEnd: jumpTo(m_state.LineCount - 1); break;
     case ReaderCommand::ShowKeySheet: m_keySheet->open(); break;
+    case ReaderCommand::NextEncoding: switchEncodingWithNote(); break;
     }
     return Status::success();
 }

@@ -65,6 +65,7 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     state.Utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
     state.Encoding = book.encoding;
     state.EncodingChoice = choice;
+    state.LastEncodingPlace.reset();
     state.Lines = std::move(book.lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 

@@ -57,7 +57,9 @@ Status switchToNextEncoding(ReadingState& state)
     if (const int error = readWholeFile(state.FilePath, bytes); error != 0)
         return Status::failure(cannotOpenFileMessage(state.FilePath, error));
     const TextPosition shown{state.PageLine, std::max(state.PageChar, 1) - 1};
-    const std::size_t offset = byteOffsetOf(bytes, state.Encoding, shown);
+    const std::optional<ReadingState::EncodingPlace>& last = state.LastEncodingPlace;
+    const bool stayed = last && last->line == state.PageLine && last->character == state.PageChar;
+    const std::size_t offset = stayed ? last->offset : byteOffsetOf(bytes, state.Encoding, shown);
 
     BookText book;
     if (Status read = readBookFile(state.FilePath, book, kBookChunkBytes, kBookSplitFromBytes, next); !read.ok())
@@ -74,6 +76,7 @@ Status switchToNextEncoding(ReadingState& state)
     const bool inBook = place.line < state.LineCount;
     state.PageLine = inBook ? place.line : state.LineCount - 1;
     state.PageChar = inBook ? place.unit + 1 : 1;
+    state.LastEncodingPlace = ReadingState::EncodingPlace{state.PageLine, state.PageChar, offset};
     findAutomaticChapters(state);
 
     const std::u16string section = settingsBookName(state.BookName);

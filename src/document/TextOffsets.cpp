@@ -108,7 +108,7 @@ TextPosition positionAt(std::string_view bytes, TextEncoding encoding, std::size
     LineWalk walk(bytes, encoding);
     TextPosition position;
     // The place is in the last line that starts at or before the offset.
-    while (!walk.last() && walk.end() < offset) {
+    while (!walk.last() && walk.end() <= offset) {
         walk.next();
         ++position.line;
         if (walk.start() >= offset)
@@ -117,7 +117,14 @@ TextPosition positionAt(std::string_view bytes, TextEncoding encoding, std::size
     const std::string_view line = bytes.substr(walk.start(), walk.end() - walk.start());
     const std::vector<std::int32_t> offsets = unitOffsets(line, encoding);
     const auto within = static_cast<std::int32_t>(offset - walk.start());
-    const auto found = std::lower_bound(offsets.begin(), offsets.end(), within);
+    if (offset >= walk.end()) {
+        position.unit = static_cast<int>(offsets.size()); // the end of the book
+        return position;
+    }
+    // The unit whose bytes hold the offset: the last that starts at or before it.
+    auto found = std::upper_bound(offsets.begin(), offsets.end(), within);
+    if (found != offsets.begin())
+        found = std::lower_bound(offsets.begin(), offsets.end(), *(found - 1)); // a surrogate pair's first unit
     position.unit = static_cast<int>(found - offsets.begin());
     return position;
 }

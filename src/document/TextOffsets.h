@@ -21,7 +21,8 @@ struct TextPosition {
 std::size_t byteOffsetOf(std::string_view bytes, TextEncoding encoding, TextPosition position);
 
 // The place in the lines the same bytes give in `encoding` whose code unit
-// is made by the byte at `offset`, or else by the first bytes after it.
+// is made from the byte at `offset` (the first unit of a pair); an offset in
+// a line break gives the start of the next line.
 TextPosition positionAt(std::string_view bytes, TextEncoding encoding, std::size_t offset);
 
 } // namespace wenlark

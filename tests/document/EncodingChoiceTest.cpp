@@ -52,15 +52,22 @@ TEST(TextOffsets, APlaceAndItsBytesMapBothWays)
                 const std::size_t offset = byteOffsetOf(book.bytes, book.encoding, place);
                 EXPECT_GE(offset, previous);
                 previous = offset;
-                EXPECT_EQ(positionAt(book.bytes, book.encoding, offset), place) << line << ":" << unit;
+                // The end of a line is its break, which leads to the next line.
+                const bool lastLine = line + 1 == static_cast<int>(lines.size());
+                const bool atEnd = unit == static_cast<int>(text.size()) && !text.empty() && !lastLine;
+                const TextPosition back = atEnd ? TextPosition{line + 1, 0} : place;
+                EXPECT_EQ(positionAt(book.bytes, book.encoding, offset), back) << line << ":" << unit;
             }
         }
         EXPECT_EQ(byteOffsetOf(book.bytes, book.encoding, {9, 0}), book.bytes.size());
     }
-    // An offset inside a CR LF is the start of the next line.
+    // An offset in a CR LF is the start of the next line; one inside a
+    // character is that character.
     const std::string crlf = "ab\r\ncd";
     EXPECT_EQ(positionAt(crlf, Cp936, 3), (TextPosition{1, 0}));
-    EXPECT_EQ(positionAt(crlf, Cp936, 2), (TextPosition{0, 2}));
+    EXPECT_EQ(positionAt(crlf, Cp936, 2), (TextPosition{1, 0}));
+    EXPECT_EQ(positionAt("\xD6\xD0\xCE\xC4", Cp936, 3), (TextPosition{0, 1}));
+    EXPECT_EQ(positionAt(test::utf16Bytes(u"a\U00020000", false), Utf16LittleEndianUnmarked, 5), (TextPosition{0, 1}));
 }
 
 class EncodingChoiceTest : public ::testing::Test {
