@@ -3,11 +3,16 @@
 // (validated to the end) and UTF-16 without a mark (both byte orders counted).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "BenchText.h"
+#include "NullHost.h"
 #include "base/BookEncoding.h"
 #include "base/Utf.h"
+#include "document/Book.h"
+#include "document/EncodingChoice.h"
 
 namespace wenlark::bench {
 namespace {
@@ -54,6 +59,35 @@ BENCHMARK_CAPTURE(decideOn100Megabytes, Cp936, TextEncoding::Cp936)->Unit(benchm
 BENCHMARK_CAPTURE(decideOn100Megabytes, Utf8, TextEncoding::Utf8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decideOn100Megabytes, Utf16LittleEndian, TextEncoding::Utf16LittleEndianUnmarked)
     ->Unit(benchmark::kMillisecond);
+
+// U on a 5 MB book, without the paint: the file read again, the place found
+// in its bytes, the book decoded in the next encoding and the choice stored.
+void switchEncodingOf5Megabytes(benchmark::State& state)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wenlark-bench-encoding";
+    std::filesystem::create_directories(folder);
+    const std::string bytes = encodeCp936(makeNovelLines(5'000'000, Wrapping::Paragraphs));
+    std::ofstream(folder / "book.txt", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ReadingState reading;
+    reading.AppDir = fromPath(folder) + u"/";
+    reading.Settings = IniFile(reading.AppDir + u"Wenlark.ini");
+    reading.FilePath = reading.AppDir + u"book.txt";
+    NullHost host;
+    if (!openBook(reading, host).ok()) {
+        state.SkipWithError("the book did not open");
+        return;
+    }
+    reading.PageLine = reading.LineCount / 2;
+    reading.PageChar = 5;
+    for (auto _ : state) {
+        if (!switchToNextEncoding(reading).ok())
+            state.SkipWithError("the switch failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(switchEncodingOf5Megabytes)->Unit(benchmark::kMillisecond)->Iterations(14);
 
 } // namespace
 } // namespace wenlark::bench
