@@ -148,6 +148,7 @@ bool isFourByteSequence(const unsigned char* p)
 struct Gbk {
     bool valid = true;             // every sequence valid, four-byte ones aside
     bool fourByte = false;         // a GB18030 four-byte sequence stands somewhere
+    bool cutAtEnd = false;         // the end cuts the last sequence, which CP936 then reads with a loss
     bool alsoBig5 = true;          // every pair is also valid Big5 (meaningful while valid)
     std::size_t firstNonAscii = 0; // the size when there is none
 };
@@ -185,6 +186,7 @@ Gbk scanGbk(std::string_view bytes)
         }
         if (i + 1 >= n) {
             found.valid = (tables.singles[lead] & kGbkLead) != 0; // a pair the end cuts is no fault
+            found.cutAtEnd = true;
             break;
         }
         const std::uint8_t pair = tables.pairs[(lead << 8) | p[i + 1]];
@@ -194,8 +196,10 @@ Gbk scanGbk(std::string_view bytes)
             continue;
         }
         if (p[i + 1] >= 0x30 && p[i + 1] <= 0x39) {
-            if (i + 4 > n)
-                break; // a four-byte sequence the end may have cut
+            if (i + 4 > n) {
+                found.cutAtEnd = true; // a four-byte sequence the end may have cut
+                break;
+            }
             if (isFourByteSequence(p + i)) {
                 found.fourByte = true;
                 found.alsoBig5 = false;
@@ -268,12 +272,16 @@ std::optional<TextEncoding> encodingFromMark(std::string_view bytes)
 // The bytes without the start of a UTF-8 sequence the end may have cut.
 std::string_view withoutCutSequence(std::string_view bytes)
 {
-    std::size_t end = bytes.size();
-    while (end > 0 && bytes.size() - end < 3 && (static_cast<unsigned char>(bytes[end - 1]) & 0xC0) == 0x80)
-        --end;
-    if (end > 0 && static_cast<unsigned char>(bytes[end - 1]) >= 0xC0)
-        return bytes.substr(0, end - 1);
-    return bytes;
+    const auto byte = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t trail = 0;
+    while (trail < 3 && trail < bytes.size() && (byte(bytes.size() - 1 - trail) & 0xC0) == 0x80)
+        ++trail;
+    if (trail == bytes.size())
+        return bytes;
+    const std::size_t leadAt = bytes.size() - 1 - trail;
+    const unsigned lead = byte(leadAt);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return trail + 1 < length ? bytes.substr(0, leadAt) : bytes;
 }
 
 struct Named {
@@ -367,12 +375,19 @@ EncodingDecision decideBookEncoding(std::string_view bytes, std::optional<TextEn
         cutShort = false;
     }
 
-    const std::string_view utf8 = cutShort ? withoutCutSequence(bytes) : bytes;
-    if (!isAscii(utf8) && isValidUtf8(utf8))
+    // UTF-8 cut short by the end of the file is still UTF-8, unless CP936 reads
+    // every byte of it without a loss, as it always did.
+    const std::string_view utf8 = withoutCutSequence(bytes);
+    const bool utf8Text = !isAscii(utf8) && isValidUtf8(utf8);
+    const bool utf8Cut = utf8.size() < bytes.size();
+    if (utf8Text && (!utf8Cut || cutShort))
         return {TextEncoding::Utf8, EncodingStep::Utf8};
 
     // A sequence the end cuts is no fault: a book cut short still reads as its whole does.
     const Gbk gbk = scanGbk(bytes);
+    const bool cp936Lossless = gbk.valid && !gbk.fourByte && !gbk.cutAtEnd;
+    if (utf8Text && !cp936Lossless)
+        return {TextEncoding::Utf8, EncodingStep::Utf8};
     if (gbk.valid && !gbk.fourByte) {
         const bool big5 = gbk.firstNonAscii < bytes.size() && gbk.alsoBig5 &&
                           detectorSaysBig5(bytes.substr(gbk.firstNonAscii, kDetectorWindow));

@@ -38,11 +38,14 @@ inline constexpr std::size_t kBookDecisionWindow = std::size_t{4} << 20;
 // punctuation, full-width forms, printable ASCII, tabs and line breaks) at a
 // share of at least 0.9 in one byte order and under 0.6 in the other. Else
 // the text ends at its first NUL, and the bytes before it decide: valid UTF-8
-// with a non-ASCII byte is UTF-8; every sequence valid in CP936 is CP936,
-// unless the text is also valid Big5 and ICU's detector, on 64 KB from the
-// first non-ASCII byte, is sure of Big5 (at least 90) and unsure of GB18030
-// (at most 75); sequences invalid in CP936 only where GB18030 four-byte
-// sequences stand are GB18030; valid Big5 is Big5-HKSCS; anything else CP936.
+// with a non-ASCII byte is UTF-8 (a sequence the end of the file cuts as
+// well, unless CP936 reads every byte without a loss); every sequence valid
+// in CP936 is CP936, unless the text is also valid Big5 and ICU's detector,
+// on 64 KB from the first non-ASCII byte, is sure of Big5 (at least 90) and
+// unsure of GB18030 (at most 75); sequences invalid in CP936 only where
+// GB18030 four-byte sequences stand are GB18030; valid Big5 is Big5-HKSCS;
+// anything else CP936. A sequence the end of the file cuts is no fault in
+// those last steps.
 // `cutShort` says the bytes are only the start of the file: a sequence the
 // end cuts is then no fault.
 EncodingDecision decideBookEncoding(std::string_view bytes, std::optional<TextEncoding> choice = std::nullopt,

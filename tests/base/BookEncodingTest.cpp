@@ -48,7 +48,10 @@ TEST(BookEncoding, DecidesByTheStepsInOrder)
         {"ASCII only", "Chapter 1\r\n"s, Cp936, Step::Gbk},
         {"empty", ""s, Cp936, Step::Gbk},
         {"invalid UTF-8 that is GBK", encodeIn("windows-936", chinese), Cp936, Step::Gbk},
-        {"UTF-8 cut by the end of the file: CP936, as ever", "\xE4\xB8\xAD\xE6\x96"s, Cp936, Step::Gbk},
+        {"UTF-8 cut by the end of the file", "\xE4\xB8\xAD\xE6\x96"s, Utf8, Step::Utf8},
+        {"UTF-8 cut by the end that CP936 reads without a loss: as ever", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8"s, Cp936,
+         Step::Gbk},
+        {"a cut sequence after ASCII alone: as ever", "abcd\xF0\x9F\x98"s, Cp936, Step::Gbk},
         {"a single 0x80, the euro sign of CP936", "abc\x80"s, Cp936, Step::Gbk},
         {"a lone four-byte sequence", "\x81\x30\x81\x30"s, Gb18030, Step::FourByteGb18030},
         {"a four-byte sequence among GBK", "\xD6\xD0\x95\x32\x82\x36\xCE\xC4"s, Gb18030, Step::FourByteGb18030},
@@ -134,10 +137,6 @@ TEST(BookEncoding, OtherFormsOfANovelReadAsTheirConverterReadsThem)
             SCOPED_TRACE(std::string(form.what) + ", " + std::to_string(size) + " bytes");
             const std::string bytes = form.bytes.substr(0, size);
             const TextEncoding decided = decideBookEncoding(bytes).encoding;
-            // A UTF-8 file cut inside a character is CP936, as it always was.
-            const bool utf8CutInside = form.expected == Utf8 && !isValidUtf8(bytes);
-            if (utf8CutInside)
-                continue;
             // The start of a GB18030 text may hold no four-byte character: GBK reads it alike.
             const bool gbkPart = form.expected == Gb18030 && decided == Cp936 &&
                                  decodeWith("windows-936", bytes) == decodeWith("gb18030", bytes);
