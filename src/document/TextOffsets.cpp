@@ -9,6 +9,9 @@
 namespace wenlark {
 namespace {
 
+// The most bytes one character takes in any of the encodings.
+constexpr std::size_t kLongestCharacter = 4;
+
 bool isUtf16(TextEncoding encoding)
 {
     const std::string_view name = converterNameOf(encoding);
@@ -98,8 +101,11 @@ std::size_t byteOffsetOf(std::string_view bytes, TextEncoding encoding, TextPosi
         walk.next();
     }
     const std::string_view line = bytes.substr(walk.start(), walk.end() - walk.start());
-    const std::vector<std::int32_t> offsets = unitOffsets(line, encoding);
     const auto unit = static_cast<std::size_t>(std::max(position.unit, 0));
+    // Only the start of a long line is decoded: no character takes more than
+    // kLongestCharacter bytes, so the units up to the one asked for come from it whole.
+    const std::string_view start = line.substr(0, (unit + 1) * kLongestCharacter);
+    const std::vector<std::int32_t> offsets = unitOffsets(start, encoding);
     return walk.start() + (unit < offsets.size() ? static_cast<std::size_t>(offsets[unit]) : line.size());
 }
 
@@ -115,12 +121,14 @@ TextPosition positionAt(std::string_view bytes, TextEncoding encoding, std::size
             return position; // at the line's start, or in the break before it
     }
     const std::string_view line = bytes.substr(walk.start(), walk.end() - walk.start());
-    const std::vector<std::int32_t> offsets = unitOffsets(line, encoding);
-    const auto within = static_cast<std::int32_t>(offset - walk.start());
     if (offset >= walk.end()) {
-        position.unit = static_cast<int>(offsets.size()); // the end of the book
+        position.unit = static_cast<int>(unitOffsets(line, encoding).size()); // the end of the book
         return position;
     }
+    // The line up to the character that holds the offset, and no further.
+    const auto within = static_cast<std::int32_t>(offset - walk.start());
+    const std::vector<std::int32_t> offsets =
+        unitOffsets(line.substr(0, static_cast<std::size_t>(within) + kLongestCharacter), encoding);
     // The unit whose bytes hold the offset: the last that starts at or before it.
     auto found = std::upper_bound(offsets.begin(), offsets.end(), within);
     if (found != offsets.begin())
