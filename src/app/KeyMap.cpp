@@ -99,6 +99,7 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::KeyT}}}, .condition = Condition::BookWithPanelHidden, .command = ShowChapterList, .stops = true},
     {.keys = {{{vk::KeyR}}}, .condition = Condition::BookWithPanelHidden, .command = ShowChapterRule, .stops = true},
     {.keys = {{{vk::KeyH}}}, .condition = Condition::BookWithPanelHidden, .command = ToggleHeadingMark, .stops = true},
+    {.keys = {{{vk::KeyU}}}, .condition = Condition::PanelHidden, .command = NextEncoding},
 };
 // clang-format on
 

@@ -11,7 +11,8 @@ inline constexpr int PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Le
                      Down = 0x28;
 inline constexpr int Digit0 = 0x30, Digit9 = 0x39;
 inline constexpr int KeyA = 0x41, KeyC = 0x43, KeyD = 0x44, KeyE = 0x45, KeyF = 0x46, KeyH = 0x48, KeyL = 0x4C;
-inline constexpr int KeyN = 0x4E, KeyO = 0x4F, KeyR = 0x52, KeyS = 0x53, KeyT = 0x54, KeyW = 0x57, KeyY = 0x59;
+inline constexpr int KeyN = 0x4E, KeyO = 0x4F, KeyR = 0x52, KeyS = 0x53, KeyT = 0x54, KeyU = 0x55, KeyW = 0x57;
+inline constexpr int KeyY = 0x59;
 inline constexpr int KeypadMultiply = 0x6A, KeypadPlus = 0x6B, KeypadMinus = 0x6D, KeypadDivide = 0x6F;
 inline constexpr int F1 = 0x70, F11 = 0x7A;
 inline constexpr int Equals = 0xBB, Minus = 0xBD, BracketLeft = 0xDB, BracketRight = 0xDD;
@@ -56,6 +57,8 @@ enum class ReaderCommand {
     ShowChapterList,
     ShowChapterRule,
     ToggleHeadingMark,
+    // U with the panel hidden: the book read again in the next encoding.
+    NextEncoding,
 };
 
 struct Command {

@@ -159,6 +159,8 @@ private:
     void noteInFullScreen(const std::u16string& note);
     void jumpTo(int line);
     void toggleBookmarkWithNote();
+    // U: the book in the next encoding, repainted at the same place, and a note naming it.
+    void switchEncodingWithNote();
     // A sheet or box of ours has the keyboard: the key filter stands aside.
     bool ownWidgetHasKeyboard() const;
 
@@ -201,6 +203,7 @@ private:
     SideZone* m_comeBackZone = nullptr;
     PageNote* m_emptyPageLine = nullptr;
     PageNote* m_fullScreenNote = nullptr;
+    PageNote* m_encodingNote = nullptr; // made at the first U
     KeySheet* m_keySheet = nullptr;
     ChapterSource* m_chapters = nullptr;
     ChapterListView* m_chapterList = nullptr;

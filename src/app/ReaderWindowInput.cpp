@@ -154,6 +154,7 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::ShowChapterList: showChapterList(false); break;
     case ReaderCommand::ShowChapterRule: showChapterList(true); break;
     case ReaderCommand::ToggleHeadingMark: toggleHeadingMark(); break;
+    case ReaderCommand::NextEncoding: switchEncodingWithNote(); break;
     }
     return Status::success();
 }

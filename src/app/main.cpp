@@ -2,7 +2,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <span>
 #include <string_view>
 
 #include "app/ChapterCommand.h"
@@ -12,6 +15,7 @@
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
 #include "base/Utf.h"
+#include "document/EncodingReport.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
@@ -38,6 +42,10 @@ int main(int argc, char* argv[])
         return wenlark::printChapterList(argc > 2 ? argv[2] : nullptr, programFolderOfThisExecutable().path, stdout,
                                          stderr);
     }
+    // A report on the command line: no window, no settings.
+    if (argc > 1 && std::strcmp(argv[1], "--encoding") == 0)
+        return wenlark::reportEncodings(std::span<const char* const>(argv + 2, static_cast<std::size_t>(argc - 2)),
+                                        std::cout, std::cerr);
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));

@@ -48,4 +48,28 @@ std::u16string decodeWith(const char* name, std::string_view bytes)
     return out;
 }
 
+ConverterPtr openEncoder(const char* name)
+{
+    ConverterPtr converter = openDecoder(name);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    return converter;
+}
+
+std::string encodeWith(UConverter* encoder, std::u16string_view text)
+{
+    std::string out;
+    if (text.empty())
+        return out;
+    ucnv_resetFromUnicode(encoder);
+    // Four bytes per code unit is the most any of the encodings needs.
+    out.resize(text.size() * 4);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        ucnv_fromUChars(encoder, out.data(), static_cast<int32_t>(out.size()),
+                        reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
+    out.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+    return out;
+}
+
 } // namespace wenlark

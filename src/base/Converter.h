@@ -21,4 +21,10 @@ ConverterPtr openDecoder(const char* name);
 // Decodes a whole byte string with a fresh decoder of that name.
 std::u16string decodeWith(const char* name, std::string_view bytes);
 
+// An ICU converter whose encoding writes '?' for every character the
+// encoding lacks. Throws as openDecoder does.
+ConverterPtr openEncoder(const char* name);
+// Encodes a text with an encoder from openEncoder, which starts afresh.
+std::string encodeWith(UConverter* encoder, std::u16string_view text);
+
 } // namespace wenlark

@@ -139,6 +139,10 @@ void convertToUtf8(std::string& bytes)
         makeWellFormed(bytes);
         break;
     case TextEncoding::Utf8: break; // tested whole
+    case TextEncoding::Gb18030:
+    case TextEncoding::Big5Hkscs:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked: // books only: the settings rule never gives these
     case TextEncoding::Cp936:
         // ASCII reads the same either way; spare the conversion.
         if (!isAscii(bytes))

@@ -65,7 +65,11 @@ std::string_view markOf(TextEncoding encoding)
     case TextEncoding::Utf16LittleEndian: return kUtf16LittleEndianMark;
     case TextEncoding::Utf16BigEndian: return kUtf16BigEndianMark;
     case TextEncoding::Cp936:
-    case TextEncoding::Utf8: break;
+    case TextEncoding::Utf8:
+    case TextEncoding::Gb18030:
+    case TextEncoding::Big5Hkscs:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked: break;
     }
     return {};
 }
@@ -75,8 +79,13 @@ const char* converterNameOf(TextEncoding encoding)
     switch (encoding) {
     case TextEncoding::Utf8WithMark:
     case TextEncoding::Utf8: return "UTF-8";
-    case TextEncoding::Utf16LittleEndian: return "UTF-16LE";
-    case TextEncoding::Utf16BigEndian: return "UTF-16BE";
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16LittleEndianUnmarked: return "UTF-16LE";
+    case TextEncoding::Utf16BigEndian:
+    case TextEncoding::Utf16BigEndianUnmarked: return "UTF-16BE";
+    case TextEncoding::Gb18030: return "gb18030";
+    // ICU's Big5-HKSCS reads plain Big5 as Big5 does, and the Hong Kong additions besides.
+    case TextEncoding::Big5Hkscs: return "ibm-1375";
     case TextEncoding::Cp936: break;
     }
     return "windows-936";

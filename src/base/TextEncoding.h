@@ -6,16 +6,29 @@
 
 namespace wenlark {
 
-// How a text file's bytes are read: books, their import copies and the
-// settings file all decide the same way.
-enum class TextEncoding { Cp936, Utf8, Utf8WithMark, Utf16LittleEndian, Utf16BigEndian };
+// How a text file's bytes are read. The settings file decides among the
+// first five with EncodingDetector below; books and their import copies
+// decide among all of them with decideBookEncoding (BookEncoding.h), which
+// reads every file the settings rule reads without loss exactly the same way.
+enum class TextEncoding {
+    Cp936,
+    Utf8,
+    Utf8WithMark,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Gb18030,
+    Big5Hkscs,
+    Utf16LittleEndianUnmarked,
+    Utf16BigEndianUnmarked,
+};
 
-// The byte-order mark that announces the encoding; empty for Cp936 and Utf8.
+// The byte-order mark that announces the encoding; empty for the members without one.
 std::string_view markOf(TextEncoding encoding);
 // The ICU converter that decodes the text after the mark.
 const char* converterNameOf(TextEncoding encoding);
 
-// Decides the encoding of a text that arrives in pieces of any size. A mark
+// The settings file's rule. Decides the encoding of a text that arrives in
+// pieces of any size. A mark
 // at the start decides first: EF BB BF, FF FE, FE FF. Without one, only the
 // bytes before the first NUL count (the text ends there): valid UTF-8 (no
 // overlongs, no surrogates, no sequence cut by the end) with at least one

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "document/Bookmarks.h"
+#include "document/EncodingChoice.h"
 #include "document/BookText.h"
 #include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
@@ -53,8 +54,9 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     if (!pathNamesAnything(state.FilePath))
         return Status::success();
 
+    const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(state.FilePath));
     BookText book;
-    if (Status read = readBookFile(state.FilePath, book); !read.ok()) {
+    if (Status read = readBookFile(state.FilePath, book, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok()) {
         outcome = BookOpening::Refused;
         return read;
     }
@@ -63,17 +65,19 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
         return Status::success();
     }
     outcome = BookOpening::Opened;
-    const bool utf8Bom = book.encoding == TextEncoding::Utf8WithMark;
-    return installBook(state, host, state.FilePath, std::move(book.lines), utf8Bom);
+    return installBook(state, host, state.FilePath, std::move(book.lines), book.encoding, choice);
 }
 
-Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines, bool utf8Bom,
-                   const BookMarks* carried)
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines,
+                   TextEncoding encoding, std::optional<TextEncoding> choice, const BookMarks* carried)
 {
     if (lines.empty())
         lines.emplace_back(); // a book is never without a line while open
     state.FilePath = path;
-    state.Utf8Bom = utf8Bom;
+    state.Utf8Bom = encoding == TextEncoding::Utf8WithMark;
+    state.Encoding = encoding;
+    state.EncodingChoice = choice;
+    state.LastEncodingPlace.reset();
     state.Lines = std::move(lines);
     state.LineCount = static_cast<int>(state.Lines.size());
 

@@ -22,11 +22,12 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = 
 
 struct BookMarks;
 
-// Makes `lines`, read from `path`, the open book, as openBook does once the
-// file is read: the marks (the stored ones, or `carried` when given, which are
-// then stored at once), the chapter labels, the title, and the settings' last book.
-Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines, bool utf8Bom,
-                   const BookMarks* carried = nullptr);
+// Makes `lines`, read from `path` in `encoding` (the reader's `choice` when
+// made), the open book, as openBook does once the file is read: the marks (the
+// stored ones, or `carried` when given, which are then stored at once), the
+// chapter labels, the title, and the settings' last book.
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines,
+                   TextEncoding encoding, std::optional<TextEncoding> choice, const BookMarks* carried = nullptr);
 
 // The settings' record of the last book opened: "LastFile", its file name,
 // and "LastPath", the whole path with every byte (StoredPath.h).

@@ -4,6 +4,7 @@
 
 #include "document/Book.h"
 #include "document/BookText.h"
+#include "document/EncodingChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "document/ImportCopy.h"
@@ -100,8 +101,9 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
 
     // Everything up to the copy works beside the open book, which stays as it
     // is until the copy is on disk.
+    const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(*path));
     BookText book;
-    if (Status read = readBookFile(*path, book); !read.ok())
+    if (Status read = readBookFile(*path, book, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok())
         return read;
     if (book.fileBytes < kMinimumBookBytes)
         return Status::success(); // shrunk since the drop
@@ -110,16 +112,16 @@ Status importDroppedBook(ReadingState& state, DocumentHost& host, const std::vec
 
     std::optional<TextEncoding> copyEncoding;
     bool importedBefore = false;
-    if (Status copied = writeImportCopy(book.lines, *path, state.AppDir, copyEncoding, &importedBefore); !copied.ok())
+    if (Status copied = writeImportCopy(book.lines, *path, state.AppDir, choice, copyEncoding, &importedBefore);
+        !copied.ok())
         return copied;
     if (!copyEncoding)
         return Status::success(); // shrunk below 3 bytes meanwhile: no copy, nothing opened
 
     // The same book imported before has been read from its copy since: the
     // stored marks count the copy's lines already and are taken as they are.
-    const Status installed =
-        installBook(state, host, *path, std::move(book.lines), *copyEncoding == TextEncoding::Utf8WithMark,
-                    importedBefore ? nullptr : &marks);
+    const Status installed = installBook(state, host, *path, std::move(book.lines), book.encoding, choice,
+                                         importedBefore ? nullptr : &marks);
     host.showBookList(state.AppDir, BookListMask);
     host.repaint();
     return installed;

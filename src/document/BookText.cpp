@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "base/BookEncoding.h"
 #include "base/FileNames.h"
 #include "base/Converter.h"
 #include "base/FileMessages.h"
@@ -25,6 +27,68 @@ Status refuseAllButRegularFiles(const std::u16string& path, const struct stat& i
     if (S_ISDIR(info.st_mode))
         return Status::failure(cannotOpenFileMessage(path, EISDIR));
     return Status::failure(cannotOpenFileMessage(path, u"Not a regular file"));
+}
+
+bool isUtf16(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked: return true;
+    default: return false;
+    }
+}
+
+// Opens a regular file for reading; anything else is refused before a read
+// could block on it or never end.
+Status openRegularFile(const std::u16string& path, std::optional<FileDescriptor>& file, struct stat& info)
+{
+    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
+    const std::string native = wenlark::nativePath(path);
+    // Looked at before the open as well: opening some devices already acts on them.
+    if (::stat(native.c_str(), &info) != 0)
+        return failure(errno);
+    if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
+        return kind;
+    // Without O_NONBLOCK the open of a FIFO swapped in meanwhile would wait for a writer.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return failure(errno);
+    file.emplace(fd);
+    // What the descriptor holds is what counts: the path may name something else by now.
+    if (::fstat(fd, &info) != 0)
+        return failure(errno);
+    return refuseAllButRegularFiles(path, info);
+}
+
+// Decides the encoding of the open file from its start: all of it up to
+// kWholeBookDecisionLimit, else its first kBookDecisionWindow bytes. Leaves
+// the file where it was; 0 or the errno of a failed read.
+int decideOpenFile(int fd, const struct stat& info, std::optional<TextEncoding> choice, EncodingDecision& decision)
+{
+    const auto sizeHint = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    // One byte more than the limit tells a larger file.
+    const std::size_t most = sizeHint > kWholeBookDecisionLimit ? kBookDecisionWindow : kWholeBookDecisionLimit + 1;
+    std::string head(std::min(sizeHint + 1, most), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, head.data() + filled, head.size() - filled, static_cast<off_t>(filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (got == 0 || filled == most)
+            break;
+        if (filled == head.size())
+            head.resize(std::min(head.size() * 2, most));
+    }
+    const bool cutShort = sizeHint > kWholeBookDecisionLimit || filled > kWholeBookDecisionLimit;
+    head.resize(cutShort ? std::min(filled, kBookDecisionWindow) : filled);
+    decision = decideBookEncoding(head, choice, cutShort);
+    return 0;
 }
 
 // Collects decoded text into lines as it arrives, chunk by chunk.
@@ -128,12 +192,6 @@ private:
     std::vector<char16_t> m_buffer;
 };
 
-// Fills as much of `buffer` as the file still holds; the count, or -1 with errno set.
-ssize_t readFully(int fd, std::string& buffer)
-{
-    return wenlark::readFully(fd, buffer.data(), buffer.size());
-}
-
 // How a range of the file decoded: 0 or the errno of a failed read, and
 // whether the text ended at a NUL inside it.
 struct RangeDecoded {
@@ -168,8 +226,9 @@ RangeDecoded decodeFileRange(int fd, off_t from, off_t to, TextEncoding encoding
 }
 
 // Where a second half may start: just after the first LF from the middle on.
-// An LF byte is never part of a CP936 or UTF-8 character, so each half
-// decodes alone and the first ends with a whole line break.
+// An LF byte is never part of a character in the byte-oriented encodings (a
+// trail byte is 0x30 or more), so each half decodes alone and the first ends
+// with a whole line break.
 std::optional<off_t> lineStartAfterMiddle(int fd, off_t from, off_t size)
 {
     std::string piece(1 << 16, '\0');
@@ -185,7 +244,7 @@ std::optional<off_t> lineStartAfterMiddle(int fd, off_t from, off_t size)
     return std::nullopt;
 }
 
-// Decodes a large CP936 or UTF-8 file on two cores: the halves meet at a
+// Decodes a large file in a byte-oriented encoding on two cores: the halves meet at a
 // line start, and the text is exactly what one pass gives. Nothing when the
 // file has no line break past its middle; else 0 or the errno of a failed read.
 std::optional<int> decodeInHalves(int fd, off_t size, TextEncoding encoding, size_t chunkBytes,
@@ -212,10 +271,12 @@ std::optional<int> decodeInHalves(int fd, off_t size, TextEncoding encoding, siz
 
 } // namespace
 
-BookText decodeBookBytes(std::string_view bytes)
+BookText decodeBookBytes(std::string_view bytes, std::optional<TextEncoding> choice)
 {
     BookText book;
-    book.encoding = detectTextEncoding(bytes);
+    const EncodingDecision decision = decideBookEncoding(bytes, choice);
+    book.encoding = decision.encoding;
+    book.step = decision.step;
     LineSplitter splitter(book.lines);
     ChunkDecoder decoder(book.encoding, splitter);
     decoder.feed(bytes.substr(markOf(book.encoding).size()), true);
@@ -223,54 +284,24 @@ BookText decodeBookBytes(std::string_view bytes)
     return book;
 }
 
-Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes, size_t splitFromBytes)
+Status readBookFile(const std::u16string& path, BookText& book, size_t chunkBytes, size_t splitFromBytes,
+                    std::optional<TextEncoding> choice)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
-    const std::string native = wenlark::nativePath(path);
-    // Looked at before the open as well: opening some devices already acts on them.
+    std::optional<FileDescriptor> file;
     struct stat info {};
-    if (::stat(native.c_str(), &info) != 0)
-        return failure(errno);
-    if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
-        return kind;
-    // Without O_NONBLOCK the open of a FIFO swapped in meanwhile would wait for a writer.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return failure(errno);
-    FileDescriptor closer(fd);
-    // What the descriptor holds is what counts: the path may name something else by now.
-    if (::fstat(fd, &info) != 0)
-        return failure(errno);
-    if (Status kind = refuseAllButRegularFiles(path, info); !kind.ok())
-        return kind;
+    if (Status opened = openRegularFile(path, file, info); !opened.ok())
+        return opened;
+    const int fd = file->get();
 
-    // The first piece holds any mark whole, so the decoding can skip it there.
-    std::string chunk(std::max<size_t>(chunkBytes, 4), '\0');
-    ssize_t got = readFully(fd, chunk);
-    if (got < 0)
-        return failure(errno);
-    std::string first = chunk.substr(0, static_cast<size_t>(got));
-    bool atEnd = first.size() < chunk.size();
-
-    // The encoding may need a look beyond the first piece; it usually fails
-    // within the first bytes of a CP936 book.
-    EncodingDetector detector;
-    detector.feed(first);
-    bool readOn = false;
-    for (bool pieceAtEnd = atEnd; !detector.decided() && !pieceAtEnd;) {
-        got = readFully(fd, chunk);
-        if (got < 0)
-            return failure(errno);
-        readOn = true;
-        pieceAtEnd = static_cast<size_t>(got) < chunk.size();
-        detector.feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
-    }
-    detector.finish();
     BookText result;
-    result.encoding = *detector.encoding();
+    EncodingDecision decision;
+    if (const int error = decideOpenFile(fd, info, choice, decision); error != 0)
+        return failure(error);
+    result.encoding = decision.encoding;
+    result.step = decision.step;
     const off_t size = static_cast<off_t>(info.st_size);
-    if (result.encoding != TextEncoding::Utf16LittleEndian && result.encoding != TextEncoding::Utf16BigEndian &&
-        size >= static_cast<off_t>(splitFromBytes)) {
+    if (!isUtf16(result.encoding) && size >= static_cast<off_t>(splitFromBytes)) {
         if (const std::optional<int> halves = decodeInHalves(fd, size, result.encoding, chunkBytes, result.lines)) {
             if (*halves != 0)
                 return failure(*halves);
@@ -279,23 +310,26 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
             return Status::success();
         }
     }
-    if (readOn && ::lseek(fd, static_cast<off_t>(first.size()), SEEK_SET) < 0)
-        return failure(errno);
-
-    LineSplitter splitter(result.lines);
-    ChunkDecoder decoder(result.encoding, splitter);
-    decoder.feed(std::string_view(first).substr(markOf(result.encoding).size()), atEnd);
-    first = std::string();
-    while (!atEnd && !splitter.reachedNul()) {
-        got = readFully(fd, chunk);
-        if (got < 0)
-            return failure(errno);
-        atEnd = static_cast<size_t>(got) < chunk.size();
-        decoder.feed(std::string_view(chunk.data(), static_cast<size_t>(got)), atEnd);
-    }
-    splitter.finish();
+    // Read on to the end, whatever the size said: some files only know theirs once read.
+    const RangeDecoded decoded =
+        decodeFileRange(fd, static_cast<off_t>(markOf(result.encoding).size()), std::numeric_limits<off_t>::max(),
+                        result.encoding, chunkBytes, result.lines);
+    if (decoded.error != 0)
+        return failure(decoded.error);
     result.fileBytes = static_cast<std::uint64_t>(info.st_size);
     book = std::move(result);
+    return Status::success();
+}
+
+Status decideBookFileEncoding(const std::u16string& path, EncodingDecision& decision,
+                              std::optional<TextEncoding> choice)
+{
+    std::optional<FileDescriptor> file;
+    struct stat info {};
+    if (Status opened = openRegularFile(path, file, info); !opened.ok())
+        return opened;
+    if (const int error = decideOpenFile(file->get(), info, choice, decision); error != 0)
+        return Status::failure(cannotOpenFileMessage(path, error));
     return Status::success();
 }
 

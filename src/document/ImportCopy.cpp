@@ -13,10 +13,13 @@
 
 #include "base/FileNames.h"
 #include "base/AtomicFile.h"
+#include "base/BookEncoding.h"
 #include "base/Codepage.h"
+#include "base/Converter.h"
 #include "base/FileDescriptor.h"
 #include "base/FileMessages.h"
 #include "base/Utf.h"
+#include "document/BookText.h"
 
 namespace wenlark {
 namespace {
@@ -30,7 +33,7 @@ constexpr std::size_t kWriteChunk = std::size_t{4} << 20;
 
 void appendUtf16(std::string& out, std::u16string_view text, TextEncoding encoding)
 {
-    const bool bigEndian = encoding == TextEncoding::Utf16BigEndian;
+    const bool bigEndian = withoutMark(encoding) == TextEncoding::Utf16BigEndianUnmarked;
     std::size_t at = out.size();
     out.resize(at + 2 * text.size());
     for (const char16_t unit : text) {
@@ -41,8 +44,8 @@ void appendUtf16(std::string& out, std::u16string_view text, TextEncoding encodi
     }
 }
 
-// One line of the copy with its CR LF.
-void appendLine(std::string& out, std::u16string_view line, TextEncoding encoding)
+// One line of the copy with its CR LF; `encoder` serves GB18030 and Big5-HKSCS.
+void appendLine(std::string& out, std::u16string_view line, TextEncoding encoding, UConverter* encoder)
 {
     switch (encoding) {
     case TextEncoding::Utf8WithMark:
@@ -52,8 +55,15 @@ void appendLine(std::string& out, std::u16string_view line, TextEncoding encodin
         break;
     case TextEncoding::Utf16LittleEndian:
     case TextEncoding::Utf16BigEndian:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked:
         appendUtf16(out, line, encoding);
         appendUtf16(out, u"\r\n", encoding);
+        break;
+    case TextEncoding::Gb18030:
+    case TextEncoding::Big5Hkscs:
+        out += encodeWith(encoder, line);
+        out += "\r\n";
         break;
     case TextEncoding::Cp936:
         out += cp936::encode(line);
@@ -189,8 +199,10 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
     std::string buffer;
     buffer.reserve(kWriteChunk + kWriteChunk / 4);
     buffer += markOf(encoding);
+    const bool needsEncoder = encoding == TextEncoding::Gb18030 || encoding == TextEncoding::Big5Hkscs;
+    const ConverterPtr encoder = needsEncoder ? openEncoder(converterNameOf(encoding)) : nullptr;
     for (const std::u16string& line : lines) {
-        appendLine(buffer, line, encoding);
+        appendLine(buffer, line, encoding, encoder.get());
         if (buffer.size() >= kWriteChunk) {
             if (match)
                 match->feed(buffer);
@@ -226,42 +238,26 @@ Status writeCopy(const TextLines& lines, TextEncoding encoding, const std::u16st
 
 } // namespace
 
-std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::size_t chunkSize)
+std::optional<TextEncoding> copyEncodingOf(const fs::path& source, std::optional<TextEncoding> choice)
 {
-    chunkSize = std::max<std::size_t>(chunkSize, 1);
-    FileDescriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < static_cast<off_t>(kMinimumSourceBytes))
         return std::nullopt;
-    std::string piece(chunkSize, '\0');
-    EncodingDetector detector;
-    std::size_t total = 0;
-    for (;;) {
-        const ssize_t got = readFully(file.get(), piece.data(), piece.size());
-        if (got < 0)
-            return std::nullopt;
-        total += static_cast<std::size_t>(got);
-        detector.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
-        if (static_cast<std::size_t>(got) < piece.size())
-            break; // the end of the file
-        // Decided, and long enough to be copied: the rest cannot change anything.
-        if (detector.decided() && total >= kMinimumSourceBytes)
-            break;
-    }
-    if (total < kMinimumSourceBytes)
+    EncodingDecision decision;
+    if (!decideBookFileEncoding(fromPath(source), decision, choice).ok())
         return std::nullopt;
-    detector.finish();
-    return detector.encoding();
+    return decision.encoding;
 }
 
 Status writeImportCopy(const TextLines& lines, const std::u16string& source, const std::u16string& appDir,
-                       std::optional<TextEncoding>& written, bool* heldTheCopy)
+                       std::optional<TextEncoding> choice, std::optional<TextEncoding>& written, bool* heldTheCopy)
 {
     bool held = false;
     if (heldTheCopy)
         *heldTheCopy = false;
     // Read before anything is written: the source may be the very file the copy replaces.
-    written = copyEncodingOf(toPath(source));
+    written = copyEncodingOf(toPath(source), choice);
     if (!written)
         return Status::success();
     Status copied = writeCopy(lines, *written, source, appDir + fileNameOf(source), held);
@@ -275,7 +271,7 @@ Status saveImportCopy(ReadingState& state)
     if (!state.FileLoaded)
         return Status::success();
     std::optional<TextEncoding> encoding;
-    Status copied = writeImportCopy(state.Lines, state.FilePath, state.AppDir, encoding);
+    Status copied = writeImportCopy(state.Lines, state.FilePath, state.AppDir, state.EncodingChoice, encoding);
     if (encoding)
         state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
     return copied;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "base/Version.h"
 #include "document/WheelTarget.h"
 #include "base/IniFile.h"
+#include "base/TextEncoding.h"
 
 namespace wenlark {
 
@@ -31,6 +34,17 @@ struct ReadingState {
     TextLines Lines;
     int LineCount = 0;
     bool Utf8Bom = false;
+    TextEncoding Encoding = TextEncoding::Cp936; // what the open book was read in
+    std::optional<TextEncoding> EncodingChoice;  // the reader's choice for it; none: automatic
+    // Where the page started in the file when U last read the book again, and
+    // the page start that gave: while the page stays there, the next U starts
+    // from the same byte, so a round of the cycle ends where it began.
+    struct EncodingPlace {
+        int line = 0;
+        int character = 0;
+        std::size_t offset = 0;
+    };
+    std::optional<EncodingPlace> LastEncodingPlace;
     bool FileLoaded = false;
     std::u16string BackgroundPath;
     std::u16string WindowTitle{TitleWithoutBook}; // the caption the window shows

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cstdint>
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "ChineseText.h"
 #include "TestSupport.h"
 #include "document/BookText.h"
+#include "document/ImportCopy.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -110,6 +113,58 @@ TEST(BookText, FileReadingInAnyChunkSizeMatchesWholeDecoding)
                 EXPECT_EQ(book.encoding, row.encoding);
             }
         }
+    }
+}
+
+// The lines of a text whose breaks are LF alone.
+Lines linesOf(std::u16string_view text)
+{
+    Lines lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(u'\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A book in GB18030, Big5 or UTF-16 without a mark reads as the converter
+// that made it reads it back, in one pass and in halves, and its import copy
+// is written in the same encoding.
+TEST(BookText, BooksInOtherEncodingsReadAsTheirConverterReadsThem)
+{
+    using enum TextEncoding;
+    const std::u16string simplified = test::novelText(test::kSimplified, 60000);
+    const std::u16string traditional = test::novelText(test::kTraditional, 60000);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* converter;
+        TextEncoding encoding;
+    } books[] = {
+        {"GB18030 with four-byte characters",
+         test::encodeIn("gb18030", test::novelText(test::kSimplified, 60000, test::kFourByteCharacters)), "gb18030",
+         Gb18030},
+        {"Big5", test::encodeIn("Big5", traditional), "Big5", Big5Hkscs},
+        {"Big5-HKSCS",
+         test::encodeIn("ibm-1375", test::novelText(test::kTraditional, 60000, test::kHongKongCharacters)), "ibm-1375",
+         Big5Hkscs},
+        {"UTF-16LE", test::utf16Bytes(simplified, false), "UTF-16LE", Utf16LittleEndianUnmarked},
+        {"UTF-16BE", test::utf16Bytes(simplified, true), "UTF-16BE", Utf16BigEndianUnmarked},
+    };
+    test::TempDir dir;
+    const auto path = dir.path() / "book.txt";
+    for (const auto& book : books) {
+        test::writeBytes(path, book.bytes);
+        const Lines expected = linesOf(decodeWith(book.converter, book.bytes));
+        for (const std::size_t splitFrom : {SIZE_MAX, std::size_t{1}}) {
+            SCOPED_TRACE(std::string(book.what) + (splitFrom == 1 ? ", in halves" : ""));
+            BookText read;
+            ASSERT_TRUE(readBookFile(fromPath(path), read, 4096, splitFrom).ok());
+            EXPECT_EQ(read.encoding, book.encoding);
+            EXPECT_TRUE(read.lines == expected);
+        }
+        EXPECT_EQ(copyEncodingOf(path), book.encoding);
     }
 }
 

@@ -1,6 +1,6 @@
 // The import copy is written in the encoding the book was read in: the
-// chunked scan of the source file decides as the whole-text detector and the
-// book decoding do.
+// decision on the source file is the book decoding's. The settings file's
+// detector, fed in pieces, decides as it does on the whole text.
 #include "FuzzInput.h"
 #include "base/TextEncoding.h"
 #include "document/BookText.h"
@@ -17,20 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const TempFile file;
     file.write(bytes);
-    const std::optional<TextEncoding> copied = copyEncodingOf(file.path(), chunkBytes);
+    const std::optional<TextEncoding> copied = copyEncodingOf(file.path());
     if (bytes.size() < 3) {
         FUZZ_CHECK(!copied.has_value());
         return 0;
     }
     FUZZ_CHECK(copied.has_value());
-    FUZZ_CHECK(*copied == detectTextEncoding(bytes));
     FUZZ_CHECK(*copied == decodeBookBytes(bytes).encoding);
 
-    // The detector fed in pieces decides as it does on the whole text.
     EncodingDetector detector;
     for (std::size_t at = 0; at < bytes.size() && !detector.decided(); at += chunkBytes)
         detector.feed(bytes.substr(at, chunkBytes));
     detector.finish();
-    FUZZ_CHECK(detector.encoding() == copied);
+    FUZZ_CHECK(detector.encoding() == detectTextEncoding(bytes));
     return 0;
 }
