@@ -208,12 +208,13 @@ ChapterChoices readChapterChoices(const IniFile& settings, std::u16string_view s
 std::vector<IniEdit> chapterChoiceEdits(std::u16string_view section, const ChapterChoices& choices)
 {
     std::vector<IniEdit> edits;
-    // The reader strips blanks and one pair of quotes: the quotes keep an expression's own blanks.
+    // The settings writer quotes a value with blanks or quotes at its ends, so
+    // an expression reads back as written; two characters are left for those quotes.
     const std::u16string_view rule = std::u16string_view(choices.rule).substr(0, ChapterChoiceValueLimit - 2);
     if (rule.empty() || rule == ChapterRulePresets.front().id)
         edits.push_back(IniEdit::removal(section, TocRuleKey));
     else
-        edits.push_back(IniEdit::string(section, TocRuleKey, u"\"" + std::u16string(rule) + u"\""));
+        edits.push_back(IniEdit::string(section, TocRuleKey, std::u16string(rule)));
     for (const auto& [key, marks] : {std::pair{TocYesKey, &choices.yes}, std::pair{TocNoKey, &choices.no}}) {
         if (marks->empty())
             edits.push_back(IniEdit::removal(section, key));
