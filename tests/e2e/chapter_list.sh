@@ -46,7 +46,8 @@ kill -0 "$app_pid" 2>/dev/null || fail "f in the rule row quit the program"
 key BackSpace
 xdotool type --window "$window" --delay 50 '[0-9]+.\s'; sleep 0.3
 key Return Escape
-[ "$(ini_value 书.txt TocRule)" = '"[0-9]+.\s"' ] || fail "Enter stored TocRule=$(ini_value 书.txt TocRule)"
+# The settings writer quotes a value only where its ends need it.
+[ "$(ini_value 书.txt TocRule)" = '[0-9]+.\s' ] || fail "Enter stored TocRule=$(ini_value 书.txt TocRule)"
 
 # H on the first page: chapter 1 was taken off, so it becomes a heading again.
 key Home h
