@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <filesystem>
+#include <iostream>
 
 #include "app/FontMapping.h"
 #include "app/InstanceChannel.h"
@@ -9,11 +10,14 @@
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
 #include "base/Utf.h"
+#include "document/SearchCommand.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> searched = wenlark::runSearchCommand(argc, argv, std::cout, std::cerr))
+        return *searched;
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
