@@ -28,10 +28,17 @@ std::size_t bookMegabytes()
     return value > 0 ? static_cast<std::size_t>(value) : 500;
 }
 
-// A word of two characters taken from the text, so that it occurs often.
+// A word of two ideographs taken from the text, so that it occurs.
 const std::u16string& searchedWord()
 {
-    static const std::u16string word = u"之人";
+    static const std::u16string word = [] {
+        const auto lines = makeNovelLines(1 << 20, Wrapping::Paragraphs);
+        const std::u16string& line = lines.at(lines.size() / 2);
+        for (std::size_t i = line.size() / 2; i + 1 < line.size(); ++i)
+            if (line[i] >= 0x4E00 && line[i + 1] >= 0x4E00)
+                return line.substr(i, 2);
+        return std::u16string(u"之人");
+    }();
     return word;
 }
 
@@ -70,10 +77,14 @@ void BM_SearchBook(benchmark::State& state)
     SearchedBook& book = books[utf8 ? 1 : 0];
     if (book.bytes == 0)
         book = makeBook(utf8);
+    // As the reader searches: its book's encoding known, context for the rows it shows.
+    SearchOptions options;
+    options.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp936;
+    options.contextHits = 10000;
     std::uint64_t hits = 0;
     for (auto _ : state) {
         const SearchSummary summary =
-            searchBookFile(fromPath(book.path), searchedWord(), {}, {},
+            searchBookFile(fromPath(book.path), searchedWord(), options, {},
                            [](std::vector<SearchHit>&& found) { benchmark::DoNotOptimize(found.data()); });
         hits = summary.hits;
     }
@@ -83,7 +94,7 @@ void BM_SearchBook(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(book.bytes >> 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
-BENCHMARK(BM_SearchBook)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchBook)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace wenlark::bench

@@ -43,6 +43,7 @@ int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Down: return 0x28;
     case Qt::Key_Equal: return 0xBB;
     case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Slash: return 0xBF;
     case Qt::Key_BracketLeft: return 0xDB;
     case Qt::Key_BracketRight: return 0xDD;
     default: return 0;

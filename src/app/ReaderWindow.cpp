@@ -43,6 +43,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     connect(&m_pointerTimer, &QTimer::timeout, this, [this] { hideRestingPointer(); });
     buildPanel();
     buildNotes();
+    buildSearchBar();
     qApp->installEventFilter(this);
 }
 

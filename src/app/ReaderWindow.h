@@ -29,6 +29,7 @@ namespace wenlark {
 
 class KeySheet;
 class PageNote;
+class SearchBar;
 class SettingsPanel;
 class SideZone;
 
@@ -146,6 +147,10 @@ private:
     void noteInFullScreen(const std::u16string& note);
     void jumpTo(int line);
     void toggleBookmarkWithNote();
+    // "/" and F3: the search bar over the bottom of the page, and the last search's hits.
+    void buildSearchBar();
+    void openSearchBar();
+    void stepSearchHit(int direction);
     // A sheet or box of ours has the keyboard: the key filter stands aside.
     bool ownWidgetHasKeyboard() const;
 
@@ -172,6 +177,7 @@ private:
     PageNote* m_emptyPageLine = nullptr;
     PageNote* m_fullScreenNote = nullptr;
     KeySheet* m_keySheet = nullptr;
+    SearchBar* m_searchBar = nullptr;
     BookChooser m_chooseBook;
     FontDialogMemory m_fontDialogMemory;
     std::array<Rgb, 3> m_panelColours{}; // the background, muted and text colours it shows

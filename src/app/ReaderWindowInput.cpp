@@ -79,7 +79,9 @@ bool ReaderWindow::filterApplicationInput(QEvent* event)
         return false;
     }
     m_turnTiming.inputArrived();
-    const KeyOutcome outcome = commandsForKeyDown(code, keyContext());
+    KeyContext context = keyContext();
+    context.shiftHeld = key->modifiers() & Qt::ShiftModifier;
+    const KeyOutcome outcome = commandsForKeyDown(code, context);
     // A box that cannot be read stops the rest, and the key goes no further.
     const bool stopped = !runAll(outcome.commands);
     m_turnTiming.operationDone();
@@ -137,6 +139,8 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::JumpToStart: jumpTo(0); break;
     case ReaderCommand::JumpToEnd: jumpTo(m_state.LineCount - 1); break;
     case ReaderCommand::ShowKeySheet: m_keySheet->open(); break;
+    case ReaderCommand::OpenSearch: openSearchBar(); break;
+    case ReaderCommand::StepSearchHit: stepSearchHit(command.value); break;
     }
     return Status::success();
 }

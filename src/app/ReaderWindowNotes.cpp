@@ -4,6 +4,7 @@
 #include "app/PageNote.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/SearchBar.h"
 #include "document/Bookmarks.h"
 #include "document/ReadingNotes.h"
 #include "layout/Paging.h"
@@ -64,7 +65,7 @@ void ReaderWindow::toggleBookmarkWithNote()
 
 bool ReaderWindow::ownWidgetHasKeyboard() const
 {
-    return m_keySheet && m_keySheet->isVisible();
+    return (m_keySheet && m_keySheet->isVisible()) || (m_searchBar && m_searchBar->isVisible());
 }
 
 } // namespace wenlark
