@@ -1,6 +1,7 @@
 #include "document/BookSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -172,13 +173,37 @@ public:
                 p = static_cast<const unsigned char*>(lf) + 1;
         }
         const auto* end = data + buffer.size();
-        while (p < target)
+        while (p < target) {
+            m_recent[m_recentCount++ % kRecent] = bufferStart + static_cast<std::uint64_t>(p - data);
             p += cp936CharBytes(p, end);
+        }
         m_boundary = bufferStart + static_cast<std::uint64_t>(p - data);
     }
 
+    // A character start walked over lately, at least `bytes` before `at` if
+    // one is known, from `bufferStart` on; `at` itself when none is.
+    std::uint64_t recentStartBefore(std::uint64_t at, std::uint64_t bytes, std::uint64_t bufferStart) const
+    {
+        std::uint64_t found = at;
+        const std::size_t known = std::min(m_recentCount, kRecent);
+        for (std::size_t i = 1; i <= known; ++i) {
+            const std::uint64_t start = m_recent[(m_recentCount - i) % kRecent];
+            if (start >= at)
+                continue;
+            if (start < bufferStart || start > found)
+                break;
+            found = start;
+            if (at - start >= bytes)
+                break;
+        }
+        return found;
+    }
+
 private:
+    static constexpr std::size_t kRecent = 64;
     std::uint64_t m_boundary;
+    std::array<std::uint64_t, kRecent> m_recent{};
+    std::size_t m_recentCount = 0;
 };
 
 // The first `count` characters of a text (a surrogate pair is one character).
@@ -358,11 +383,9 @@ private:
         } else if (m_encoding == TextEncoding::Cp936 && (start > limit || start == m_textStart)) {
             // Stopped at a line break or the text's start, which a character always follows.
         } else if (m_encoding == TextEncoding::Cp936) {
-            // A byte below 0x40 is never a trail byte: a character starts after it.
-            std::uint64_t p = start;
-            while (p < offset && static_cast<unsigned char>(m_buffer[p - bufferStart]) >= 0x40)
-                ++p;
-            start = p < offset ? p + 1 : offset;
+            // Far into a long line: a character the check of the hit walked over.
+            const auto bytes = 2 * static_cast<std::uint64_t>(std::max(0, m_options.contextChars)) + 2;
+            start = m_boundary.recentStartBefore(offset, bytes, bufferStart);
         } else if (unit == 2 && start < offset) {
             const unsigned c = m_units.at(m_buffer.data() + (start - bufferStart));
             if (c >= 0xDC00 && c < 0xE000)

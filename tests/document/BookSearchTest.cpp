@@ -89,6 +89,14 @@ TEST_P(SearchCases, FindsTheHitsOnTheirLinesWithTheirContext)
     }
 }
 
+std::u16string repeated(std::u16string_view text, int times)
+{
+    std::u16string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 const std::string kGbkLine = cp936::encode(u"挠瘛玉"); // C4 D3 F1 A1 D3 F1: the first D3 F1 straddles two characters
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                        kGbkLine,
                    u"玉",
                    {{0, u"壬癸甲乙丙丁戊己庚辛壬癸甲乙丙丁戊己挠瘛", u""}}},
+        // 1,600 bytes of two-byte characters before the hit, no line break or ASCII among them.
+        SearchCase{"GbkContextFarIntoALongLine",
+                   "x\n" + cp936::encode(repeated(u"甲乙", 400)) + kGbkLine,
+                   u"玉",
+                   {{1, repeated(u"甲乙", 9) + u"挠瘛", u""}}},
         SearchCase{"GbkLines",
                    cp936::encode(u"第一回\r\n宝玉初见\r\n又见宝玉。"),
                    u"宝玉",
