@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/Codepage.h"
 #include "base/Converter.h"
@@ -49,6 +52,37 @@ std::optional<std::string> encodeWord(std::u16string_view word, TextEncoding enc
     }
     }
     return std::nullopt;
+}
+
+// The first place of `word` in `text`. Sixteen places at a time are tested
+// for the word's first and last bytes, and only those that have both are
+// compared whole: several times faster than memmem on text where the word's
+// bytes are common, as the lead bytes of CJK characters are.
+const char* findWord(const char* text, std::size_t size, std::string_view word)
+{
+    const std::size_t n = word.size();
+    if (n == 0 || size < n)
+        return nullptr;
+    if (n == 1)
+        return static_cast<const char*>(std::memchr(text, word[0], size));
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(word[0]);
+    const __m128i last = _mm_set1_epi8(word[n - 1]);
+    for (; at + n - 1 + 16 <= size; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            if (std::memcmp(text + at + bit + 1, word.data() + 1, n - 2) == 0)
+                return text + at + bit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return static_cast<const char*>(::memmem(text + at, size - at, word.data(), n));
 }
 
 // Reads bytes in the book's units: one byte, or a UTF-16 code unit.
@@ -101,15 +135,28 @@ private:
     void countBytes(const char* p, const char* end)
     {
         resolvePendingCr(*p == '\n');
-        m_breaks += static_cast<std::uint64_t>(std::count(p, end, '\n'));
-        for (auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))); cr;
-             cr = static_cast<const char*>(std::memchr(cr + 1, '\r', static_cast<std::size_t>(end - cr - 1)))) {
-            if (cr + 1 == end) {
-                m_pendingCr = true;
-                break;
-            }
-            if (cr[1] != '\n')
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: an LF, or a CR not followed by an LF, ends a line.
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        for (; end - p >= 17; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
+                                                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
+            m_breaks +=
+                static_cast<std::uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(breaks))));
+        }
+#endif
+        for (; p < end; ++p) {
+            if (*p == '\n') {
                 ++m_breaks;
+            } else if (*p == '\r') {
+                if (p + 1 == end)
+                    m_pendingCr = true;
+                else if (p[1] != '\n')
+                    ++m_breaks;
+            }
         }
     }
 
@@ -327,11 +374,10 @@ private:
             const std::uint64_t haystackEnd = std::min(bufferEnd, to + n - 1);
             if (haystackEnd < at + n)
                 break;
-            const void* hit =
-                ::memmem(data + (at - bufferStart), static_cast<std::size_t>(haystackEnd - at), m_word.data(), n);
+            const char* hit = findWord(data + (at - bufferStart), static_cast<std::size_t>(haystackEnd - at), m_word);
             if (!hit)
                 break;
-            const std::uint64_t offset = bufferStart + static_cast<std::uint64_t>(static_cast<const char*>(hit) - data);
+            const std::uint64_t offset = bufferStart + static_cast<std::uint64_t>(hit - data);
             if (!startsCharacter(offset, bufferStart)) {
                 at = offset + 1;
                 continue;
