@@ -273,3 +273,41 @@ TEST(BookSearch, AJobRunsOnItsOwnThreadAndReportsTheEnd)
 
 } // namespace
 } // namespace wenlark
+
+namespace wenlark {
+namespace {
+
+// Damaged CP936 text: lead bytes before bytes that cannot follow them, lone
+// trail bytes, CR and LF among them. The hits agree with what the reader
+// decodes from the same bytes, line for line.
+TEST(BookSearch, HitsInDamagedCp936TextMatchTheDecodedLines)
+{
+    const unsigned char alphabet[] = {0x81, 0xB1, 0xA6, 0xD3, 0xF1, 0x30, 0x7F, 0x0A, 0x0D, 0x41, 0xFF, 0x80, 0x40};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = "\xC4\xE3"; // 你: decided as CP936 at once
+        for (int i = 0; i < 400; ++i)
+            bytes += static_cast<char>(alphabet[next() % sizeof alphabet]);
+        const BookText decoded = decodeBookBytes(bytes);
+        ASSERT_EQ(decoded.encoding, TextEncoding::Cp936);
+        for (const std::u16string word : {u"玉", u"宝玉", u"A"}) {
+            std::vector<int> expected;
+            for (std::size_t line = 0; line < decoded.lines.size(); ++line)
+                for (auto at = decoded.lines[line].find(word); at != std::u16string::npos;
+                     at = decoded.lines[line].find(word, at + word.size()))
+                    expected.push_back(static_cast<int>(line));
+            const Found found = searchBytes(bytes, word, 64);
+            std::vector<int> lines;
+            for (const SearchHit& hit : found.hits)
+                lines.push_back(hit.line);
+            ASSERT_EQ(lines, expected) << round;
+        }
+    }
+}
+
+} // namespace
+} // namespace wenlark
