@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,6 +112,12 @@ void SearchBar::open(const std::u16string& path, int readingLine)
         search(QString());
     }
     m_readingLine = readingLine;
+    // The last search's rows stay; the choice starts again from the reading line.
+    const int rows = std::min(m_list->count(), static_cast<int>(m_hitLines.size()));
+    if (rows > 0) {
+        const auto first = std::lower_bound(m_hitLines.begin(), m_hitLines.begin() + rows, readingLine);
+        m_list->setCurrentRow(first == m_hitLines.begin() + rows ? 0 : static_cast<int>(first - m_hitLines.begin()));
+    }
     m_focusBefore = QApplication::focusWidget();
     placeOverParent();
     show();

@@ -100,6 +100,14 @@ TEST_F(SearchBarTest, SlashSearchesAsTheUserTypesAndEnterJumpsToTheHitAndStoresI
     const int pageEnd = state().DrawLine;
     press(Qt::Key_Space);
     EXPECT_EQ(state().PageLine, pageEnd);
+
+    // Opened again, the bar keeps the word and its hits; the choice starts
+    // from the new reading line, past every hit: at the first.
+    press(Qt::Key_Slash);
+    EXPECT_EQ(word()->text(), QStringLiteral("宝玉"));
+    EXPECT_EQ(hits()->count(), 3);
+    EXPECT_EQ(chosenLine(), 10);
+    press(Qt::Key_Escape);
 }
 
 TEST_F(SearchBarTest, WhileTheBarIsOpenThePageKeysAreTypedAndEscClosesIt)
