@@ -9,7 +9,11 @@ namespace wenlark {
 void ReaderWindow::buildSearchBar()
 {
     m_searchBar = new SearchBar(this);
-    connect(m_searchBar, &SearchBar::hitChosen, this, &ReaderWindow::jumpTo);
+    connect(m_searchBar, &SearchBar::hitChosen, this, [this](int line) {
+        // Another book may have come in meanwhile (a drop, a later start's book).
+        if (m_searchBar->bookPath() == m_state.FilePath)
+            jumpTo(line);
+    });
 }
 
 void ReaderWindow::openSearchBar()

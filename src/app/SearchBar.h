@@ -40,8 +40,11 @@ public:
     // the last one chosen; nothing when that search found nothing.
     std::optional<int> stepHit(const std::u16string& path, int direction, int readingLine);
 
+    // The book the last search ran in.
+    const std::u16string& bookPath() const { return m_path; }
+
 signals:
-    // The user chose a hit on this line.
+    // The user chose a hit on this line of bookPath().
     void hitChosen(int line);
 
 protected:

@@ -176,6 +176,23 @@ TEST_F(SearchBarTest, ASearchStartsFromOneCjkCharacterOrTwoAsciiCharacters)
     EXPECT_EQ(chosenLine(), 5);
 }
 
+TEST_F(SearchBarTest, AHitOfABookNoLongerOpenGoesNowhere)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    test::writeBytes(folder.root() / "other.txt", bookWithHits(kLines, {}));
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("3 处"));
+    window->openHandedBook(QString::fromStdString((folder.root() / "other.txt").string()));
+    ASSERT_EQ(fileNameOf(state().FilePath), u"other.txt");
+    const int line = state().PageLine;
+    press(Qt::Key_Return);
+    EXPECT_EQ(state().PageLine, line);
+    press(Qt::Key_Escape);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, line);
+}
+
 TEST_F(SearchBarTest, OnlyTheMainKeyboardsSlashWithTheBookShownOpensIt)
 {
     openOn(bookWithHits(kLines, kHitLines));
