@@ -29,6 +29,7 @@ enum class Condition {
 
 // The value of a digit row: the digit's slot, "0" giving 10.
 constexpr int kSlotOfDigit = -1000;
+constexpr int kShiftStep = -1001; // +1, or -1 with Shift held
 
 struct KeyRow {
     std::array<KeyMatch, 3> keys;
@@ -100,6 +101,9 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::KeyR}}}, .condition = Condition::BookWithPanelHidden, .command = ShowChapterRule, .stops = true},
     {.keys = {{{vk::KeyH}}}, .condition = Condition::BookWithPanelHidden, .command = ToggleHeadingMark, .stops = true},
     {.keys = {{{vk::KeyU}}}, .condition = Condition::PanelHidden, .command = NextEncoding},
+    {.keys = {{{vk::Slash}}}, .condition = Condition::PanelHidden, .command = OpenSearch, .stops = true},
+    {.keys = {{{vk::F3}}}, .condition = Condition::PanelHidden, .command = StepSearchHit, .value = kShiftStep,
+     .stops = true},
 };
 // clang-format on
 
@@ -154,7 +158,11 @@ KeyOutcome commandsForKeyDown(int key, const KeyContext& context)
             outcome.consumed = true;
         if (!row.command)
             continue;
-        const int value = row.value == kSlotOfDigit ? (key == vk::Digit0 ? 10 : key - vk::Digit0) : row.value;
+        int value = row.value;
+        if (row.value == kSlotOfDigit)
+            value = key == vk::Digit0 ? 10 : key - vk::Digit0;
+        else if (row.value == kShiftStep)
+            value = context.shiftHeld ? -1 : +1;
         outcome.commands.push_back({*row.command, value});
     }
     return outcome;

@@ -14,8 +14,8 @@ inline constexpr int KeyA = 0x41, KeyC = 0x43, KeyD = 0x44, KeyE = 0x45, KeyF = 
 inline constexpr int KeyN = 0x4E, KeyO = 0x4F, KeyR = 0x52, KeyS = 0x53, KeyT = 0x54, KeyU = 0x55, KeyW = 0x57;
 inline constexpr int KeyY = 0x59;
 inline constexpr int KeypadMultiply = 0x6A, KeypadPlus = 0x6B, KeypadMinus = 0x6D, KeypadDivide = 0x6F;
-inline constexpr int F1 = 0x70, F11 = 0x7A;
-inline constexpr int Equals = 0xBB, Minus = 0xBD, BracketLeft = 0xDB, BracketRight = 0xDD;
+inline constexpr int F1 = 0x70, F3 = 0x72, F11 = 0x7A;
+inline constexpr int Equals = 0xBB, Minus = 0xBD, Slash = 0xBF, BracketLeft = 0xDB, BracketRight = 0xDD;
 } // namespace vk
 
 enum class ReaderCommand {
@@ -59,6 +59,9 @@ enum class ReaderCommand {
     ToggleHeadingMark,
     // U with the panel hidden: the book read again in the next encoding.
     NextEncoding,
+    // "/" with the panel hidden, and F3 (value +1) and Shift+F3 (-1).
+    OpenSearch,
+    StepSearchHit,
 };
 
 struct Command {
@@ -75,6 +78,7 @@ struct KeyContext {
     bool panelShown = false;
     int fontSize = 0;
     bool targetHoldsEdit = false; // the wheel target's name contains "Edit"
+    bool shiftHeld = false;       // with the key itself
 };
 
 struct KeyOutcome {

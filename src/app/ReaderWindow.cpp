@@ -46,6 +46,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     buildPanel();
     buildNotes();
     buildChapterList();
+    buildSearchBar();
     qApp->installEventFilter(this);
 }
 

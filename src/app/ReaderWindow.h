@@ -33,6 +33,7 @@ class ChapterListView;
 class ChapterSource;
 class KeySheet;
 class PageNote;
+class SearchBar;
 class SettingsPanel;
 class SideZone;
 
@@ -161,6 +162,10 @@ private:
     void toggleBookmarkWithNote();
     // U: the book in the next encoding, repainted at the same place, and a note naming it.
     void switchEncodingWithNote();
+    // "/" and F3: the search bar over the bottom of the page, and the last search's hits.
+    void buildSearchBar();
+    void openSearchBar();
+    void stepSearchHit(int direction);
     // A sheet or box of ours has the keyboard: the key filter stands aside.
     bool ownWidgetHasKeyboard() const;
 
@@ -207,6 +212,7 @@ private:
     KeySheet* m_keySheet = nullptr;
     ChapterSource* m_chapters = nullptr;
     ChapterListView* m_chapterList = nullptr;
+    SearchBar* m_searchBar = nullptr;
     BookChooser m_chooseBook;
     FontDialogMemory m_fontDialogMemory;
     std::array<Rgb, 3> m_panelColours{}; // the background, muted and text colours it shows

@@ -83,7 +83,9 @@ bool ReaderWindow::filterApplicationInput(QObject* watched, QEvent* event)
         return false;
     }
     m_turnTiming.inputArrived();
-    const KeyOutcome outcome = commandsForKeyDown(code, keyContext());
+    KeyContext context = keyContext();
+    context.shiftHeld = key->modifiers() & Qt::ShiftModifier;
+    const KeyOutcome outcome = commandsForKeyDown(code, context);
     // A box that cannot be read stops the rest, and the key goes no further.
     const bool stopped = !runAll(outcome.commands);
     m_turnTiming.operationDone();
@@ -155,6 +157,8 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::ShowChapterRule: showChapterList(true); break;
     case ReaderCommand::ToggleHeadingMark: toggleHeadingMark(); break;
     case ReaderCommand::NextEncoding: switchEncodingWithNote(); break;
+    case ReaderCommand::OpenSearch: openSearchBar(); break;
+    case ReaderCommand::StepSearchHit: stepSearchHit(command.value); break;
     }
     return Status::success();
 }

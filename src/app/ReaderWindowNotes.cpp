@@ -5,6 +5,7 @@
 #include "app/PageNote.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/SearchBar.h"
 #include "document/Bookmarks.h"
 #include "document/ReadingNotes.h"
 #include "layout/Paging.h"
@@ -65,7 +66,8 @@ void ReaderWindow::toggleBookmarkWithNote()
 
 bool ReaderWindow::ownWidgetHasKeyboard() const
 {
-    return (m_keySheet && m_keySheet->isVisible()) || (m_chapterList && m_chapterList->isVisible());
+    return (m_keySheet && m_keySheet->isVisible()) || (m_chapterList && m_chapterList->isVisible()) ||
+           (m_searchBar && m_searchBar->isVisible());
 }
 
 } // namespace wenlark

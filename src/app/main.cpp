@@ -16,6 +16,7 @@
 #include "app/ShutdownSignals.h"
 #include "base/Utf.h"
 #include "document/EncodingReport.h"
+#include "document/SearchCommand.h"
 #include "settings/ProgramFolder.h"
 #include "style/PictureRestore.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char* argv[])
     if (argc > 1 && std::strcmp(argv[1], "--encoding") == 0)
         return wenlark::reportEncodings(std::span<const char* const>(argv + 2, static_cast<std::size_t>(argc - 2)),
                                         std::cout, std::cerr);
+    if (const std::optional<int> searched = wenlark::runSearchCommand(argc, argv, std::cout, std::cerr))
+        return *searched;
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));

@@ -87,6 +87,10 @@ TEST(KeyMap, KeyDownFiresTheRowsOfTheTableInOrder)
         {"H without a book does nothing", vk::KeyH, {}, {}},
         {"N and Y act only in the list", vk::KeyN, kWindowWithBook, {}},
         {"the same for Y", vk::KeyY, kWindowWithBook, {}},
+        {"/ opens the search bar", vk::Slash, kWindowWithBook, {{OpenSearch}}, true},
+        {"with the panel shown / is the panel's", vk::Slash, {.panelShown = true}, {}},
+        {"F3 steps to the next hit", vk::F3, kWindowWithBook, {{StepSearchHit, +1}}, true},
+        {"Shift+F3 to the one before", vk::F3, {.fileLoaded = true, .shiftHeld = true}, {{StepSearchHit, -1}}, true},
         {"an unknown key does nothing", 0x99, {}, {}},
         {"a key without a code does nothing", 0, {}, {}},
     };
@@ -142,6 +146,8 @@ TEST(QtKeys, KeypadDigitsAreNotMainDigits)
     EXPECT_EQ(virtualKeyOf(Qt::Key_L, Qt::NoModifier), vk::KeyL);
     EXPECT_EQ(virtualKeyOf(Qt::Key_F11, Qt::NoModifier), vk::F11);
     EXPECT_EQ(virtualKeyOf(Qt::Key_BracketLeft, Qt::NoModifier), 0xDB);
+    EXPECT_EQ(virtualKeyOf(Qt::Key_Slash, Qt::NoModifier), vk::Slash);
+    EXPECT_EQ(virtualKeyOf(Qt::Key_Slash, Qt::KeypadModifier), vk::KeypadDivide);
 }
 
 TEST(QtKeys, AShiftedKeyIsStillItsKey)

@@ -12,7 +12,7 @@ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_CXX_COMPILER=clang++ -DWENLARK_FUZZ=ON >/dev/null
 cmake --build "$build_dir" -j2 >/dev/null
 
-targets=(fuzz_book_decoding fuzz_copy_encoding fuzz_ini_file fuzz_reflow fuzz_heading_scan fuzz_chapter_scan fuzz_row_fitting fuzz_jpeg fuzz_file_names)
+targets=(fuzz_book_decoding fuzz_book_search fuzz_copy_encoding fuzz_ini_file fuzz_reflow fuzz_heading_scan fuzz_chapter_scan fuzz_row_fitting fuzz_jpeg fuzz_file_names)
 seeds=$source_dir/tests/fuzz/seeds
 work=$build_dir/corpus
 artifacts=$build_dir/artifacts

@@ -1,0 +1,100 @@
+// Searching a large book for a word: the file's bytes per second, for a CP936
+// and a UTF-8 book of about 500 MB (WENLARK_SEARCH_BENCH_MB sets another size),
+// read from the page cache. The hits are checked against a count over the
+// decoded lines of the generated text.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "BenchText.h"
+#include "base/Utf.h"
+#include "document/BookSearch.h"
+
+namespace wenlark::bench {
+namespace {
+
+struct SearchedBook {
+    std::filesystem::path path;
+    std::uint64_t bytes = 0;
+    std::uint64_t expectedHits = 0;
+};
+
+std::size_t bookMegabytes()
+{
+    const char* given = std::getenv("WENLARK_SEARCH_BENCH_MB");
+    const long value = given ? std::atol(given) : 0;
+    return value > 0 ? static_cast<std::size_t>(value) : 500;
+}
+
+// A word of two ideographs taken from the text, so that it occurs.
+const std::u16string& searchedWord()
+{
+    static const std::u16string word = [] {
+        const auto lines = makeNovelLines(1 << 20, Wrapping::Paragraphs);
+        const std::u16string& line = lines.at(lines.size() / 2);
+        for (std::size_t i = line.size() / 2; i + 1 < line.size(); ++i)
+            if (line[i] >= 0x4E00 && line[i + 1] >= 0x4E00)
+                return line.substr(i, 2);
+        return std::u16string(u"之人");
+    }();
+    return word;
+}
+
+// The book: one generated piece of 8 MB repeated up to the size.
+SearchedBook makeBook(bool utf8)
+{
+    const auto lines = makeNovelLines(8 << 20, Wrapping::Paragraphs);
+    std::string piece;
+    if (utf8) {
+        for (const std::u16string& line : lines)
+            piece += toUtf8(line) + "\r\n";
+    } else {
+        piece = encodeCp936(lines);
+    }
+    std::uint64_t pieceHits = 0;
+    for (const std::u16string& line : lines)
+        for (auto at = line.find(searchedWord()); at != std::u16string::npos; at = line.find(searchedWord(), at + 2))
+            ++pieceHits;
+    SearchedBook book;
+    const auto folder = std::filesystem::temp_directory_path() / "wenlark-bench-search";
+    std::filesystem::create_directories(folder);
+    book.path = folder / (utf8 ? "utf8.txt" : "cp936.txt");
+    const std::uint64_t pieces = std::max<std::uint64_t>(1, (bookMegabytes() << 20) / piece.size());
+    std::ofstream out(book.path, std::ios::binary | std::ios::trunc);
+    for (std::uint64_t i = 0; i < pieces; ++i)
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    book.bytes = pieces * piece.size();
+    book.expectedHits = pieces * pieceHits;
+    return book;
+}
+
+void BM_SearchBook(benchmark::State& state)
+{
+    const bool utf8 = state.range(0) != 0;
+    static SearchedBook books[2];
+    SearchedBook& book = books[utf8 ? 1 : 0];
+    if (book.bytes == 0)
+        book = makeBook(utf8);
+    // As the reader searches: its book's encoding known, context for the rows it shows.
+    SearchOptions options;
+    options.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp936;
+    options.contextHits = 10000;
+    std::uint64_t hits = 0;
+    for (auto _ : state) {
+        const SearchSummary summary =
+            searchBookFile(fromPath(book.path), searchedWord(), options, {},
+                           [](std::vector<SearchHit>&& found) { benchmark::DoNotOptimize(found.data()); });
+        hits = summary.hits;
+    }
+    if (hits != book.expectedHits)
+        state.SkipWithError("the search found another number of hits");
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["MB"] = static_cast<double>(book.bytes >> 20);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
+}
+BENCHMARK(BM_SearchBook)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace wenlark::bench

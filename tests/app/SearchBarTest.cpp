@@ -1,0 +1,232 @@
+// The search bar, driven through a real window: "/" opens it, it searches as
+// the user types, Enter jumps to the chosen hit and stores the place, Esc
+// closes it, F3 and Shift+F3 step through the hits, and while it is open the
+// page's keys stay out of it.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "app/QtConversions.h"
+#include "app/WindowOnFolder.h"
+
+namespace wenlark {
+namespace {
+
+class SearchBarTest : public test::WindowOnFolder {
+protected:
+    // Numbered lines, with "宝玉" on each of `hitLines` (counted from 0).
+    static std::string bookWithHits(int lines, const std::vector<int>& hitLines)
+    {
+        std::string text;
+        for (int line = 0; line < lines; ++line) {
+            text += "第" + std::to_string(line) + "行：天下大势，分久必合，合久必分。";
+            if (std::find(hitLines.begin(), hitLines.end(), line) != hitLines.end())
+                text += "宝玉笑道";
+            text += "\r\n";
+        }
+        return text;
+    }
+
+    void openOn(const std::string& text)
+    {
+        test::writeBytes(folder.root() / "book.txt", text);
+        open("book.txt");
+        ASSERT_TRUE(state().FileLoaded);
+    }
+
+    QWidget* bar() { return control("SearchBar"); }
+    QLineEdit* word() { return control<QLineEdit>("SearchWord"); }
+    QListWidget* hits() { return control<QListWidget>("SearchHits"); }
+
+    // Types as the user does, through the window, where the key filter sees it first.
+    // A character beyond ASCII arrives as the text of a key Qt has no code for.
+    void type(const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(window->windowHandle(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    // Waits until the search has come to its end: the count says "N 处".
+    void waitForCount(const QString& count)
+    {
+        auto* label = control<QLabel>("SearchCount");
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), count, 5000);
+    }
+
+    int chosenLine() { return hits()->currentItem() ? hits()->currentItem()->data(Qt::UserRole).toInt() : -99; }
+};
+
+constexpr int kLines = 300;
+const std::vector<int> kHitLines = {10, 120, 250};
+
+TEST_F(SearchBarTest, SlashSearchesAsTheUserTypesAndEnterJumpsToTheHitAndStoresIt)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    const int reading = state().PageLine;
+    ASSERT_GT(reading, 10);
+    ASSERT_LT(reading, 120);
+
+    press(Qt::Key_Slash);
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_TRUE(word()->hasFocus());
+    EXPECT_EQ(word()->text(), QString()); // the "/" that opened it is not typed into it
+    // A bar over the bottom of the page, the list above the word.
+    EXPECT_EQ(bar()->geometry().bottom(), window->height() - 1);
+    EXPECT_LT(hits()->mapTo(bar(), QPoint()).y(), word()->mapTo(bar(), QPoint()).y());
+
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("3 处"));
+    ASSERT_EQ(hits()->count(), 3);
+    // Twenty characters of the line before the hit, the rest of the line after it.
+    EXPECT_EQ(hits()->item(1)->text(), QStringLiteral("120行：天下大势，分久必合，合久必分。宝玉笑道"));
+    // The first hit at or after the reading line is chosen.
+    EXPECT_EQ(chosenLine(), 120);
+    // The keys the page would act on stay in the bar: Space, F (quit), L (bookmark).
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(chosenLine(), 250);
+    EXPECT_EQ(state().PageLine, reading);
+
+    press(Qt::Key_Return);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(state().PageLine, 250);
+    EXPECT_EQ(storedInteger("book.txt", "Labels0"), 250);
+    // The page shown is the hit's: Space goes on from where it ends.
+    const int pageEnd = state().DrawLine;
+    press(Qt::Key_Space);
+    EXPECT_EQ(state().PageLine, pageEnd);
+
+    // Opened again, the bar keeps the word and its hits; the choice starts
+    // from the new reading line, past every hit: at the first.
+    press(Qt::Key_Slash);
+    EXPECT_EQ(word()->text(), QStringLiteral("宝玉"));
+    EXPECT_EQ(hits()->count(), 3);
+    EXPECT_EQ(chosenLine(), 10);
+    press(Qt::Key_Escape);
+}
+
+TEST_F(SearchBarTest, WhileTheBarIsOpenThePageKeysAreTypedAndEscClosesIt)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Slash);
+    ASSERT_TRUE(bar()->isVisible());
+    const int line = state().PageLine;
+    const std::vector<int> labels = state().Labels;
+    type(QStringLiteral("f l/s"));
+    EXPECT_EQ(word()->text(), QStringLiteral("f l/s"));
+    EXPECT_TRUE(window->isVisible()); // F did not quit
+    EXPECT_FALSE(window->panelShown());
+    EXPECT_EQ(state().PageLine, line);
+    EXPECT_EQ(state().Labels, labels);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, line);
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_FALSE(window->isFullScreen());
+    // The page has its keys back.
+    press(Qt::Key_Space);
+    EXPECT_GT(state().PageLine, line);
+}
+
+TEST_F(SearchBarTest, F3AndShiftF3StepThroughTheLastSearchsHitsWithTheBarClosed)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_F3); // nothing searched yet
+    EXPECT_EQ(state().PageLine, 0);
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("3 处"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(state().PageLine, 10);
+
+    const std::pair<Qt::KeyboardModifiers, int> steps[] = {{Qt::NoModifier, 120},
+                                                           {Qt::NoModifier, 250},
+                                                           {Qt::NoModifier, 10},
+                                                           {Qt::ShiftModifier, 250},
+                                                           {Qt::ShiftModifier, 120}};
+    for (const auto& [modifiers, line] : steps) {
+        press(Qt::Key_F3, modifiers);
+        EXPECT_EQ(state().PageLine, line);
+        EXPECT_EQ(storedInteger("book.txt", "Labels0"), line);
+    }
+}
+
+TEST_F(SearchBarTest, ASearchStartsFromOneCjkCharacterOrTwoAsciiCharacters)
+{
+    std::string text = bookWithHits(40, {5});
+    text += "ab ab a\r\n";
+    openOn(text);
+    press(Qt::Key_Slash);
+    type(QStringLiteral("a"));
+    QTest::qWait(200);
+    EXPECT_EQ(hits()->count(), 0);
+    type(QStringLiteral("b"));
+    waitForCount(QStringLiteral("2 处"));
+    EXPECT_EQ(hits()->count(), 2);
+
+    word()->clear();
+    type(QStringLiteral("宝"));
+    waitForCount(QStringLiteral("1 处"));
+    EXPECT_EQ(chosenLine(), 5);
+}
+
+TEST_F(SearchBarTest, AHitOfABookNoLongerOpenGoesNowhere)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    test::writeBytes(folder.root() / "other.txt", bookWithHits(kLines, {}));
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("3 处"));
+    window->openHandedBook(QString::fromStdString((folder.root() / "other.txt").string()));
+    ASSERT_EQ(fileNameOf(state().FilePath), u"other.txt");
+    const int line = state().PageLine;
+    press(Qt::Key_Return);
+    EXPECT_EQ(state().PageLine, line);
+    press(Qt::Key_Escape);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, line);
+}
+
+TEST_F(SearchBarTest, OnlyTheMainKeyboardsSlashWithTheBookShownOpensIt)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Slash, Qt::KeypadModifier);
+    EXPECT_FALSE(bar()->isVisible());
+    press(Qt::Key_S);
+    ASSERT_TRUE(window->panelShown());
+    press(Qt::Key_Slash);
+    EXPECT_FALSE(bar()->isVisible());
+}
+
+TEST_F(SearchBarTest, PastTenThousandHitsOneRowSaysHowManyMore)
+{
+    std::string text;
+    for (int line = 0; line < 10'005; ++line)
+        text += "宝玉\n";
+    openOn(text);
+    press(Qt::Key_End);
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("10005 处"));
+    ASSERT_EQ(hits()->count(), 10'001);
+    EXPECT_EQ(hits()->item(10'000)->text(), QStringLiteral("还有 5 处"));
+    EXPECT_FALSE(hits()->item(10'000)->flags() & Qt::ItemIsSelectable);
+    // The reading line is past every row: the choice starts at the first.
+    EXPECT_EQ(hits()->currentRow(), 0);
+    // F3 reaches the hits beyond the rows as well: the first at or after the
+    // reading line, then the one before it.
+    press(Qt::Key_Escape);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, 10'004);
+    press(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(state().PageLine, 10'003);
+}
+
+} // namespace
+} // namespace wenlark
