@@ -20,7 +20,7 @@ void ReaderWindow::openSearchBar()
 {
     if (!m_state.FileLoaded || panelShown())
         return;
-    m_searchBar->open(m_state.FilePath, m_state.PageLine);
+    m_searchBar->open(m_state.FilePath, m_state.Encoding, m_state.PageLine);
 }
 
 void ReaderWindow::stepSearchHit(int direction)

@@ -103,11 +103,12 @@ SearchBar::~SearchBar()
     m_job = SearchJob(); // no hit arrives for a bar that is gone
 }
 
-void SearchBar::open(const std::u16string& path, int readingLine)
+void SearchBar::open(const std::u16string& path, TextEncoding encoding, int readingLine)
 {
-    if (path != m_path) {
+    // Another book, or the same book read in another encoding: the old hits are gone.
+    if (path != m_path || encoding != m_encoding) {
         m_path = path;
-        m_encoding.reset();
+        m_encoding = encoding;
         m_edit->clear();
         search(QString());
     }

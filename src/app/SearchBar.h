@@ -32,7 +32,7 @@ public:
 
     // Over the bottom of the parent, with the keyboard, for the book at `path`;
     // the choice starts at the first hit at or after `readingLine`.
-    void open(const std::u16string& path, int readingLine);
+    void open(const std::u16string& path, TextEncoding encoding, int readingLine);
     // Gives the keyboard back to where it was; the search runs on.
     void dismiss();
 

@@ -1,5 +1,7 @@
 #include "document/BookSearch.h"
 
+#include "document/BookText.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -23,7 +25,13 @@ namespace {
 
 bool isUtf16(TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian;
+    return encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian ||
+           encoding == TextEncoding::Utf16LittleEndianUnmarked || encoding == TextEncoding::Utf16BigEndianUnmarked;
+}
+
+bool isBigEndian(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16BigEndian || encoding == TextEncoding::Utf16BigEndianUnmarked;
 }
 
 // The word's bytes as the book would spell it; nothing when the book's
@@ -39,8 +47,10 @@ std::optional<std::string> encodeWord(std::u16string_view word, TextEncoding enc
     case TextEncoding::Utf8:
     case TextEncoding::Utf8WithMark: return toUtf8(word);
     case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian: {
-        const bool little = encoding == TextEncoding::Utf16LittleEndian;
+    case TextEncoding::Utf16BigEndian:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked: {
+        const bool little = !isBigEndian(encoding);
         std::string bytes;
         for (char16_t c : word) {
             const char low = static_cast<char>(c & 0xFF);
@@ -50,6 +60,11 @@ std::optional<std::string> encodeWord(std::u16string_view word, TextEncoding enc
         }
         return bytes;
     }
+    case TextEncoding::Gb18030:
+    case TextEncoding::Big5Hkscs:
+        // FIXME: books in these encodings are not searched yet; their
+        // characters' boundaries need a tracker of their own.
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -279,8 +294,7 @@ public:
     FileSearch(int fd, std::uint64_t fileSize, TextEncoding encoding, std::string word, const SearchOptions& options,
                std::stop_token stop, const SearchSink& sink)
         : m_fd(fd), m_fileSize(fileSize), m_encoding(encoding), m_word(std::move(word)), m_options(options),
-          m_stop(std::move(stop)),
-          m_sink(sink), m_units{isUtf16(encoding) ? 2u : 1u, encoding == TextEncoding::Utf16BigEndian},
+          m_stop(std::move(stop)), m_sink(sink), m_units{isUtf16(encoding) ? 2u : 1u, isBigEndian(encoding)},
           m_textStart(markOf(encoding).size()), m_counter(m_units, m_textStart), m_boundary(m_textStart),
           m_decoder(openDecoder(converterNameOf(encoding)))
     {
@@ -487,28 +501,6 @@ private:
     std::size_t m_backBytes = 0;
 };
 
-// Decides the encoding as opening the book does, reading no further than needed.
-std::optional<int> detectFileEncoding(int fd, TextEncoding& encoding)
-{
-    EncodingDetector detector;
-    std::string piece(1 << 20, '\0');
-    for (off_t at = 0; !detector.decided();) {
-        const ssize_t got = ::pread(fd, piece.data(), piece.size(), at);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            break;
-        detector.feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
-        at += got;
-    }
-    detector.finish();
-    encoding = *detector.encoding();
-    return std::nullopt;
-}
-
 } // namespace
 
 SearchSummary searchBookFile(const std::u16string& path, std::u16string_view word, const SearchOptions& options,
@@ -532,8 +524,14 @@ SearchSummary searchBookFile(const std::u16string& path, std::u16string_view wor
 
     if (options.encoding) {
         summary.encoding = *options.encoding;
-    } else if (const std::optional<int> error = detectFileEncoding(fd, summary.encoding)) {
-        return failure(*error);
+    } else {
+        // Decided as opening the book decides.
+        EncodingDecision decision;
+        if (Status decided = decideBookFileEncoding(path, decision); !decided.ok()) {
+            summary.status = std::move(decided);
+            return summary;
+        }
+        summary.encoding = decision.encoding;
     }
     if (word.empty() || word.find_first_of(u"\r\n", 0, 3) != std::u16string_view::npos)
         return summary;

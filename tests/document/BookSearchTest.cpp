@@ -172,7 +172,10 @@ TEST(BookSearch, HitsMatchTheDecodedLinesOfAGeneratedBook)
     const Encoded books[] = {{"cp936", cp936::encode(text)},
                              {"utf8", toUtf8(text)},
                              {"utf16le", utf16Bytes(text, true)},
-                             {"utf16be", utf16Bytes(text, false)}};
+                             {"utf16be", utf16Bytes(text, false)},
+                             // Without a mark the file is decided as opening it decides.
+                             {"utf16le without a mark", utf16Bytes(text, true).substr(2)},
+                             {"utf16be without a mark", utf16Bytes(text, false).substr(2)}};
     for (const Encoded& book : books) {
         SCOPED_TRACE(book.name);
         const BookText decoded = decodeBookBytes(book.bytes);
