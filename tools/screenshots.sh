@@ -24,7 +24,9 @@ xdotool key --window "$window" space space; sleep 0.3
 for style in "1 page-light" "7 page-middle" "0 page-dark"; do
   set -- $style
   xdotool key --window "$window" "$1"
-  xdotool mousemove 640 500
+  # Beside the window, outside the picture: over the page the window's
+  # tooltip would show.
+  xdotool mousemove 1600 1000
   shot "$2.png"
 done
 
@@ -46,7 +48,8 @@ shot bookmark-bar.png
 
 # T: the guide's chapter list over the left of the page.
 xdotool mousemove 900 400; sleep 0.2
-xdotool key --window "$window" t; sleep 0.5
+xdotool key --window "$window" t
+xdotool mousemove 1600 1000; sleep 0.5
 shot chapter-list.png
 xdotool key --window "$window" Escape; sleep 0.3
 quit_app
