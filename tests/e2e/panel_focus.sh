@@ -9,8 +9,6 @@ program_dir=$1
 source "$(dirname "$0")/session.sh"
 start_session "$program_dir"
 
-wm_pid=
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 
 book="$app/长书.txt"
 {
@@ -18,16 +16,7 @@ book="$app/长书.txt"
 } > "$book"
 section="长书.txt"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-  cat "$work/openbox.log"
-  fail "openbox did not start"
-}
+start_openbox
 
 # Keys through XTEST to the focused window, as a keyboard sends them.
 press() { # key

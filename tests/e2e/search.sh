@@ -12,14 +12,7 @@ mkdir -p "$out_dir"
 source "$(dirname "$0")/session.sh"
 start_session "$program_dir"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$work/openbox.log"; fail "openbox did not start"; }
+start_openbox
 
 book="$app/长书.txt"
 for i in $(seq 0 1999); do

@@ -4,8 +4,13 @@
 work=
 xvfb_pid=
 app_pid=
+wm_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  fi
   # Waited for: a server still shutting down removes its socket late, and
   # would take it from the next test's server that reused the display number.
   if [ -n "$xvfb_pid" ]; then
@@ -78,3 +83,16 @@ wait_until() { # condition
   return 1
 }
 
+# A window manager on the session's display, for the tests where the focus or
+# the frame is the window manager's, as users have it.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  # A busy machine can take seconds to bring a window manager up.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  cat "$work/openbox.log"
+  fail "openbox did not start"
+}

@@ -10,8 +10,6 @@ program_dir=$1
 source "$(dirname "$0")/session.sh"
 start_session "$program_dir"
 
-wm_pid=
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 
 book="$app/书.txt"
 {
@@ -49,17 +47,7 @@ huge_size() { # what
 
 huge_size "no window manager"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# A busy machine can take seconds to bring a window manager up.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-  cat "$work/openbox.log"
-  fail "openbox did not start"
-}
+start_openbox
 
 # Each start and quit must leave the outer rectangle as it was.
 printf '[Wind]\r\nX=100\r\nY=80\r\nW=900\r\nH=700\r\nS=3\r\n' > "$app/Wenlark.ini"
