@@ -36,6 +36,10 @@ start_session() {
   [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
   display=":$(head -n 1 "$work/display")"
   export DISPLAY=$display
+  # The number comes a moment before every connection is taken: a client
+  # started at once can find the display refusing it.
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $display takes no connection"; exit 1; }
   export QT_QPA_PLATFORM=xcb # the widget tests run offscreen; these need the real window
 }
 
