@@ -28,14 +28,30 @@ settings_on_guide() {
 }
 
 start_reader() { # [book]: start_app, with its errors kept in $errors and more patience on a busy machine
-  "$app/wenlark" ${1:+"$1"} 2>>"$errors" &
-  app_pid=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
+  local attempt
+  for attempt in 1 2 3; do
+    local before
+    before=$(wc -c <"$errors")
+    "$app/wenlark" ${1:+"$1"} 2>>"$errors" &
+    app_pid=$!
+    window=
+    for _ in $(seq 300); do
+      window=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
+      [ -n "$window" ] && break
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$window" ] && break
+    # Xvfb, busy with the clients of the step before, now and then refuses a
+    # connection for a moment; the program then ends inside Qt before any of
+    # its own code runs. That start is tried again; any other end fails.
+    if ! kill -0 "$app_pid" 2>/dev/null && [ "$attempt" -lt 3 ] &&
+      tail -c +"$((before + 1))" "$errors" | grep -q "could not connect to display"; then
+      sleep 0.5
+      continue
+    fi
     kill -0 "$app_pid" 2>/dev/null || { cat "$errors"; fail "the program ended before its window appeared${1:+ on $1}"; }
-    sleep 0.1
+    break
   done
   [ -n "$window" ] || fail "the window did not appear${1:+ on $1}"
   sleep 0.5
