@@ -61,10 +61,16 @@ std::optional<std::string> encodeWord(std::u16string_view word, TextEncoding enc
         return bytes;
     }
     case TextEncoding::Gb18030:
-    case TextEncoding::Big5Hkscs:
-        // FIXME: books in these encodings are not searched yet; their
-        // characters' boundaries need a tracker of their own.
-        return std::nullopt;
+    case TextEncoding::Big5Hkscs: {
+        // The word must come back from its bytes as it went in: Big5-HKSCS
+        // lacks many characters, and its encoder writes '?' for them.
+        const char* name = converterNameOf(encoding);
+        ConverterPtr encoder = openEncoder(name);
+        std::string bytes = encodeWith(encoder.get(), word);
+        if (decodeWith(name, bytes) != word)
+            return std::nullopt;
+        return bytes;
+    }
     }
     return std::nullopt;
 }
@@ -196,20 +202,81 @@ private:
     bool m_pendingCr = false;
 };
 
-// The length of the CP936 character that starts at `p`, as the decoding reads
-// it: a lead byte with a valid trail byte is one character of two bytes.
-std::size_t cp936CharBytes(const unsigned char* p, const unsigned char* end)
+bool isMultiByteCodepage(TextEncoding encoding)
 {
-    if (p[0] < 0x81 || p[0] == 0xFF || p + 1 >= end)
-        return 1;
-    const unsigned char trail = p[1];
-    return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+    return encoding == TextEncoding::Cp936 || encoding == TextEncoding::Gb18030 || encoding == TextEncoding::Big5Hkscs;
 }
 
-// Keeps one known character start in CP936 text and walks it forward.
-class Cp936Boundary {
+// How many bytes each character of a multi-byte code page takes, as its ICU
+// decoder reads it (the reader's lines come from that decoder, damaged bytes
+// included): worked out once, lead by lead and pair by pair.
+class CharacterSteps {
 public:
-    explicit Cp936Boundary(std::uint64_t start) : m_boundary(start) {}
+    explicit CharacterSteps(TextEncoding encoding) : m_fourBytes(encoding == TextEncoding::Gb18030)
+    {
+        ConverterPtr decoder = openDecoder(converterNameOf(encoding));
+        for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                const char bytes[3] = {static_cast<char>(lead), static_cast<char>(trail), 'A'};
+                UChar out[8];
+                int32_t offsets[8];
+                UChar* target = out;
+                const char* source = bytes;
+                UErrorCode status = U_ZERO_ERROR;
+                ucnv_reset(decoder.get());
+                ucnv_toUnicode(decoder.get(), &target, out + 8, &source, bytes + 3, offsets, true, &status);
+                // The first unit of the next character tells where it starts.
+                std::uint8_t step = 1;
+                for (const UChar* unit = out; unit < target; ++unit)
+                    if (const int32_t at = offsets[unit - out]; at > 0) {
+                        step = static_cast<std::uint8_t>(std::min(at, 2));
+                        break;
+                    }
+                m_pairs[((lead - 0x80) << 8) | trail] = step;
+            }
+        }
+    }
+
+    // The bytes of the character at `p`; one for a sequence cut by `end`.
+    std::size_t at(const unsigned char* p, const unsigned char* end) const
+    {
+        if (p[0] < 0x80 || end - p < 2)
+            return 1;
+        // GB18030's four bytes: a lead, a digit, a lead, a digit; ICU takes
+        // them together even where no character is assigned to them.
+        if (m_fourBytes && p[1] >= 0x30 && p[1] <= 0x39) {
+            const bool whole = end - p >= 4 && p[0] >= 0x81 && p[0] <= 0xFE && p[2] >= 0x81 && p[2] <= 0xFE &&
+                               p[3] >= 0x30 && p[3] <= 0x39;
+            return whole ? 4 : 1;
+        }
+        return m_pairs[((p[0] - 0x80u) << 8) | p[1]];
+    }
+
+    static const CharacterSteps& of(TextEncoding encoding)
+    {
+        // Each table is made the first time a book in its encoding is searched.
+        if (encoding == TextEncoding::Gb18030) {
+            static const CharacterSteps gb18030(TextEncoding::Gb18030);
+            return gb18030;
+        }
+        if (encoding == TextEncoding::Big5Hkscs) {
+            static const CharacterSteps big5Hkscs(TextEncoding::Big5Hkscs);
+            return big5Hkscs;
+        }
+        static const CharacterSteps cp936(TextEncoding::Cp936);
+        return cp936;
+    }
+
+private:
+    bool m_fourBytes;
+    std::array<std::uint8_t, 0x8000> m_pairs{}; // (lead - 0x80) << 8 | trail
+};
+
+// Keeps one known character start in multi-byte code page text and walks it
+// forward.
+class CharacterBoundary {
+public:
+    CharacterBoundary(std::uint64_t start, const CharacterSteps* steps) : m_boundary(start), m_steps(steps) {}
 
     // Whether a character starts at `at`; later questions ask only of later places.
     bool startsAt(const std::string& buffer, std::uint64_t bufferStart, std::uint64_t at)
@@ -237,7 +304,7 @@ public:
         const auto* end = data + buffer.size();
         while (p < target) {
             m_recent[m_recentCount++ % kRecent] = bufferStart + static_cast<std::uint64_t>(p - data);
-            p += cp936CharBytes(p, end);
+            p += m_steps->at(p, end);
         }
         m_boundary = bufferStart + static_cast<std::uint64_t>(p - data);
     }
@@ -264,6 +331,7 @@ public:
 private:
     static constexpr std::size_t kRecent = 64;
     std::uint64_t m_boundary;
+    const CharacterSteps* m_steps;
     std::array<std::uint64_t, kRecent> m_recent{};
     std::size_t m_recentCount = 0;
 };
@@ -295,7 +363,8 @@ public:
                std::stop_token stop, const SearchSink& sink)
         : m_fd(fd), m_fileSize(fileSize), m_encoding(encoding), m_word(std::move(word)), m_options(options),
           m_stop(std::move(stop)), m_sink(sink), m_units{isUtf16(encoding) ? 2u : 1u, isBigEndian(encoding)},
-          m_textStart(markOf(encoding).size()), m_counter(m_units, m_textStart), m_boundary(m_textStart),
+          m_textStart(markOf(encoding).size()), m_counter(m_units, m_textStart),
+          m_boundary(m_textStart, isMultiByteCodepage(encoding) ? &CharacterSteps::of(encoding) : nullptr),
           m_decoder(openDecoder(converterNameOf(encoding)))
     {
         const std::size_t contextBytes = 4 * static_cast<std::size_t>(std::max(0, options.contextChars)) + 4;
@@ -352,7 +421,7 @@ public:
             keepFrom = keepFrom > bufferStart + m_backBytes ? keepFrom - m_backBytes : bufferStart;
             keepFrom -= (keepFrom - bufferStart) % m_units.size; // a UTF-16 unit stays whole
             m_counter.advanceTo(m_buffer.data(), bufferStart, keepFrom);
-            if (m_encoding == TextEncoding::Cp936)
+            if (isMultiByteCodepage(m_encoding))
                 m_boundary.walkTo(m_buffer, bufferStart, keepFrom);
             m_buffer.erase(0, static_cast<std::size_t>(keepFrom - bufferStart));
             bufferStart = keepFrom;
@@ -405,7 +474,7 @@ private:
             found.push_back(std::move(result));
             ++summary.hits;
             at = offset + n;
-            if (m_encoding == TextEncoding::Cp936)
+            if (isMultiByteCodepage(m_encoding))
                 m_boundary.set(at);
         }
         return std::max(at, to);
@@ -415,7 +484,7 @@ private:
     {
         if (m_units.size == 2)
             return offset % 2 == 0;
-        if (m_encoding == TextEncoding::Cp936)
+        if (isMultiByteCodepage(m_encoding))
             return m_boundary.startsAt(m_buffer, bufferStart, offset);
         return true; // a whole UTF-8 word matches only whole characters
     }
@@ -440,9 +509,9 @@ private:
         if (m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::Utf8WithMark) {
             while (start < offset && (static_cast<unsigned char>(m_buffer[start - bufferStart]) & 0xC0) == 0x80)
                 ++start; // inside a character cut by the limit
-        } else if (m_encoding == TextEncoding::Cp936 && (start > limit || start == m_textStart)) {
+        } else if (isMultiByteCodepage(m_encoding) && (start > limit || start == m_textStart)) {
             // Stopped at a line break or the text's start, which a character always follows.
-        } else if (m_encoding == TextEncoding::Cp936) {
+        } else if (isMultiByteCodepage(m_encoding)) {
             // Far into a long line: a character the check of the hit walked over.
             const auto bytes = 2 * static_cast<std::uint64_t>(std::max(0, m_options.contextChars)) + 2;
             start = m_boundary.recentStartBefore(offset, bytes, bufferStart);
@@ -494,7 +563,7 @@ private:
     Units m_units;
     std::uint64_t m_textStart;
     LineCounter m_counter;
-    Cp936Boundary m_boundary;
+    CharacterBoundary m_boundary;
     ConverterPtr m_decoder;
     std::string m_buffer;
     std::size_t m_afterBytes = 0;

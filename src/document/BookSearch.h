@@ -50,7 +50,8 @@ using SearchSink = std::function<void(std::vector<SearchHit>&&)>;
 
 // Searches a book file's bytes for `word`, encoded in the book's encoding,
 // reading the file in slices. The text ends at its first NUL, as when the
-// book is read; a CP936 hit counts only where it starts on a character. Hits
+// book is read; in CP936, GB18030 and Big5-HKSCS a hit counts only where it
+// starts on a character, as the book's decoder reads the bytes. Hits
 // do not overlap. A word that is empty or holds a line break finds nothing.
 SearchSummary searchBookFile(const std::u16string& path, std::u16string_view word, const SearchOptions& options,
                              std::stop_token stop, const SearchSink& sink);

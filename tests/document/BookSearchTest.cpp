@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "base/Codepage.h"
+#include "base/Converter.h"
 #include "base/Utf.h"
 #include "document/BookText.h"
 
@@ -59,6 +60,7 @@ struct SearchCase {
     std::string bytes;
     std::u16string word;
     std::vector<ExpectedHit> hits;
+    std::optional<TextEncoding> encoding = std::nullopt; // else decided as opening decides
 };
 
 void PrintTo(const SearchCase& c, std::ostream* out)
@@ -75,7 +77,7 @@ TEST_P(SearchCases, FindsTheHitsOnTheirLinesWithTheirContext)
     const SearchCase& c = GetParam();
     for (std::size_t slice : {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{5}}) {
         SCOPED_TRACE(slice);
-        const Found found = searchBytes(c.bytes, c.word, slice);
+        const Found found = searchBytes(c.bytes, c.word, slice, c.encoding);
         ASSERT_TRUE(found.summary.status.ok());
         EXPECT_EQ(found.summary.hits, c.hits.size());
         ASSERT_EQ(found.hits.size(), c.hits.size());
@@ -98,6 +100,18 @@ std::u16string repeated(std::u16string_view text, int times)
 }
 
 const std::string kGbkLine = cp936::encode(u"挠瘛玉"); // C4 D3 F1 A1 D3 F1: the first D3 F1 straddles two characters
+
+std::string encoded(TextEncoding encoding, std::u16string_view text)
+{
+    ConverterPtr encoder = openEncoder(converterNameOf(encoding));
+    return encodeWith(encoder.get(), text);
+}
+
+// GB18030: ť is 81 30 95 32 and ꐃ is 82 36 81 30, so the two hold 95 32 82 36,
+// which is 𠀀, across their edge.
+const std::string kGb18030Straddle = encoded(TextEncoding::Gb18030, u"ťꐃ");
+// Big5-HKSCS: 奶 is A5 A4 and 一 is A4 40, so the two hold A4 A4, which is 中.
+const std::string kBig5Straddle = encoded(TextEncoding::Big5Hkscs, u"奶一");
 
 INSTANTIATE_TEST_SUITE_P(
     Books, SearchCases,
@@ -147,7 +161,30 @@ INSTANTIATE_TEST_SUITE_P(
                    u"宝",
                    {{0, u"", u""}, {1, u"", u""}}},
         SearchCase{"Utf8WithMark", "\xEF\xBB\xBF宝玉\n宝玉", u"宝玉", {{0, u"", u""}, {1, u"", u""}}},
-        SearchCase{"HitsDoNotOverlap", "宝宝宝", u"宝宝", {{0, u"", u"宝"}}}),
+        SearchCase{"HitsDoNotOverlap", "宝宝宝", u"宝宝", {{0, u"", u"宝"}}},
+        SearchCase{"Gb18030FourBytesAcrossACharacterEdge",
+                   kGb18030Straddle + "\n" + encoded(TextEncoding::Gb18030, u"又见𠀀ť"),
+                   u"𠀀",
+                   {{1, u"又见", u"ť"}},
+                   TextEncoding::Gb18030},
+        SearchCase{"Gb18030TwoBytesAcrossACharacterEdge",
+                   kGbkLine + "\r\n" + encoded(TextEncoding::Gb18030, u"𠀀玉"),
+                   u"玉",
+                   {{0, u"挠瘛", u""}, {1, u"𠀀", u""}},
+                   TextEncoding::Gb18030},
+        SearchCase{"Big5HkscsAcrossACharacterEdge",
+                   kBig5Straddle + "\n" + encoded(TextEncoding::Big5Hkscs, u"中一中"),
+                   u"中",
+                   {{1, u"", u"一中"}, {1, u"中一", u""}},
+                   TextEncoding::Big5Hkscs},
+        // Without a choice, four-byte sequences that GBK lacks decide GB18030.
+        SearchCase{
+            "Gb18030Decided", kGb18030Straddle + encoded(TextEncoding::Gb18030, u"𠀀"), u"ꐃ", {{0, u"ť", u"𠀀"}}},
+        SearchCase{"Big5HkscsCannotSpellTheWord",
+                   encoded(TextEncoding::Big5Hkscs, u"中一?"),
+                   u"中宝",
+                   {},
+                   TextEncoding::Big5Hkscs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The hits agree with the lines the reader decodes: every occurrence in a
@@ -280,34 +317,52 @@ TEST(BookSearch, AJobRunsOnItsOwnThreadAndReportsTheEnd)
 namespace wenlark {
 namespace {
 
-// Damaged CP936 text: lead bytes before bytes that cannot follow them, lone
-// trail bytes, CR and LF among them. The hits agree with what the reader
-// decodes from the same bytes, line for line.
-TEST(BookSearch, HitsInDamagedCp936TextMatchTheDecodedLines)
+// Damaged multi-byte text: lead bytes before bytes that cannot follow them,
+// lone trail bytes, digits that start GB18030's four-byte sequences, CR and
+// LF among them. The hits agree with what the reader decodes from the same
+// bytes, line for line.
+TEST(BookSearch, HitsInDamagedMultiByteTextMatchTheDecodedLines)
 {
-    const unsigned char alphabet[] = {0x81, 0xB1, 0xA6, 0xD3, 0xF1, 0x30, 0x7F, 0x0A, 0x0D, 0x41, 0xFF, 0x80, 0x40};
-    std::uint32_t seed = 12345;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 16;
+    const unsigned char alphabet[] = {0x81, 0xB1, 0xA6, 0xD3, 0xF1, 0x30, 0x7F, 0x0A, 0x0D, 0x41,
+                                      0xFF, 0x80, 0x40, 0x35, 0x95, 0x82, 0xA4, 0xA5, 0xA1};
+    struct Book {
+        std::optional<TextEncoding> choice;
+        TextEncoding encoding;
     };
-    for (int round = 0; round < 200; ++round) {
-        std::string bytes = "\xC4\xE3"; // 你: decided as CP936 at once
-        for (int i = 0; i < 400; ++i)
-            bytes += static_cast<char>(alphabet[next() % sizeof alphabet]);
-        const BookText decoded = decodeBookBytes(bytes);
-        ASSERT_EQ(decoded.encoding, TextEncoding::Cp936);
-        for (const std::u16string word : {u"玉", u"宝玉", u"A"}) {
-            std::vector<int> expected;
-            for (std::size_t line = 0; line < decoded.lines.size(); ++line)
-                for (auto at = decoded.lines[line].find(word); at != std::u16string::npos;
-                     at = decoded.lines[line].find(word, at + word.size()))
-                    expected.push_back(static_cast<int>(line));
-            const Found found = searchBytes(bytes, word, 64);
-            std::vector<int> lines;
-            for (const SearchHit& hit : found.hits)
-                lines.push_back(hit.line);
-            ASSERT_EQ(lines, expected) << round;
+    // CP936 with no choice: the leading 你 decides it.
+    for (const Book book : {Book{std::nullopt, TextEncoding::Cp936}, Book{TextEncoding::Gb18030, TextEncoding::Gb18030},
+                            Book{TextEncoding::Big5Hkscs, TextEncoding::Big5Hkscs}}) {
+        SCOPED_TRACE(converterNameOf(book.encoding));
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        for (int round = 0; round < 200; ++round) {
+            std::string bytes = "\xC4\xE3";
+            for (int i = 0; i < 400; ++i)
+                bytes += static_cast<char>(alphabet[next() % sizeof alphabet]);
+            const BookText decoded = decodeBookBytes(bytes, book.choice);
+            ASSERT_EQ(decoded.encoding, book.encoding);
+            test::TempDir dir;
+            const std::u16string path = fromPath(dir.path() / "book.txt");
+            test::writeBytes(dir.path() / "book.txt", bytes);
+            SearchOptions options;
+            options.sliceBytes = 64;
+            options.encoding = book.choice;
+            for (const std::u16string word : {u"玉", u"宝玉", u"A", u"中", u"\U00020000", u"\u34A8"}) {
+                std::vector<int> expected;
+                for (std::size_t line = 0; line < decoded.lines.size(); ++line)
+                    for (auto at = decoded.lines[line].find(word); at != std::u16string::npos;
+                         at = decoded.lines[line].find(word, at + word.size()))
+                        expected.push_back(static_cast<int>(line));
+                std::vector<int> lines;
+                searchBookFile(path, word, options, {}, [&lines](std::vector<SearchHit>&& hits) {
+                    for (const SearchHit& hit : hits)
+                        lines.push_back(hit.line);
+                });
+                ASSERT_EQ(lines, expected) << round << " " << toUtf8(word);
+            }
         }
     }
 }
