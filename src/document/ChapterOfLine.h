@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "document/ChapterScan.h"
+
+namespace wenlark {
+
+// The heading of the chapter that holds `line`: the trimmed text of the last
+// entry of the list at or before it that is not doubted. Empty before the
+// first chapter and for a line the lines do not have.
+std::u16string_view chapterHeadingOf(const ChapterList& list, std::span<const std::u16string> lines, int line);
+
+} // namespace wenlark

@@ -1,0 +1,122 @@
+#include "document/LibrarySearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "base/Utf.h"
+#include "document/CharacterSets.h"
+#include "document/EncodingChoice.h"
+#include "document/FolderListing.h"
+
+namespace wenlark {
+namespace {
+
+// Keeps the hits of books searched at once until every earlier book is done,
+// so that they leave in the list's order.
+class OrderedDelivery {
+public:
+    OrderedDelivery(std::size_t books, const LibrarySink& sink) : m_pending(books), m_done(books, false), m_sink(sink)
+    {
+    }
+
+    void add(std::size_t book, std::vector<SearchHit>&& hits)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<SearchHit>& pending = m_pending[book];
+        if (pending.empty())
+            pending = std::move(hits);
+        else
+            std::move(hits.begin(), hits.end(), std::back_inserter(pending));
+        deliver();
+    }
+
+    void finish(std::size_t book)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done[book] = true;
+        deliver();
+    }
+
+private:
+    void deliver()
+    {
+        while (m_next < m_pending.size()) {
+            if (!m_pending[m_next].empty())
+                m_sink(m_next, std::exchange(m_pending[m_next], {}));
+            if (!m_done[m_next])
+                return;
+            ++m_next;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::vector<SearchHit>> m_pending;
+    std::vector<bool> m_done;
+    std::size_t m_next = 0;
+    const LibrarySink& m_sink;
+};
+
+} // namespace
+
+std::vector<SearchBook> listedBooks(const ReadingState& state)
+{
+    std::u16string folder = state.AppDir;
+    if (!folder.empty() && folder.back() != u'/')
+        folder += u'/';
+    std::vector<SearchBook> books;
+    for (const FolderEntry& entry : listFolder(folder, BookListMask, false)) {
+        SearchBook book{folder + entry.name, storedEncodingChoice(state.Settings, entry.name)};
+        if (state.FileLoaded && book.path == state.FilePath)
+            book.encoding = state.Encoding;
+        books.push_back(std::move(book));
+    }
+    return books;
+}
+
+LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_view word, const SearchOptions& options,
+                           unsigned threads, std::stop_token stop, const LibrarySink& sink)
+{
+    LibrarySummary summary;
+    summary.books.resize(books.size());
+    OrderedDelivery delivery(books.size(), sink);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t book = next++; book < books.size() && !stop.stop_requested(); book = next++) {
+            SearchOptions own = options;
+            own.encoding = books[book].encoding;
+            summary.books[book] =
+                searchBookFile(books[book].path, word, own, stop, [&delivery, book](std::vector<SearchHit>&& hits) {
+                    delivery.add(book, std::move(hits));
+                });
+            delivery.finish(book);
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1u), books.size());
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < helpers; ++i)
+            others.emplace_back(work);
+        work();
+    }
+    for (const SearchSummary& book : summary.books) {
+        summary.bytesSearched += book.bytesSearched;
+        summary.hits += book.hits;
+    }
+    summary.stopped = stop.stop_requested();
+    return summary;
+}
+
+LibrarySearchJob::LibrarySearchJob(std::vector<SearchBook> books, std::u16string word, SearchOptions options,
+                                   LibrarySink sink, Done done)
+    : m_thread([books = std::move(books), word = std::move(word), options, sink = std::move(sink),
+                done = std::move(done)](std::stop_token stop) {
+          const LibrarySummary summary =
+              searchBooks(books, word, options, std::max(1u, std::thread::hardware_concurrency()), stop, sink);
+          if (done)
+              done(summary);
+      })
+{
+}
+
+} // namespace wenlark
