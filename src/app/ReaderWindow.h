@@ -176,6 +176,8 @@ private:
     void prepareChapters();
     void showChapterList(bool withRuleRow);
     void showFoundChapters();
+    // The heading of the open book's chapter that holds `line`, once the list is found.
+    std::u16string chapterHeadingAt(int line) const;
     void toggleHeadingMark();
     void markChapterHeading(int line, bool heading);
     // The rule the scan uses from now on; stored only when `keep` says so.

@@ -5,6 +5,7 @@
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "document/ChapterChoices.h"
+#include "document/ChapterOfLine.h"
 #include "document/SettingsBookName.h"
 
 namespace wenlark {
@@ -85,6 +86,13 @@ void ReaderWindow::showFoundChapters()
     }
     const std::optional<ChapterList>& list = m_chapters->list();
     m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+}
+
+std::u16string ReaderWindow::chapterHeadingAt(int line) const
+{
+    if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state)) || !m_chapters->list())
+        return {};
+    return std::u16string(chapterHeadingOf(*m_chapters->list(), *m_chapters->lines(), line));
 }
 
 void ReaderWindow::toggleHeadingMark()

@@ -10,6 +10,7 @@
 #include "app/KeySheet.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/SearchBar.h"
 #include "app/panel/FileList.h"
 #include "app/panel/FontDialog.h"
 #include "app/panel/SettingsPanel.h"
@@ -167,6 +168,8 @@ void ReaderWindow::panelFollowsBackground()
         m_keySheet->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
         if (m_chapterList)
             m_chapterList->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
+        if (m_searchBar)
+            m_searchBar->followColours(toQColor(colours[0]), toQColor(colours[1]), toQColor(colours[2]));
     }
     m_settingsPanel->followStyle(m_state);
 }

@@ -13,6 +13,9 @@
 #include <cstdlib>
 
 #include "app/QtConversions.h"
+#include "app/panel/PanelLook.h"
+#include "base/FileNames.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -20,7 +23,16 @@ namespace {
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kMatchStartRole = Qt::UserRole + 1;
 constexpr int kMatchLengthRole = Qt::UserRole + 2;
+constexpr int kBookRole = Qt::UserRole + 3;
+constexpr int kLabelRole = Qt::UserRole + 4;
 constexpr int kContextChars = 20;
+// The share of a row the chapter and book name may take at most.
+constexpr double kLabelShare = 0.35;
+
+QString scopeCaption(SearchScope scope)
+{
+    return scope == SearchScope::Book ? QStringLiteral("本书") : QStringLiteral("书库");
+}
 
 // Searches start from one character beyond ASCII or two ASCII characters.
 bool isLongEnough(const QString& text)
@@ -31,7 +43,8 @@ bool isLongEnough(const QString& text)
     return text.size() >= 2;
 }
 
-// Draws a row with its hit marked: bold on the highlight colour.
+// Draws a row: its chapter (and book) in a muted colour, then the hit on its
+// line, the hit marked bold on the highlight colour.
 class HitDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -48,8 +61,18 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         QRect area = option.rect.adjusted(4, 0, -4, 0);
-        const QString parts[3] = {text.left(start), text.mid(start, length), text.mid(start + length)};
         painter->save();
+        if (const QString label = index.data(kLabelRole).toString(); !label.isEmpty()) {
+            const QFontMetrics metrics(option.font);
+            const int width = std::min(metrics.horizontalAdvance(label), static_cast<int>(area.width() * kLabelShare));
+            QColor muted = ink;
+            muted.setAlphaF(0.6f);
+            painter->setFont(option.font);
+            painter->setPen(muted);
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(label, Qt::ElideRight, width));
+            area.setLeft(area.left() + width + metrics.horizontalAdvance(QStringLiteral("　")));
+        }
+        const QString parts[3] = {text.left(start), text.mid(start, length), text.mid(start + length)};
         for (int i = 0; i < 3; ++i) {
             QFont font = option.font;
             font.setBold(i == 1);
@@ -71,8 +94,10 @@ public:
 
 } // namespace
 
-SearchBar::SearchBar(QWidget* parent)
-    : QFrame(parent), m_list(new QListWidget(this)), m_edit(new QLineEdit(this)), m_count(new QLabel(this))
+SearchBar::SearchBar(QWidget* parent, LibraryBooks library, ChapterHeading chapterOf)
+    : QFrame(parent), m_library(std::move(library)), m_chapterOf(std::move(chapterOf)), m_list(new QListWidget(this)),
+      m_scopeLabel(new QLabel(scopeCaption(SearchScope::Book), this)), m_edit(new QLineEdit(this)),
+      m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("SearchBar"));
     setFrameShape(QFrame::StyledPanel);
@@ -81,10 +106,11 @@ SearchBar::SearchBar(QWidget* parent)
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new HitDelegate(m_list));
+    m_scopeLabel->setObjectName(QStringLiteral("SearchScope"));
     m_edit->setObjectName(QStringLiteral("SearchWord"));
     m_count->setObjectName(QStringLiteral("SearchCount"));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("本书"), this));
+    row->addWidget(m_scopeLabel);
     row->addWidget(m_edit, 1);
     row->addWidget(m_count);
     auto* layout = new QVBoxLayout(this);
@@ -100,25 +126,35 @@ SearchBar::SearchBar(QWidget* parent)
 
 SearchBar::~SearchBar()
 {
-    m_job = SearchJob(); // no hit arrives for a bar that is gone
+    m_job = LibrarySearchJob(); // no hit arrives for a bar that is gone
 }
 
 void SearchBar::open(const std::u16string& path, TextEncoding encoding, int readingLine)
 {
-    // Another book, or the same book read in another encoding: the old hits are gone.
-    if (path != m_path || encoding != m_encoding) {
-        m_path = path;
-        m_encoding = encoding;
+    const bool otherBook = path != m_openPath || encoding != m_openEncoding;
+    m_openPath = path;
+    m_openEncoding = encoding;
+    m_readingLine = readingLine;
+    // In the book, another book or the same book read in another encoding:
+    // the old hits are gone. The library's stay.
+    if (otherBook && m_scope == SearchScope::Book) {
         m_edit->clear();
         search(QString());
     }
-    m_readingLine = readingLine;
-    // The last search's rows stay; the choice starts again from the reading line.
-    const int rows = std::min(m_list->count(), static_cast<int>(m_hitLines.size()));
-    if (rows > 0) {
-        const auto first = std::lower_bound(m_hitLines.begin(), m_hitLines.begin() + rows, readingLine);
-        m_list->setCurrentRow(first == m_hitLines.begin() + rows ? 0 : static_cast<int>(first - m_hitLines.begin()));
+    // The last search's rows stay; the choice starts again from the reading
+    // line, at the open book's first hit from there on.
+    const int rows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
+    int choice = rows > 0 ? 0 : -1;
+    for (int row = 0; row < rows; ++row) {
+        const FoundHit& hit = m_hits[static_cast<std::size_t>(row)];
+        if (m_books[static_cast<std::size_t>(hit.book)].path == path && hit.line >= readingLine) {
+            choice = row;
+            break;
+        }
     }
+    if (choice >= 0)
+        m_list->setCurrentRow(choice);
+    refreshChapters();
     m_focusBefore = QApplication::focusWidget();
     placeOverParent();
     show();
@@ -136,21 +172,51 @@ void SearchBar::dismiss()
         parentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
+std::vector<int> SearchBar::linesIn(const std::u16string& path) const
+{
+    std::vector<int> lines;
+    for (const FoundHit& hit : m_hits)
+        if (m_books[static_cast<std::size_t>(hit.book)].path == path)
+            lines.push_back(hit.line);
+    return lines;
+}
+
 std::optional<int> SearchBar::stepHit(const std::u16string& path, int direction, int readingLine)
 {
-    if (path != m_path || m_hitLines.empty())
+    const std::vector<int> lines = linesIn(path);
+    if (lines.empty())
         return std::nullopt;
-    const int count = static_cast<int>(m_hitLines.size());
-    if (m_chosen < 0) {
-        const auto first = std::lower_bound(m_hitLines.begin(), m_hitLines.end(), readingLine);
-        m_chosen = static_cast<int>(first - m_hitLines.begin());
+    const int count = static_cast<int>(lines.size());
+    if (m_chosen < 0 || path != m_chosenPath) {
+        const auto first = std::lower_bound(lines.begin(), lines.end(), readingLine);
+        m_chosen = static_cast<int>(first - lines.begin());
         if (direction < 0)
             --m_chosen;
     } else {
         m_chosen += direction;
     }
+    m_chosenPath = path;
     m_chosen = (m_chosen % count + count) % count;
-    return m_hitLines[static_cast<std::size_t>(m_chosen)];
+    return lines[static_cast<std::size_t>(m_chosen)];
+}
+
+void SearchBar::refreshChapters()
+{
+    const int rows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
+    for (int row = 0; row < rows; ++row) {
+        const FoundHit& hit = m_hits[static_cast<std::size_t>(row)];
+        if (m_books[static_cast<std::size_t>(hit.book)].path == m_openPath)
+            m_list->item(row)->setData(kLabelRole, rowLabel(hit.book, hit.line));
+    }
+}
+
+void SearchBar::followColours(const QColor& background, const QColor& muted, const QColor& text)
+{
+    colourControl(this, ColourRole::Page, background, muted, text);
+    colourControl(m_list, ColourRole::Background, background, muted, text);
+    colourControl(m_edit, ColourRole::Muted, background, muted, text);
+    for (QLabel* label : {m_scopeLabel, m_count})
+        colourControl(label, ColourRole::TextOnly, background, muted, text);
 }
 
 bool SearchBar::eventFilter(QObject* watched, QEvent* event)
@@ -172,89 +238,120 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_PageUp: moveChoice(-10); return true;
     case Qt::Key_PageDown: moveChoice(+10); return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return true; // the keyboard stays in the bar
+    case Qt::Key_Backtab: switchScope(); return true; // the keyboard stays in the bar
     default: return false;
     }
+}
+
+void SearchBar::switchScope()
+{
+    m_scope = m_scope == SearchScope::Book ? SearchScope::Library : SearchScope::Book;
+    m_scopeLabel->setText(scopeCaption(m_scope));
+    search(m_edit->text());
 }
 
 void SearchBar::search(const QString& text)
 {
     ++m_generation;
-    m_job = SearchJob();
+    m_job = LibrarySearchJob();
     m_list->clear();
-    m_hitLines.clear();
+    m_hits.clear();
+    m_books.clear();
     m_chosen = -1;
     m_choicePlaced = false;
     m_count->clear();
-    if (!isLongEnough(text) || m_path.empty())
+    if (!isLongEnough(text) || m_openPath.empty())
         return;
     m_clock.start();
+    if (m_scope == SearchScope::Library && m_library)
+        m_books = m_library();
+    else
+        m_books = {{m_openPath, m_openEncoding}};
     SearchOptions options;
     options.contextChars = kContextChars;
     options.contextHits = kMaxRows;
-    options.encoding = m_encoding;
     const unsigned generation = m_generation;
-    m_job = SearchJob(
-        m_path, toU16(text), options,
-        [this, generation](std::vector<SearchHit>&& hits) {
+    m_job = LibrarySearchJob(
+        m_books, toU16(text), options,
+        [this, generation](std::size_t book, std::vector<SearchHit>&& hits) {
             QMetaObject::invokeMethod(
-                this, [this, generation, hits = std::move(hits)]() mutable { receive(generation, std::move(hits)); },
+                this,
+                [this, generation, book, hits = std::move(hits)]() mutable {
+                    receive(generation, book, std::move(hits));
+                },
                 Qt::QueuedConnection);
         },
-        [this, generation](const SearchSummary& summary) {
+        [this, generation](const LibrarySummary& summary) {
             QMetaObject::invokeMethod(
                 this, [this, generation, summary] { finish(generation, summary); }, Qt::QueuedConnection);
         });
 }
 
-void SearchBar::receive(unsigned generation, std::vector<SearchHit> hits)
+QString SearchBar::rowLabel(int book, int line) const
+{
+    const std::u16string& path = m_books[static_cast<std::size_t>(book)].path;
+    std::u16string label;
+    if (m_scope == SearchScope::Library)
+        label = displayedFileName(fileNameOf(path));
+    if (path == m_openPath && m_chapterOf) {
+        const std::u16string chapter = m_chapterOf(line);
+        if (!label.empty() && !chapter.empty())
+            label += u"　";
+        label += chapter;
+    }
+    return toQt(label);
+}
+
+void SearchBar::receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits)
 {
     if (generation != m_generation)
         return;
+    const bool openBook = m_books[book].path == m_openPath;
     for (const SearchHit& hit : hits) {
-        m_hitLines.push_back(hit.line);
+        m_hits.push_back({static_cast<int>(book), hit.line});
         if (m_list->count() >= kMaxRows)
             continue;
         auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
         item->setData(kLineRole, hit.line);
+        item->setData(kBookRole, static_cast<int>(book));
+        item->setData(kLabelRole, rowLabel(static_cast<int>(book), hit.line));
         item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
         item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
-        if (!m_choicePlaced && hit.line >= m_readingLine) {
+        if (!m_choicePlaced && openBook && hit.line >= m_readingLine) {
             m_list->setCurrentItem(item);
             m_choicePlaced = true;
         }
     }
-    m_count->setText(QStringLiteral("%1 处").arg(m_hitLines.size()));
+    m_count->setText(QStringLiteral("%1 处").arg(m_hits.size()));
 }
 
-void SearchBar::finish(unsigned generation, const SearchSummary& summary)
+void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
 {
     if (generation != m_generation)
         return;
-    if (summary.status.ok())
-        m_encoding = summary.encoding;
     const auto hits = static_cast<qulonglong>(summary.hits);
     if (hits > static_cast<qulonglong>(kMaxRows)) {
         auto* more = new QListWidgetItem(QStringLiteral("还有 %1 处").arg(hits - kMaxRows), m_list);
         more->setData(kLineRole, -1);
         more->setFlags(Qt::NoItemFlags);
     }
-    if (!m_choicePlaced && m_list->count() > 0 && !m_hitLines.empty()) {
-        m_list->setCurrentRow(0); // every hit lies before the reading line
+    if (!m_choicePlaced && m_list->count() > 0 && !m_hits.empty()) {
+        m_list->setCurrentRow(0); // no hit of the open book lies at or after the reading line
         m_choicePlaced = true;
     }
     m_count->setText(QStringLiteral("%1 处").arg(hits));
-    if (!summary.status.ok())
-        m_count->setText(toQt(summary.status.message()));
+    // A book alone that cannot be read says why; the library skips such books.
+    if (m_scope == SearchScope::Book && !summary.books.empty() && !summary.books.front().status.ok())
+        m_count->setText(toQt(summary.books.front().status.message()));
     if (qEnvironmentVariableIntValue("WENLARK_TIMING") == 1)
-        std::fprintf(stderr, "search 本书: %llu bytes, %llu hits, %lld ms\n",
+        std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms\n", scopeCaption(m_scope).toUtf8().constData(),
                      static_cast<unsigned long long>(summary.bytesSearched), static_cast<unsigned long long>(hits),
                      static_cast<long long>(m_clock.elapsed()));
 }
 
 void SearchBar::moveChoice(int rows)
 {
-    const int hitRows = std::min(m_list->count(), static_cast<int>(m_hitLines.size()));
+    const int hitRows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
     if (hitRows == 0)
         return;
     const int row = std::clamp(m_list->currentRow() + rows, 0, hitRows - 1);
@@ -264,14 +361,18 @@ void SearchBar::moveChoice(int rows)
 void SearchBar::chooseCurrent()
 {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_hitLines.size()))
+    if (row < 0 || row >= static_cast<int>(m_hits.size()))
         return;
-    const int line = m_list->item(row)->data(kLineRole).toInt();
-    if (line < 0)
-        return;
-    m_chosen = row;
+    const FoundHit hit = m_hits[static_cast<std::size_t>(row)];
+    const std::u16string path = m_books[static_cast<std::size_t>(hit.book)].path;
+    // F3 goes on from this hit among its book's hits.
+    m_chosenPath = path;
+    m_chosen = 0;
+    for (int earlier = 0; earlier < row; ++earlier)
+        if (m_hits[static_cast<std::size_t>(earlier)].book == hit.book)
+            ++m_chosen;
     dismiss();
-    emit hitChosen(line);
+    emit hitChosen(toQt(path), hit.line);
 }
 
 void SearchBar::placeOverParent()

@@ -3,11 +3,12 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "document/BookSearch.h"
+#include "document/LibrarySearch.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,11 +16,16 @@ class QListWidget;
 
 namespace wenlark {
 
+// Where a search looks: the open book (本书) or every book of the book list (书库).
+enum class SearchScope { Book, Library };
+
 // "/": a search bar at the bottom of the page with the hits above it. It
-// searches the open book as the user types, from one character beyond ASCII
-// or two ASCII characters on; each row shows a hit on its line, marked.
-// While it is open it has the keyboard: Up and Down choose a hit, Enter jumps
-// to it, Esc closes. The last search's hits stay for F3 and Shift+F3.
+// searches as the user types, from one character beyond ASCII or two ASCII
+// characters on; each row names the hit's chapter (and its book, in the
+// library) and shows the hit on its line, marked. While it is open it has
+// the keyboard: Up and Down choose a hit, Enter jumps to it, Tab switches
+// between the book and the library, Esc closes. The last search's hits stay
+// for F3 and Shift+F3.
 class SearchBar : public QFrame {
     Q_OBJECT
 
@@ -27,50 +33,72 @@ public:
     // Rows beyond this many are summed up in one last row.
     static constexpr int kMaxRows = 10000;
 
-    explicit SearchBar(QWidget* parent);
+    using LibraryBooks = std::function<std::vector<SearchBook>()>;
+    // The heading of the open book's chapter that holds a line; empty when none is known.
+    using ChapterHeading = std::function<std::u16string(int line)>;
+
+    SearchBar(QWidget* parent, LibraryBooks library, ChapterHeading chapterOf);
     ~SearchBar() override;
 
-    // Over the bottom of the parent, with the keyboard, for the book at `path`;
-    // the choice starts at the first hit at or after `readingLine`.
+    // Over the bottom of the parent, with the keyboard, with the book at
+    // `path` open; the choice starts at the first hit in it at or after `readingLine`.
     void open(const std::u16string& path, TextEncoding encoding, int readingLine);
     // Gives the keyboard back to where it was; the search runs on.
     void dismiss();
 
     // The next (+1) or previous (-1) hit of the last search in `path` after
-    // the last one chosen; nothing when that search found nothing.
+    // the last one chosen; nothing when that search found nothing there.
     std::optional<int> stepHit(const std::u16string& path, int direction, int readingLine);
 
-    // The book the last search ran in.
-    const std::u16string& bookPath() const { return m_path; }
+    SearchScope scope() const { return m_scope; }
+    // The rows of the open book name their chapters afresh: its chapter list has come.
+    void refreshChapters();
+    // The page's colours, as the chapter list takes them.
+    void followColours(const QColor& background, const QColor& muted, const QColor& text);
 
 signals:
-    // The user chose a hit on this line of bookPath().
-    void hitChosen(int line);
+    // The user chose a hit on this line of the book at `path`.
+    void hitChosen(const QString& path, int line);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct FoundHit {
+        int book = 0; // in m_books
+        int line = 0;
+    };
+
     void search(const QString& text);
-    void receive(unsigned generation, std::vector<SearchHit> hits);
-    void finish(unsigned generation, const SearchSummary& summary);
+    void switchScope();
+    void receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits);
+    void finish(unsigned generation, const LibrarySummary& summary);
+    QString rowLabel(int book, int line) const;
+    // The hits of one book, in its order.
+    std::vector<int> linesIn(const std::u16string& path) const;
     void moveChoice(int rows);
     void chooseCurrent();
     void placeOverParent();
 
+    LibraryBooks m_library;
+    ChapterHeading m_chapterOf;
     QListWidget* m_list;
+    QLabel* m_scopeLabel;
     QLineEdit* m_edit;
     QLabel* m_count;
     QPointer<QWidget> m_focusBefore;
-    std::u16string m_path;
-    std::optional<TextEncoding> m_encoding; // the book's, once a search has decided it
+    SearchScope m_scope = SearchScope::Book;
+    std::u16string m_openPath; // the open book, as the bar was last opened
+    TextEncoding m_openEncoding = TextEncoding::Cp936;
     int m_readingLine = 0;
     unsigned m_generation = 0;
-    std::vector<int> m_hitLines; // every hit of the last search, in book order
-    int m_chosen = -1;           // the hit last jumped to
+    std::vector<SearchBook> m_books; // the books the last search looked in
+    std::vector<FoundHit> m_hits;    // every hit of the last search, in list and book order
+    std::u16string m_chosenPath;     // the book the last stepped or chosen hit is in
+    int m_chosen = -1;               // that hit, among the book's hits
     bool m_choicePlaced = false;
     QElapsedTimer m_clock;
-    SearchJob m_job; // last: stopped and joined before the rest goes
+    LibrarySearchJob m_job; // last: stopped and joined before the rest goes
 };
 
 } // namespace wenlark
