@@ -20,11 +20,11 @@
 namespace wenlark {
 namespace {
 
-constexpr int kLineRole = Qt::UserRole;
-constexpr int kMatchStartRole = Qt::UserRole + 1;
-constexpr int kMatchLengthRole = Qt::UserRole + 2;
-constexpr int kBookRole = Qt::UserRole + 3;
-constexpr int kLabelRole = Qt::UserRole + 4;
+constexpr int kLineRole = SearchBar::kLineRole;
+constexpr int kMatchStartRole = SearchBar::kMatchStartRole;
+constexpr int kMatchLengthRole = SearchBar::kMatchLengthRole;
+constexpr int kBookRole = SearchBar::kBookRole;
+constexpr int kLabelRole = SearchBar::kLabelRole;
 constexpr int kContextChars = 20;
 // The share of a row the chapter and book name may take at most.
 constexpr double kLabelShare = 0.35;

@@ -32,6 +32,12 @@ class SearchBar : public QFrame {
 public:
     // Rows beyond this many are summed up in one last row.
     static constexpr int kMaxRows = 10000;
+    // What a row holds besides its text, the hit in its context.
+    static constexpr int kLineRole = Qt::UserRole;
+    static constexpr int kMatchStartRole = Qt::UserRole + 1;
+    static constexpr int kMatchLengthRole = Qt::UserRole + 2;
+    static constexpr int kBookRole = Qt::UserRole + 3;  // the book's place in the list searched
+    static constexpr int kLabelRole = Qt::UserRole + 4; // the chapter, and the book in the library
 
     using LibraryBooks = std::function<std::vector<SearchBook>()>;
     // The heading of the open book's chapter that holds a line; empty when none is known.

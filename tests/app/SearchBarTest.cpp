@@ -7,7 +7,10 @@
 #include <QListWidget>
 
 #include "app/QtConversions.h"
+#include "app/SearchBar.h"
 #include "app/WindowOnFolder.h"
+#include "document/BookText.h"
+#include "ChineseText.h"
 
 namespace wenlark {
 namespace {
@@ -58,6 +61,9 @@ protected:
     }
 
     int chosenLine() { return hits()->currentItem() ? hits()->currentItem()->data(Qt::UserRole).toInt() : -99; }
+
+    QString label(int row) { return hits()->item(row)->data(SearchBar::kLabelRole).toString(); }
+    QString scope() { return control<QLabel>("SearchScope")->text(); }
 };
 
 constexpr int kLines = 300;
@@ -226,6 +232,103 @@ TEST_F(SearchBarTest, PastTenThousandHitsOneRowSaysHowManyMore)
     EXPECT_EQ(state().PageLine, 10'004);
     press(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(state().PageLine, 10'003);
+}
+
+// Twelve chapters of a few paragraphs; 宝玉 in the second paragraph of chapters 3 and 9.
+std::string chapteredBookWithHits()
+{
+    std::string text;
+    for (int n = 1; n <= 12; ++n) {
+        text += "第" + std::to_string(n) + "章 回目" + std::to_string(n) + "\r\n\r\n";
+        for (int p = 0; p < 6; ++p) {
+            text += "　　天下大势，分久必合，合久必分。";
+            if (p == 1 && (n == 3 || n == 9))
+                text += "宝玉笑道";
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+TEST_F(SearchBarTest, EachRowNamesTheChapterOfItsHit)
+{
+    openOn(chapteredBookWithHits());
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("2 处"));
+    // The chapter list is found beside the search: the rows are named once it is there.
+    QTRY_COMPARE_WITH_TIMEOUT(label(0), QStringLiteral("第3章 回目3"), 5000);
+    EXPECT_EQ(label(1), QStringLiteral("第9章 回目9"));
+    // The text of the row is the hit in its line, as before.
+    EXPECT_EQ(hits()->item(0)->text(), QStringLiteral("　　天下大势，分久必合，合久必分。宝玉笑道"));
+    // The rows are drawn with their names: the bar on the screen shows them.
+    press(Qt::Key_Escape);
+}
+
+// Tab switches to the library: every book of the book list, each read as
+// opening it would read it; Enter on a hit in another book opens that book at
+// the hit and stores its place, as a page turn in it would.
+TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
+{
+    test::writeBytes(folder.root() / "other.txt", bookWithHits(kLines, {30, 200}));
+    // Big5 bytes that the automatic decision reads as CP936: only the
+    // reader's stored choice finds the word in them.
+    const std::string big5 = test::encodeIn("ibm-1375", u"他笑道：「好。」\r\n");
+    ASSERT_NE(decodeBookBytes(big5).encoding, TextEncoding::Big5Hkscs);
+    test::writeBytes(folder.root() / "big5.txt", big5);
+    test::writeBytes(folder.root() / "Wenlark.ini",
+                     "[Wind]\r\nS=3\r\nX=100\r\nY=50\r\nW=800\r\nH=600\r\n[big5.txt]\r\nEncoding=Big5-HKSCS\r\n");
+    test::writeBytes(folder.root() / "notes.log", "笑道\r\n"); // not a book of the list
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    const int reading = state().PageLine;
+    ASSERT_GT(reading, 10);
+
+    press(Qt::Key_Slash);
+    EXPECT_EQ(scope(), QStringLiteral("本书"));
+    type(QStringLiteral("笑道"));
+    waitForCount(QStringLiteral("3 处"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(scope(), QStringLiteral("书库"));
+    EXPECT_TRUE(word()->hasFocus());
+    // The book list's order: big5.txt, book.txt, other.txt.
+    waitForCount(QStringLiteral("6 处"));
+    ASSERT_EQ(hits()->count(), 6);
+    EXPECT_TRUE(label(0).startsWith(QStringLiteral("big5.txt")));
+    EXPECT_EQ(hits()->item(0)->text(), QStringLiteral("他笑道：「好。」"));
+    EXPECT_TRUE(label(1).startsWith(QStringLiteral("book.txt")));
+    EXPECT_TRUE(label(4).startsWith(QStringLiteral("other.txt")));
+    // The choice starts at the open book's first hit from the reading line on.
+    EXPECT_EQ(hits()->currentRow(), 2);
+    EXPECT_EQ(chosenLine(), 120);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(chosenLine(), 200);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(fileNameOf(state().FilePath), u"other.txt");
+    EXPECT_EQ(state().PageLine, 200);
+    EXPECT_EQ(storedInteger("other.txt", "Labels0"), 200);
+    EXPECT_EQ(storedInteger("book.txt", "Labels0"), reading); // left as choosing another book leaves it
+    // The page shown is the hit's: Space goes on from where it ends.
+    const int pageEnd = state().DrawLine;
+    press(Qt::Key_Space);
+    EXPECT_EQ(state().PageLine, pageEnd);
+
+    // F3 steps through the hits of the book now open.
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, 30);
+    // Opened again, the library's hits stay; Tab goes back to the open book alone.
+    press(Qt::Key_Slash);
+    EXPECT_EQ(scope(), QStringLiteral("书库"));
+    EXPECT_EQ(hits()->count(), 6);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(scope(), QStringLiteral("本书"));
+    waitForCount(QStringLiteral("2 处"));
+    press(Qt::Key_Escape);
 }
 
 } // namespace
