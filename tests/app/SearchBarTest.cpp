@@ -57,7 +57,9 @@ protected:
     void waitForCount(const QString& count)
     {
         auto* label = control<QLabel>("SearchCount");
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), count, 5000);
+        // QTRY_COMPARE would only return from here, unseen by the test.
+        QTest::qWaitFor([&] { return label->text() == count; }, 5000);
+        EXPECT_EQ(label->text(), count);
     }
 
     int chosenLine() { return hits()->currentItem() ? hits()->currentItem()->data(Qt::UserRole).toInt() : -99; }
@@ -257,7 +259,8 @@ TEST_F(SearchBarTest, EachRowNamesTheChapterOfItsHit)
     type(QStringLiteral("宝玉"));
     waitForCount(QStringLiteral("2 处"));
     // The chapter list is found beside the search: the rows are named once it is there.
-    QTRY_COMPARE_WITH_TIMEOUT(label(0), QStringLiteral("第3章 回目3"), 5000);
+    QTest::qWaitFor([&] { return !label(0).isEmpty(); }, 5000);
+    EXPECT_EQ(label(0), QStringLiteral("第3章 回目3"));
     EXPECT_EQ(label(1), QStringLiteral("第9章 回目9"));
     // The text of the row is the hit in its line, as before.
     EXPECT_EQ(hits()->item(0)->text(), QStringLiteral("　　天下大势，分久必合，合久必分。宝玉笑道"));
