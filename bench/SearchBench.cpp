@@ -1,16 +1,20 @@
 // Searching a large book for a word: the file's bytes per second, for a CP936
 // and a UTF-8 book of about 500 MB (WENLARK_SEARCH_BENCH_MB sets another size),
 // read from the page cache. The hits are checked against a count over the
-// decoded lines of the generated text.
+// decoded lines of the generated text. A library of ten books of 50 MB, half
+// CP936 and half UTF-8, is searched as the search bar's library scope does:
+// on every core, with each book's encoding decided from the file, or known.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "BenchText.h"
 #include "base/Utf.h"
 #include "document/BookSearch.h"
+#include "document/LibrarySearch.h"
 
 namespace wenlark::bench {
 namespace {
@@ -43,7 +47,7 @@ const std::u16string& searchedWord()
 }
 
 // The book: one generated piece of 8 MB repeated up to the size.
-SearchedBook makeBook(bool utf8)
+SearchedBook makeBook(bool utf8, std::size_t megabytes = bookMegabytes(), const std::string& name = {})
 {
     const auto lines = makeNovelLines(8 << 20, Wrapping::Paragraphs);
     std::string piece;
@@ -60,8 +64,8 @@ SearchedBook makeBook(bool utf8)
     SearchedBook book;
     const auto folder = std::filesystem::temp_directory_path() / "wenlark-bench-search";
     std::filesystem::create_directories(folder);
-    book.path = folder / (utf8 ? "utf8.txt" : "cp936.txt");
-    const std::uint64_t pieces = std::max<std::uint64_t>(1, (bookMegabytes() << 20) / piece.size());
+    book.path = folder / (name.empty() ? (utf8 ? "utf8.txt" : "cp936.txt") : name);
+    const std::uint64_t pieces = std::max<std::uint64_t>(1, (megabytes << 20) / piece.size());
     std::ofstream out(book.path, std::ios::binary | std::ios::trunc);
     for (std::uint64_t i = 0; i < pieces; ++i)
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -95,6 +99,54 @@ void BM_SearchBook(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
 BENCHMARK(BM_SearchBook)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SearchLibrary(benchmark::State& state)
+{
+    const bool encodingsKnown = state.range(0) != 0;
+    constexpr int kBooks = 10;
+    constexpr std::size_t kBookMegabytes = 50;
+    static std::vector<SearchedBook> library;
+    if (library.empty())
+        for (int i = 0; i < kBooks; ++i)
+            library.push_back(makeBook(i % 2 != 0, kBookMegabytes, "library-" + std::to_string(i) + ".txt"));
+    std::vector<SearchBook> books;
+    std::uint64_t bytes = 0;
+    std::uint64_t expectedHits = 0;
+    for (int i = 0; i < kBooks; ++i) {
+        const SearchedBook& book = library[static_cast<std::size_t>(i)];
+        std::optional<TextEncoding> encoding;
+        if (encodingsKnown)
+            encoding = i % 2 != 0 ? TextEncoding::Utf8 : TextEncoding::Cp936;
+        books.push_back({fromPath(book.path), encoding});
+        bytes += book.bytes;
+        expectedHits += book.expectedHits;
+    }
+    SearchOptions options;
+    options.contextHits = 10000;
+    std::uint64_t hits = 0;
+    // The CPU time of every thread: on a busy machine the real time says little.
+    const auto processSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    const double cpuBefore = processSeconds();
+    for (auto _ : state) {
+        const LibrarySummary summary =
+            searchBooks(books, searchedWord(), options, std::max(1u, std::thread::hardware_concurrency()), {},
+                        [](std::size_t, std::vector<SearchHit>&& found) { benchmark::DoNotOptimize(found.data()); });
+        hits = summary.hits;
+    }
+    const double cpuSeconds = processSeconds() - cpuBefore;
+    if (hits != expectedHits)
+        state.SkipWithError("the search found another number of hits");
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["MB"] = static_cast<double>(bytes >> 20);
+    state.counters["GB_per_cpu_s"] =
+        static_cast<double>(state.iterations() * bytes) / (1 << 30) / std::max(cpuSeconds, 1e-9);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_SearchLibrary)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace wenlark::bench
