@@ -64,12 +64,14 @@ public:
         painter->save();
         if (const QString label = index.data(kLabelRole).toString(); !label.isEmpty()) {
             const QFontMetrics metrics(option.font);
-            const int width = std::min(metrics.horizontalAdvance(label), static_cast<int>(area.width() * kLabelShare));
+            const int natural = metrics.horizontalAdvance(label);
+            const int width = std::min(natural, static_cast<int>(area.width() * kLabelShare));
             QColor muted = ink;
             muted.setAlphaF(0.6f);
             painter->setFont(option.font);
             painter->setPen(muted);
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(label, Qt::ElideRight, width));
+            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                              natural <= width ? label : metrics.elidedText(label, Qt::ElideRight, width));
             area.setLeft(area.left() + width + metrics.horizontalAdvance(QStringLiteral("　")));
         }
         const QString parts[3] = {text.left(start), text.mid(start, length), text.mid(start + length)};
