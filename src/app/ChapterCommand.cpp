@@ -7,6 +7,7 @@
 #include "document/BookText.h"
 #include "document/ChapterChoices.h"
 #include "document/ChapterListText.h"
+#include "document/EncodingChoice.h"
 #include "document/SettingsBookName.h"
 #include "settings/ProgramFolder.h"
 
@@ -24,12 +25,14 @@ int printChapterList(const char* book, const std::u16string& programFolder, std:
     const std::filesystem::path absolute = std::filesystem::absolute(given, error);
     const std::u16string path = fromPath((error ? given : absolute).lexically_normal());
 
+    // Read as the window reads it: in the reader's stored choice of encoding, if any.
+    const IniFile settings(programFolder + std::u16string(SettingsFileName));
     BookText text;
-    if (const Status read = readBookFile(path, text); !read.ok()) {
+    const std::optional<TextEncoding> choice = storedEncodingChoice(settings, fileNameOf(path));
+    if (const Status read = readBookFile(path, text, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok()) {
         std::fprintf(err, "%s\n", toUtf8(read.message()).c_str());
         return 1;
     }
-    const IniFile settings(programFolder + std::u16string(SettingsFileName));
     const ChapterChoices choices = readChapterChoices(settings, settingsBookName(fileNameOf(path)));
     const std::string listing = chapterListText(text.lines, findChapters(text.lines, choices));
     std::fwrite(listing.data(), 1, listing.size(), out);
