@@ -159,6 +159,7 @@ void ReaderWindow::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
     const Status imported = importDroppedBook(m_state, *this, droppedPaths(*event->mimeData()));
+    chapterListFollowsBook();
     // A box opened inside the drop would run while the desktop's drag is still
     // in progress: it is shown once the drop has returned.
     if (!imported.ok())

@@ -176,6 +176,8 @@ private:
     void prepareChapters();
     void showChapterList(bool withRuleRow);
     void showFoundChapters();
+    // An open list shows the book that came in (a drop, a later start's book, the book list).
+    void chapterListFollowsBook();
     // The heading of the open book's chapter that holds `line`, once the list is found.
     std::u16string chapterHeadingAt(int line) const;
     void toggleHeadingMark();

@@ -88,6 +88,23 @@ void ReaderWindow::showFoundChapters()
     m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
 }
 
+void ReaderWindow::chapterListFollowsBook()
+{
+    if (!m_chapterList || !m_chapterList->isVisible())
+        return;
+    if (!m_state.FileLoaded) {
+        m_chapterList->dismiss();
+        return;
+    }
+    if (m_chapters->holds(bookIdentity(m_state)))
+        return;
+    // Until the new book's scan ends, the list says it is looking.
+    prepareChapters();
+    const std::optional<ChapterList>& list = m_chapters->list();
+    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+    m_chapterList->showRule(m_chapters->choices().rule);
+}
+
 std::u16string ReaderWindow::chapterHeadingAt(int line) const
 {
     if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state)) || !m_chapters->list())

@@ -177,6 +177,7 @@ void ReaderWindow::panelFollowsBackground()
 void ReaderWindow::openChosenBook(const std::u16string& path)
 {
     report(openListedBook(m_state, *this, path));
+    chapterListFollowsBook();
 }
 
 void ReaderWindow::chooseBackgroundPicture(const std::u16string& path)

@@ -138,6 +138,7 @@ void ReaderWindow::openHandedBook(const QString& path)
 {
     if (!path.isEmpty())
         report(openListedBook(m_state, *this, toU16(path)));
+    chapterListFollowsBook();
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <functional>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -275,6 +278,46 @@ TEST_F(ChapterListTest, NYHAndTheRuleRowAreKeptForTheBookAcrossARestart)
     EXPECT_EQ(rowOf("缺 第7章"), -1);
     EXPECT_EQ(control<QComboBox>("ChapterRulePreset")->currentText(), QStringLiteral("正则表达式"));
     EXPECT_EQ(control<QLineEdit>("ChapterRuleBox")->text(), QStringLiteral("^第\\d+章 标题$"));
+}
+
+// Another book comes in while the list is open, dropped or handed over by a
+// later start: the list shows that book's chapters, not the old book's.
+TEST_F(ChapterListTest, TheOpenListFollowsABookThatComesIn)
+{
+    std::string other;
+    for (int n = 1; n <= 5; ++n) {
+        other += "第" + std::to_string(n) + "回 另一本书\r\n\r\n";
+        for (int p = 0; p < 4; ++p)
+            other += "　　他翻开那本旧书，第一页上写着这几个字，墨迹已经淡了，谁也不说话，只听见风声。\r\n";
+    }
+    const std::filesystem::path elsewhere = folder.root() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    test::writeBytes(elsewhere / "other.txt", other);
+    const std::function<void()> arrivals[] = {
+        [&] {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString((elsewhere / "other.txt").string()))});
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &enter);
+            QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.get(), &dropped);
+        },
+        [&] { window->openHandedBook(QString::fromStdString((elsewhere / "other.txt").string())); },
+    };
+    openBook();
+    for (const auto& arrive : arrivals) {
+        window->openHandedBook(QString::fromStdString((folder.root() / "book.txt").string()));
+        ASSERT_EQ(fileNameOf(state().FilePath), u"book.txt");
+        press(Qt::Key_T);
+        waitForList();
+        ASSERT_GE(rowOf("第2章 标题"), 0);
+        arrive();
+        ASSERT_EQ(fileNameOf(state().FilePath), u"other.txt");
+        EXPECT_TRUE(list()->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return rowOf("第2回 另一本书") >= 0; }));
+        EXPECT_EQ(rowOf("第2章 标题"), -1);
+        press(Qt::Key_Escape);
+    }
 }
 
 } // namespace
