@@ -50,6 +50,10 @@ const KeyGroup kLeftColumn[] = {
         {"F", "关闭程序"},
         {"F1", "本按键表"},
     }},
+    {"搜索", {
+        {"/", "搜索（Tab：本书/书库）"},
+        {"F3  Shift+F3", "下一处 / 上一处"},
+    }},
 };
 const KeyGroup kRightColumn[] = {
     {"外观", {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -203,6 +204,24 @@ TEST_F(PageAidsTest, F1ShowsTheKeySheetWhichKeepsEveryKeyFromThePage)
     EXPECT_FALSE(sheet->isVisible());
     notchTowardTheUser(*window, QPoint(window->width() / 2, window->height() - 5));
     EXPECT_GT(state().PageLine, was.PageLine);
+}
+
+// The sheet names the search's keys beside the others, each key with what it
+// does, and still fits the smallest window.
+TEST_F(PageAidsTest, TheKeySheetNamesTheSearchKeys)
+{
+    test::writeBytes(folder.root() / "book.txt", test::numberedBook(kBookLines));
+    open("book.txt");
+    press(Qt::Key_F1);
+    auto* sheet = control("KeySheet");
+    ASSERT_TRUE(sheet->isVisible());
+    QStringList keys;
+    for (const QLabel* keyLabel : sheet->findChildren<QLabel*>(QStringLiteral("KeySheetKeys")))
+        keys << keyLabel->text();
+    EXPECT_TRUE(keys.contains(QStringLiteral("/"))) << keys.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("F3  Shift+F3"))) << keys.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->rect().contains(sheet->geometry()));
+    press(Qt::Key_Escape);
 }
 
 TEST_F(PageAidsTest, TheOpenFileButtonOpensABookFromAnyFolder)
