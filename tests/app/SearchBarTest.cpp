@@ -334,5 +334,20 @@ TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
     press(Qt::Key_Escape);
 }
 
+// The bar reads on every style: the page's text colour on the style's ground,
+// as the chapter list and the key sheet show them.
+TEST_F(SearchBarTest, TheBarTakesThePagesColours)
+{
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Slash);
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->palette().color(QPalette::Window), toQColor(state().BackColour));
+    EXPECT_EQ(bar()->palette().color(QPalette::WindowText), toQColor(state().TextColour));
+    EXPECT_EQ(hits()->palette().color(QPalette::Base), toQColor(state().BackColour));
+    EXPECT_EQ(hits()->palette().color(QPalette::Text), toQColor(state().TextColour));
+    EXPECT_EQ(control<QLabel>("SearchScope")->palette().color(QPalette::WindowText), toQColor(state().TextColour));
+    press(Qt::Key_Escape);
+}
+
 } // namespace
 } // namespace wenlark
