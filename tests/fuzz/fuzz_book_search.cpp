@@ -1,6 +1,8 @@
 // A search of a book's bytes, in slices of any size, finds the word on
 // exactly the lines where the reader's decoding of the same bytes has it,
-// whatever the encoding and however damaged the bytes.
+// whatever the encoding (decided, or the reader's choice of a multi-byte code
+// page) and however damaged the bytes.
+#include <optional>
 #include <vector>
 
 #include "FuzzInput.h"
@@ -12,7 +14,10 @@ using namespace wenlark::fuzz;
 
 namespace {
 
-const std::u16string kWords[] = {u"玉", u"宝玉", u"A", u"aA", u"\u3000宝", u"\u9D00"};
+const std::u16string kWords[] = {u"玉", u"宝玉", u"A", u"aA", u"\u3000宝", u"\u9D00", u"中", u"\U00020000", u"\u34A8"};
+// None: decided as opening decides; else the reader's choice.
+const std::optional<TextEncoding> kChoices[] = {std::nullopt, std::nullopt, TextEncoding::Gb18030,
+                                                TextEncoding::Big5Hkscs};
 
 } // namespace
 
@@ -23,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SearchOptions options;
     options.sliceBytes = 16 + input.below(64);
     options.contextChars = static_cast<int>(input.below(24));
+    options.encoding = kChoices[input.below(std::size(kChoices))];
     const std::string_view bytes = input.rest();
 
-    const BookText decoded = decodeBookBytes(bytes);
+    const BookText decoded = decodeBookBytes(bytes, options.encoding);
     std::vector<int> expected;
     for (std::size_t line = 0; line < decoded.lines.size(); ++line)
         for (auto at = decoded.lines[line].find(word); at != std::u16string::npos;
