@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include "base/Utf.h"
@@ -13,16 +14,21 @@ namespace wenlark {
 namespace {
 
 // Keeps the hits of books searched at once until every earlier book is done,
-// so that they leave in the list's order.
+// so that they leave in the list's order. A book that has gathered
+// `waitingHits` hits waits for the earlier ones: a word found everywhere
+// does not pile up a whole book's hits.
 class OrderedDelivery {
 public:
-    OrderedDelivery(std::size_t books, const LibrarySink& sink) : m_pending(books), m_done(books, false), m_sink(sink)
+    OrderedDelivery(std::size_t books, const LibrarySink& sink, std::size_t waitingHits, std::stop_token stop)
+        : m_pending(books), m_done(books, false), m_sink(sink), m_waitingHits(waitingHits), m_stop(std::move(stop))
     {
     }
 
     void add(std::size_t book, std::vector<SearchHit>&& hits)
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // The book taken first of those unfinished is always being searched: the wait ends.
+        m_turn.wait(lock, m_stop, [&] { return m_next >= book || m_pending[book].size() < m_waitingHits; });
         std::vector<SearchHit>& pending = m_pending[book];
         if (pending.empty())
             pending = std::move(hits);
@@ -33,9 +39,12 @@ public:
 
     void finish(std::size_t book)
     {
-        const std::lock_guard lock(m_mutex);
-        m_done[book] = true;
-        deliver();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done[book] = true;
+            deliver();
+        }
+        m_turn.notify_all();
     }
 
 private:
@@ -51,10 +60,13 @@ private:
     }
 
     std::mutex m_mutex;
+    std::condition_variable_any m_turn;
     std::vector<std::vector<SearchHit>> m_pending;
     std::vector<bool> m_done;
     std::size_t m_next = 0;
     const LibrarySink& m_sink;
+    std::size_t m_waitingHits;
+    std::stop_token m_stop;
 };
 
 } // namespace
@@ -75,11 +87,11 @@ std::vector<SearchBook> listedBooks(const ReadingState& state)
 }
 
 LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_view word, const SearchOptions& options,
-                           unsigned threads, std::stop_token stop, const LibrarySink& sink)
+                           unsigned threads, std::stop_token stop, const LibrarySink& sink, std::size_t waitingHits)
 {
     LibrarySummary summary;
     summary.books.resize(books.size());
-    OrderedDelivery delivery(books.size(), sink);
+    OrderedDelivery delivery(books.size(), sink, std::max<std::size_t>(waitingHits, 1), stop);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t book = next++; book < books.size() && !stop.stop_requested(); book = next++) {

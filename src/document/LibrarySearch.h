@@ -42,10 +42,13 @@ using LibrarySink = std::function<void(std::size_t book, std::vector<SearchHit>&
 
 // Searches every book for `word`, up to `threads` books at once. The hits
 // arrive in the list's order, book by book, and each book's in file order: a
-// book's hits wait only while an earlier book is still being searched. A book
-// that cannot be read is skipped; its summary holds the failure.
+// book's hits wait only while an earlier book is still being searched, and a
+// book with `waitingHits` hits waiting stops until they can go. A book that
+// cannot be read is skipped; its summary holds the failure.
+inline constexpr std::size_t kWaitingHitsLimit = std::size_t{1} << 16;
 LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_view word, const SearchOptions& options,
-                           unsigned threads, std::stop_token stop, const LibrarySink& sink);
+                           unsigned threads, std::stop_token stop, const LibrarySink& sink,
+                           std::size_t waitingHits = kWaitingHitsLimit);
 
 // Runs searchBooks on a thread of its own, on as many threads as the machine
 // has cores; dropping it stops the search and waits for it to end.

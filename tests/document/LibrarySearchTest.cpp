@@ -20,21 +20,23 @@ struct Delivered {
 };
 
 std::vector<Delivered> searchAll(const std::vector<SearchBook>& books, std::u16string_view word, unsigned threads,
-                                 LibrarySummary& summary, std::size_t sliceBytes = 1 << 20)
+                                 LibrarySummary& summary, std::size_t sliceBytes = 1 << 20,
+                                 std::size_t waitingHits = kWaitingHitsLimit)
 {
     std::vector<Delivered> delivered;
     SearchOptions options;
     options.sliceBytes = sliceBytes;
-    summary =
-        searchBooks(books, word, options, threads, {}, [&delivered](std::size_t book, std::vector<SearchHit>&& h) {
-            for (const SearchHit& hit : h)
-                delivered.push_back({book, hit.line, hit.before});
-        });
+    const auto collect = [&delivered](std::size_t book, std::vector<SearchHit>&& h) {
+        for (const SearchHit& hit : h)
+            delivered.push_back({book, hit.line, hit.before});
+    };
+    summary = searchBooks(books, word, options, threads, {}, collect, waitingHits);
     return delivered;
 }
 
 // Books in several encodings, searched two at a time in small slices: every
-// book's hits on its own lines, and all of them in the list's order.
+// book's hits on its own lines, and all of them in the list's order, also
+// when a book with a few hits waiting must wait for the earlier books.
 TEST(LibrarySearch, EachBookIsReadInItsOwnEncodingAndHitsArriveInListOrder)
 {
     test::TempDir dir;
@@ -63,10 +65,12 @@ TEST(LibrarySearch, EachBookIsReadInItsOwnEncodingAndHitsArriveInListOrder)
         test::writeBytes(dir.path() / book.name, book.bytes);
         list.push_back({fromPath(dir.path() / book.name), book.encoding});
     }
-    for (unsigned threads : {1u, 2u, 4u}) {
+    for (const auto& [threads, waitingHits] : {std::pair{1u, kWaitingHitsLimit}, std::pair{2u, kWaitingHitsLimit},
+                                               std::pair{4u, kWaitingHitsLimit}, std::pair{2u, std::size_t{4}}}) {
         SCOPED_TRACE(threads);
+        SCOPED_TRACE(waitingHits);
         LibrarySummary summary;
-        const std::vector<Delivered> delivered = searchAll(list, u"宝玉", threads, summary, 64);
+        const std::vector<Delivered> delivered = searchAll(list, u"宝玉", threads, summary, 64, waitingHits);
         std::map<std::size_t, std::vector<int>> lines;
         for (std::size_t i = 0; i < delivered.size(); ++i) {
             if (i > 0) {
