@@ -96,7 +96,7 @@ TEST(InstanceChannelTest, TheLockHolderTakesTheBooksOfLaterStarts)
     for (const QString& book : books) {
         SCOPED_TRACE(book.toStdString());
         EXPECT_EQ(settleElsewhere(serving, book, std::chrono::seconds(5)), InstanceChannel::Start::HandedOver);
-        QTRY_COMPARE_WITH_TIMEOUT(handed.count(), 1, 2000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handed.count() == 1; }, 2000));
         EXPECT_EQ(handed.takeFirst().at(0).toString(), book);
     }
 }
@@ -116,7 +116,9 @@ TEST(InstanceChannelTest, AStartWaitsForTheLockHoldersWindow)
     QTimer::singleShot(300, &serving.server, [&] { serving.server.listen(); });
     EXPECT_EQ(settleElsewhere(serving, QStringLiteral("/b.txt"), std::chrono::seconds(5)),
               InstanceChannel::Start::HandedOver);
-    QTRY_COMPARE_WITH_TIMEOUT(handed.count(), 1, 2000);
+    // QTRY_COMPARE would only return from the test body, unseen by the test.
+    QTest::qWaitFor([&] { return handed.count() == 1; }, 2000);
+    EXPECT_EQ(handed.count(), 1);
 }
 
 TEST(InstanceChannelTest, AStartServesOnceTheHolderIsGone)
