@@ -139,7 +139,6 @@ private:
     void selectStyle(int slot) override;
     void chooseFont() override;
     void openOtherBook() override;
-    void reportStatus(const Status& status) override { report(status); }
 
     void buildPanel();
     void showPanel();
@@ -219,7 +218,7 @@ private:
     bool m_panelColoured = false;
     bool m_tooltipsOn = true;
     bool m_resizeHandling = true;
-    bool m_destroyed = false;
+    bool m_shutDown = false; // shutDown() has saved everything and closed the book
     bool m_reportingError = false;
     bool m_unattended = false;
     WindowSystem m_windowSystem;
