@@ -6,6 +6,7 @@
 #include "app/ReaderWindow.h"
 #include "document/ChapterChoices.h"
 #include "document/SettingsBookName.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -18,8 +19,7 @@ std::u16string bookIdentity(const ReadingState& state)
 {
     std::u16string identity = state.FilePath;
     identity.push_back(u'\n');
-    for (const char digit : std::to_string(state.LineCount))
-        identity.push_back(static_cast<char16_t>(digit));
+    identity += decimalText(state.LineCount);
     return identity;
 }
 
