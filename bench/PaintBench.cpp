@@ -66,7 +66,7 @@ struct PageScene {
             picture.pixels[i + 1] = static_cast<uint8_t>(back.green - 8);
             picture.pixels[i + 2] = static_cast<uint8_t>(back.blue - 8);
         }
-        panel.setText(PanelControl::LabeledEditFontSize, numberText(fontSize));
+        panel.setText(PanelControl::LabeledEditFontSize, decimalText(fontSize));
         panel.checkEngine(engine);
         panel.setNumber(PanelControl::TrackBarSpace, 50);
         panel.setChecked(PanelControl::ChkPageNumbShow, true);

@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "app/QtConversions.h"
-#include "app/RestingPointer.h"
+#include "input/RestingPointer.h"
 #include "app/panel/SettingsPanel.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"

@@ -11,10 +11,10 @@
 #include "app/BackgroundCache.h"
 #include "app/GlyphCache.h"
 #include "app/GlyphPrewarm.h"
-#include "app/KeyMap.h"
+#include "input/KeyMap.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
-#include "app/WindowSystem.h"
+#include "input/WindowSystem.h"
 #include "app/panel/PanelHost.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
@@ -139,7 +139,6 @@ private:
     void selectStyle(int slot) override;
     void chooseFont() override;
     void openOtherBook() override;
-    void reportStatus(const Status& status) override { report(status); }
 
     void buildPanel();
     void showPanel();
@@ -223,7 +222,7 @@ private:
     bool m_panelColoured = false;
     bool m_tooltipsOn = true;
     bool m_resizeHandling = true;
-    bool m_destroyed = false;
+    bool m_shutDown = false; // shutDown() has saved everything and closed the book
     bool m_reportingError = false;
     bool m_unattended = false;
     WindowSystem m_windowSystem;

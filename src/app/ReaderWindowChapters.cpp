@@ -7,6 +7,7 @@
 #include "document/ChapterChoices.h"
 #include "document/ChapterOfLine.h"
 #include "document/SettingsBookName.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -19,8 +20,7 @@ std::u16string bookIdentity(const ReadingState& state)
 {
     std::u16string identity = state.FilePath;
     identity.push_back(u'\n');
-    for (const char digit : std::to_string(state.LineCount))
-        identity.push_back(static_cast<char16_t>(digit));
+    identity += decimalText(state.LineCount);
     return identity;
 }
 

@@ -9,7 +9,7 @@
 #include "app/QtConversions.h"
 #include "app/KeySheet.h"
 #include "app/QtKeys.h"
-#include "app/RestingPointer.h"
+#include "input/RestingPointer.h"
 #include "app/ReaderWindow.h"
 #include "document/Book.h"
 #include "document/CharacterSets.h"

@@ -147,9 +147,9 @@ void ReaderWindow::openHandedBook(const QString& path)
 
 void ReaderWindow::shutDown()
 {
-    if (m_destroyed)
+    if (m_shutDown)
         return;
-    m_destroyed = true;
+    m_shutDown = true;
     saveForLater();
     if (m_state.FileLoaded)
         report(closeBook(m_state, *this));

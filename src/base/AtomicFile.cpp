@@ -258,8 +258,8 @@ Status replaceFileAtomically(const std::u16string& target, std::string_view byte
     AtomicFileWriter writer(target);
     if (Status opened = writer.open(mode); !opened.ok())
         return opened;
-    if (Status written = writer.append(bytes); !written.ok())
-        return written;
+    if (Status appended = writer.append(bytes); !appended.ok())
+        return appended;
     return writer.commit(written);
 }
 

@@ -1,5 +1,6 @@
 #include "base/Codepage.h"
 #include "base/Converter.h"
+#include "base/Utf.h"
 
 #include <array>
 #include <cstring>
@@ -77,7 +78,7 @@ std::string encode(std::u16string_view text)
     out.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             ++i; // a character outside the BMP is one unmappable character
             out.push_back(kUnmappable);
             continue;

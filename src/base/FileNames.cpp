@@ -10,11 +10,6 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
 // A raw byte's stand-in: U+DC80..U+DCFF on its own, not the second half of a
 // surrogate pair (a character beyond U+FFFF may end in those units too).
 bool isEscapedByte(std::u16string_view text, size_t at)

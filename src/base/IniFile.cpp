@@ -383,8 +383,7 @@ IniEdit IniEdit::string(std::u16string_view section, std::u16string_view key, st
 
 IniEdit IniEdit::integer(std::u16string_view section, std::u16string_view key, int value)
 {
-    const std::string digits = std::to_string(value);
-    return {Kind::Write, std::u16string(section), std::u16string(key), std::u16string(digits.begin(), digits.end())};
+    return {Kind::Write, std::u16string(section), std::u16string(key), decimalText(value)};
 }
 
 IniEdit IniEdit::boolean(std::u16string_view section, std::u16string_view key, bool value)

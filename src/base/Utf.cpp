@@ -116,4 +116,10 @@ std::u16string fileNameOf(std::u16string_view path)
     return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::u16string decimalText(long long value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 } // namespace wenlark

@@ -21,6 +21,20 @@ bool isAscii(std::string_view bytes);
 std::filesystem::path toPath(std::u16string_view path);
 std::u16string fromPath(const std::filesystem::path& path);
 
+// An integer in decimal digits, led by "-" when negative, as boxes, settings
+// keys and notes show numbers.
+std::u16string decimalText(long long value);
+
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // The text after the last "/", as a book's file name is taken from its path.
 std::u16string fileNameOf(std::u16string_view path);
 

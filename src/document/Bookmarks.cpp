@@ -9,17 +9,10 @@
 #include "base/Utf.h"
 
 namespace wenlark {
-namespace {
-
-std::u16string labelsKey(int index)
+std::u16string labelsKey(int entry)
 {
-    std::u16string key = u"Labels";
-    for (char digit : std::to_string(index))
-        key.push_back(static_cast<char16_t>(digit));
-    return key;
+    return u"Labels" + decimalText(entry);
 }
-
-} // namespace
 
 BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines)
 {
@@ -28,7 +21,7 @@ BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName,
     marks.labels.assign(LabelCount, 0);
     const std::u16string section = settingsBookName(bookName);
 
-    const int storedLine = settings.readInteger(section, u"Labels0", -1);
+    const int storedLine = settings.readInteger(section, labelsKey(0), -1);
     if (storedLine > 0)
         marks.labels[0] = storedLine;
 
@@ -75,8 +68,17 @@ void findChapterLabels(ReadingState& state)
 std::vector<IniEdit> bookMarkEdits(const ReadingState& state)
 {
     const std::u16string section = settingsBookName(state.BookName);
-    std::vector<IniEdit> edits{IniEdit::integer(section, u"Labels0", state.PageLine),
+    std::vector<IniEdit> edits{IniEdit::integer(section, labelsKey(0), state.PageLine),
                                IniEdit::integer(section, u"SubLabels0", state.PageChar)};
+    for (IniEdit& edit : bookmarkKeyEdits(state))
+        edits.push_back(std::move(edit));
+    return edits;
+}
+
+std::vector<IniEdit> bookmarkKeyEdits(const ReadingState& state)
+{
+    const std::u16string section = settingsBookName(state.BookName);
+    std::vector<IniEdit> edits;
     for (int i = 1; i < LabelCount; ++i) {
         const int mark = i < static_cast<int>(state.Labels.size()) ? state.Labels[static_cast<size_t>(i)] : 0;
         edits.push_back(mark > 0 ? IniEdit::integer(section, labelsKey(i), mark)
@@ -88,7 +90,7 @@ std::vector<IniEdit> bookMarkEdits(const ReadingState& state)
 Status storeReadingPosition(ReadingState& state, int line, int character)
 {
     const std::u16string section = settingsBookName(state.BookName);
-    const IniEdit edits[] = {IniEdit::integer(section, u"Labels0", line),
+    const IniEdit edits[] = {IniEdit::integer(section, labelsKey(0), line),
                              IniEdit::integer(section, u"SubLabels0", character)};
     return state.Settings.apply(edits);
 }

@@ -36,6 +36,14 @@ void loadBookmarksAndChapters(ReadingState& state);
 // Finds the automatic chapter labels (`SubLabels`) of the lines held now.
 void findChapterLabels(ReadingState& state);
 
+// The key of entry `entry` of `Labels` in the book's section: "Labels0" the
+// reading line, "Labels1" … "Labels27" the bookmarks.
+std::u16string labelsKey(int entry);
+
+// The edits that store the bookmarks, entries 1.. of `Labels`: a bookmark's
+// line under its key, and no key for a free or deleted entry.
+std::vector<IniEdit> bookmarkKeyEdits(const ReadingState& state);
+
 // The edits that store the open book's reading position (line and character)
 // and its bookmarks in its section; free and deleted entries lose their keys.
 std::vector<IniEdit> bookMarkEdits(const ReadingState& state);

@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include "document/ChapterNumber.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 
@@ -141,9 +142,7 @@ std::optional<ChapterMark> parseMark(std::u16string_view item)
 std::u16string formatMark(const ChapterMark& mark)
 {
     static constexpr char16_t Hex[] = u"0123456789abcdef";
-    std::u16string text;
-    for (const char c : std::to_string(mark.line + 1))
-        text.push_back(static_cast<char16_t>(c));
+    std::u16string text = decimalText(mark.line + 1LL);
     text.push_back(u':');
     for (int shift = 12; shift >= 0; shift -= 4)
         text.push_back(Hex[(mark.checksum >> shift) & 0xF]);

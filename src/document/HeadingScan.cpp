@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/Codepage.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -23,14 +24,6 @@ constexpr bool isHeadingBlank(char16_t c)
     return c <= 0x20;
 }
 
-constexpr bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-constexpr bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The width of an already trimmed line, counted only until it exceeds
 // `limit`: past that the scan's decision no longer depends on the exact value.

@@ -1,15 +1,11 @@
 #include "document/ReadingNotes.h"
 
+#include "base/Utf.h"
+
 #include <algorithm>
 
 namespace wenlark {
 namespace {
-
-std::u16string decimal(long long value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // Entries 1.. that hold a bookmark (0 free, -1 deleted), by line.
 std::vector<int> bookmarkLines(const std::vector<int>& labels)
@@ -33,7 +29,8 @@ long long numberOf(const std::vector<int>& sortedLines, int line)
 
 std::u16string placeNote(const ReadingState& state)
 {
-    return u"第 " + decimal(state.PageLine + 1LL) + u" 行 / " + decimal(static_cast<long long>(state.Lines.size()));
+    return u"第 " + decimalText(state.PageLine + 1LL) + u" 行 / " +
+           decimalText(static_cast<long long>(state.Lines.size()));
 }
 
 std::optional<std::u16string> bookmarkNote(const std::vector<int>& before, const std::vector<int>& after)
@@ -51,13 +48,13 @@ std::optional<std::u16string> bookmarkNote(const std::vector<int>& before, const
         std::sort(deleted.begin(), deleted.end());
         std::u16string numbers;
         for (const long long number : deleted)
-            numbers += (numbers.empty() ? u"" : u"、") + decimal(number);
+            numbers += (numbers.empty() ? u"" : u"、") + decimalText(number);
         return u"书签 " + numbers + u" 已删";
     }
     // A new bookmark is always the newest entry.
     if (after[1] < 1)
         return std::nullopt;
-    return u"书签 " + decimal(numberOf(bookmarkLines(after), after[1])) + u" 已加";
+    return u"书签 " + decimalText(numberOf(bookmarkLines(after), after[1])) + u" 已加";
 }
 
 } // namespace wenlark

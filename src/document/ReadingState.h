@@ -10,6 +10,7 @@
 #include "base/Colour.h"
 #include "base/RgbPicture.h"
 #include "base/Version.h"
+#include "document/StyleSlots.h"
 #include "document/WheelTarget.h"
 #include "base/IniFile.h"
 #include "base/TextEncoding.h"
@@ -75,7 +76,7 @@ struct ReadingState {
     Rgb BackColour;  // the background's mean colour
     Rgb MutedColour; // the background moved towards mid-grey
 
-    // Style slots, indexed 1..12 (entry 0 unused)
+    // Style slots, indexed 1..kStyleCount (entry 0 unused)
     int StyleIndex = 0;
     int RequestedStyle = 0;
     int FramedStyle = 0; // the slot whose thumbnail the panel frames
@@ -83,8 +84,8 @@ struct ReadingState {
     // The slots' pictures as decoded from their files, decoded when a slot
     // becomes current (style/PictureStore.h); made at start-up.
     std::shared_ptr<PictureStore> StyleJpegs;
-    std::array<RgbPicture, 13> StyleBitmaps;
-    std::array<int, 13> StyleTiled{};
+    std::array<RgbPicture, kStyleCount + 1> StyleBitmaps;
+    std::array<int, kStyleCount + 1> StyleTiled{};
 
     // Window and input
     bool FullScreen = false;

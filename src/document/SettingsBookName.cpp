@@ -1,21 +1,12 @@
 #include "document/SettingsBookName.h"
 
 #include "base/FileNames.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 bool isEndBlank(char16_t unit)
 {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "document/CharacterSets.h"
+#include "settings/SettingKeys.h"
 
 namespace wenlark {
 
@@ -40,7 +41,7 @@ std::optional<int> decimalValue(std::u16string_view text)
 
 int clampSize(int size)
 {
-    return std::max(std::min(size, 72), 12);
+    return std::clamp(size, kFontSizeInUse.lowest, kFontSizeInUse.highest);
 }
 
 } // namespace
@@ -144,6 +145,11 @@ ColumnChoice chooseColumns(const LayoutSettings& settings, int clientWidth, int 
         choice.gutter = std::max(0, charWidth - sideMargin / 2);
     }
     return choice;
+}
+
+int linePitch(int lineSpacing, int charHeight)
+{
+    return (lineSpacing + 100) * charHeight / 100;
 }
 
 RowGrid computeRowGrid(int textAreaHeight, int linePitch, int charHeight)

@@ -79,6 +79,10 @@ struct ColumnChoice {
 };
 ColumnChoice chooseColumns(const LayoutSettings& settings, int clientWidth, int sideMargin, int charWidth);
 
+// The distance from one text line's top to the next: the character height
+// and `lineSpacing` percent of it.
+int linePitch(int lineSpacing, int charHeight);
+
 // Rows per column and the real distance between their tops.
 struct RowGrid {
     int rowCount = 1;

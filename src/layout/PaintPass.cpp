@@ -8,6 +8,7 @@
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
 #include "layout/RowLayout.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 
@@ -43,12 +44,8 @@ std::u16string pageNumberText(const ReadingState& state)
 {
     const bool boldFace = state.FontName.find(u"黑") != std::u16string::npos;
     const std::u16string mark = boldFace ? u"■" : u"●";
-    auto decimal = [](long long value) {
-        const std::string digits = std::to_string(value);
-        return std::u16string(digits.begin(), digits.end());
-    };
-    return mark + u" " + decimal(state.PageLine + 1LL) + u" / " + decimal(static_cast<long long>(state.Lines.size())) +
-           u" " + mark;
+    return mark + u" " + decimalText(state.PageLine + 1LL) + u" / " +
+           decimalText(static_cast<long long>(state.Lines.size())) + u" " + mark;
 }
 
 // The line showing the reading line between the band and the first row,
@@ -115,7 +112,7 @@ Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, c
     geometry.renderQuality = chooseRenderQuality(settings.engine, state.FontSize);
 
     setReadingFont(state, settings, canvas);
-    state.LinePitch = (state.LineSpacing + 100) * state.CharHeight / 100;
+    state.LinePitch = linePitch(state.LineSpacing, state.CharHeight);
 
     const int lastLine = static_cast<int>(state.Lines.size()) - 1;
     state.DrawLine = std::min(state.DrawLine, lastLine);

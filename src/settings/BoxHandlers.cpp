@@ -4,13 +4,15 @@
 #include <utility>
 
 #include "settings/BoxNumber.h"
+#include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
 
 // One spacing box and the reading-state value it drives.
-Status spacingBoxChanged(int& live, int high, PanelControl box, PanelState& panel, DocumentHost& host)
+Status spacingBoxChanged(int& live, const Setting& setting, PanelControl box, PanelState& panel, DocumentHost& host)
 {
     const std::u16string text = panel.text(box);
     const std::optional<int> typed = boxInteger(text);
@@ -18,8 +20,8 @@ Status spacingBoxChanged(int& live, int high, PanelControl box, PanelState& pane
         return Status::failure(notAnIntegerMessage(text));
     if (*typed == live)
         return Status::success();
-    live = clampTo(*typed, 0, high);
-    panel.setText(box, numberText(live));
+    live = clampTo(*typed, setting.minimum, setting.maximum);
+    panel.setText(box, decimalText(live));
     host.repaint();
     return Status::success();
 }
@@ -31,9 +33,9 @@ int normalisedFontSize(int typed)
     int size = typed;
     if (size >= 100)
         size = size / 100 * 10 + size % 10;
-    else if (size > 72)
+    else if (size > kFontSizeInUse.highest)
         size = size / 10 * 10;
-    return clampTo(size, 12, 72);
+    return clampTo(size, kFontSizeInUse.lowest, kFontSizeInUse.highest);
 }
 
 Status fontSizeBoxChanged(PanelState& panel, DocumentHost& host)
@@ -43,7 +45,7 @@ Status fontSizeBoxChanged(PanelState& panel, DocumentHost& host)
     const std::optional<int> typed = boxInteger(text);
     if (!typed)
         return Status::failure(notAnIntegerMessage(text));
-    const std::u16string normalised = numberText(normalisedFontSize(*typed));
+    const std::u16string normalised = decimalText(normalisedFontSize(*typed));
     if (normalised == text)
         host.repaint(); // the paint takes the size from the box
     else
@@ -53,12 +55,12 @@ Status fontSizeBoxChanged(PanelState& panel, DocumentHost& host)
 
 Status lineSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHost& host)
 {
-    return spacingBoxChanged(state.LineSpacing, 100, PanelControl::EditLineSpac, panel, host);
+    return spacingBoxChanged(state.LineSpacing, kLineSpacing, PanelControl::EditLineSpac, panel, host);
 }
 
 Status wordSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHost& host)
 {
-    return spacingBoxChanged(state.WordSpacing, 20, PanelControl::EditWordSpace, panel, host);
+    return spacingBoxChanged(state.WordSpacing, kWordSpacing, PanelControl::EditWordSpace, panel, host);
 }
 
 void installLayoutBoxes(ReadingState& state, PanelState& panel, DocumentHost& host,

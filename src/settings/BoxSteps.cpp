@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "settings/BoxNumber.h"
+#include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -12,21 +14,19 @@ namespace {
 // clang-format off
 constexpr TargetStep kTargetSteps[] = {
     {.target = WheelTarget::LabeledEditFontSize, .box = PanelControl::LabeledEditFontSize, .upStep = 1,
-     .upLimit = 72, .downStep = 1, .downLimit = 12},
-    {.target = WheelTarget::EditWordSpace, .box = PanelControl::EditWordSpace, .upStep = 5, .upLimit = 20,
-     .downStep = 5, .downLimit = 0},
-    {.target = WheelTarget::EditLineSpac, .box = PanelControl::EditLineSpac, .upStep = 10, .upLimit = 100,
-     .downStep = 10, .downLimit = 0},
+     .upLimit = kFontSizeInUse.highest, .downStep = 1, .downLimit = kFontSizeInUse.lowest},
+    {.target = WheelTarget::EditWordSpace, .box = PanelControl::EditWordSpace, .upStep = 5,
+     .upLimit = kWordSpacing.maximum, .downStep = 5, .downLimit = kWordSpacing.minimum},
+    {.target = WheelTarget::EditLineSpac, .box = PanelControl::EditLineSpac, .upStep = 10,
+     .upLimit = kLineSpacing.maximum, .downStep = 10, .downLimit = kLineSpacing.minimum},
     {.target = WheelTarget::LabeledEditBrightness, .box = PanelControl::LabeledEditBrightness, .upStep = 1,
-     .upLimit = 10, .downStep = 1, .downLimit = -10},
+     .upLimit = kBrightness.maximum, .downStep = 1, .downLimit = kBrightness.minimum},
 };
 // clang-format on
 
-constexpr int kBrightnessLimit = 10;
-
 void showInBox(PanelState& panel, PanelControl box, int value)
 {
-    panel.setText(box, numberText(value));
+    panel.setText(box, decimalText(value));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ Status stepTarget(ReadingState& state, PanelState& panel, StepDirection directio
 
 void stepBrightness(ReadingState& state, PanelState& panel, int delta)
 {
-    const int stepped = clampTo(state.Brightness + delta, -kBrightnessLimit, kBrightnessLimit);
+    const int stepped = clampTo(state.Brightness + delta, kBrightness.minimum, kBrightness.maximum);
     if (stepped == state.Brightness)
         return;
     state.Brightness = stepped;
@@ -86,7 +86,7 @@ void clearBrightness(ReadingState& state, PanelState& panel)
 
 void shiftBrightness(ReadingState& state, PanelState& panel, int delta)
 {
-    state.Brightness = clampTo(state.Brightness + delta, -kBrightnessLimit, kBrightnessLimit);
+    state.Brightness = clampTo(state.Brightness + delta, kBrightness.minimum, kBrightness.maximum);
     showInBox(panel, PanelControl::LabeledEditBrightness, state.Brightness);
 }
 
@@ -98,15 +98,13 @@ void zeroBrightness(ReadingState& state, PanelState& panel)
 
 Status stepLineSpacing(PanelState& panel, int delta)
 {
-    constexpr int kLowest = 20;
-    constexpr int kHighest = 70;
     const std::u16string text = panel.text(PanelControl::EditLineSpac);
     const std::optional<int> shown = boxInteger(text);
     if (!shown)
         return Status::failure(notAnIntegerMessage(text));
     const std::int64_t moved = std::int64_t{*shown} + delta;
-    const int result =
-        static_cast<int>(delta < 0 ? std::max<std::int64_t>(moved, kLowest) : std::min<std::int64_t>(moved, kHighest));
+    const int result = static_cast<int>(delta < 0 ? std::max<std::int64_t>(moved, kLineSpacingKeyRange.lowest)
+                                                  : std::min<std::int64_t>(moved, kLineSpacingKeyRange.highest));
     if (result != *shown)
         showInBox(panel, PanelControl::EditLineSpac, result);
     return Status::success();
@@ -114,10 +112,8 @@ Status stepLineSpacing(PanelState& panel, int delta)
 
 void stepFontSize(ReadingState& state, PanelState& panel, int delta)
 {
-    constexpr int kSmallest = 20;
-    constexpr int kLargest = 50;
-    state.FontSize =
-        delta < 0 ? std::max(state.FontSize + delta, kSmallest) : std::min(state.FontSize + delta, kLargest);
+    state.FontSize = delta < 0 ? std::max(state.FontSize + delta, kFontSizeKeyRange.lowest)
+                               : std::min(state.FontSize + delta, kFontSizeKeyRange.highest);
     showInBox(panel, PanelControl::LabeledEditFontSize, state.FontSize);
 }
 

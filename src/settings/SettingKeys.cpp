@@ -50,21 +50,9 @@ IniEdit flagEdit(const Setting& setting, bool value, int slot)
     return IniEdit::boolean(setting.section, settingKey(setting, slot), value);
 }
 
-Status writeText(IniFile& file, const Setting& setting, std::u16string_view value, int slot)
-{
-    const IniEdit edit = textEdit(setting, value, slot);
-    return file.apply({&edit, 1});
-}
-
 Status writeNumber(IniFile& file, const Setting& setting, int value, int slot)
 {
     const IniEdit edit = numberEdit(setting, value, slot);
-    return file.apply({&edit, 1});
-}
-
-Status writeFlag(IniFile& file, const Setting& setting, bool value, int slot)
-{
-    const IniEdit edit = flagEdit(setting, value, slot);
     return file.apply({&edit, 1});
 }
 

@@ -32,6 +32,17 @@ struct Setting {
     int storedOffset = 0; // the file holds the value plus this
 };
 
+// A range of values, both ends included.
+struct ValueRange {
+    int lowest = 0;
+    int highest = 0;
+};
+
+// The smallest window the page is laid out for, unless the screen is smaller;
+// also the size of a window the file does not describe.
+inline constexpr int kMinimumWindowWidth = 800;
+inline constexpr int kMinimumWindowHeight = 600;
+
 // clang-format off
 // Sections are matched without regard to case, so one "Save" also finds the "save" some files hold.
 inline constexpr Setting kFileMask{.section = u"FileList", .key = u"Mask", .type = SettingType::Text,
@@ -44,8 +55,8 @@ inline constexpr Setting kRunCount{.section = u"Regist", .key = u"RunCount"};
 // The window's outer rectangle in the normal state, and the state at the last shutdown.
 inline constexpr Setting kWindowX{.section = u"Wind", .key = u"X", .numberDefault = 128};
 inline constexpr Setting kWindowY{.section = u"Wind", .key = u"Y", .numberDefault = 64};
-inline constexpr Setting kWindowWidth{.section = u"Wind", .key = u"W", .numberDefault = 800};
-inline constexpr Setting kWindowHeight{.section = u"Wind", .key = u"H", .numberDefault = 600};
+inline constexpr Setting kWindowWidth{.section = u"Wind", .key = u"W", .numberDefault = kMinimumWindowWidth};
+inline constexpr Setting kWindowHeight{.section = u"Wind", .key = u"H", .numberDefault = kMinimumWindowHeight};
 inline constexpr Setting kWindowMode{.section = u"Wind", .key = u"S", .numberDefault = 0};
 
 inline constexpr Setting kFontName{.section = u"Font", .key = u"Name", .type = SettingType::Text,
@@ -78,6 +89,13 @@ inline constexpr Setting kPictureTiled{.section = u"Page", .key = u"PicTile", .s
                                        .numberDefault = 0, .minimum = 0, .maximum = 1};
 // clang-format on
 
+// The font size pages are drawn in: the file may hold sizes from 9, which are
+// held to this when they are used.
+inline constexpr ValueRange kFontSizeInUse{.lowest = 12, .highest = kFontSize.maximum};
+// The steps of [ and ] stop inside this, and so do those of - and = for the line spacing.
+inline constexpr ValueRange kFontSizeKeyRange{.lowest = 20, .highest = 50};
+inline constexpr ValueRange kLineSpacingKeyRange{.lowest = 20, .highest = 70};
+
 // The key as the file spells it; the slot matters only for a style setting.
 std::u16string settingKey(const Setting& setting, int slot = 0);
 
@@ -94,8 +112,6 @@ bool readFlag(const IniFile& file, const Setting& setting, int slot = 0);
 IniEdit textEdit(const Setting& setting, std::u16string_view value, int slot = 0);
 IniEdit numberEdit(const Setting& setting, int value, int slot = 0);
 IniEdit flagEdit(const Setting& setting, bool value, int slot = 0);
-Status writeText(IniFile& file, const Setting& setting, std::u16string_view value, int slot = 0);
 Status writeNumber(IniFile& file, const Setting& setting, int value, int slot = 0);
-Status writeFlag(IniFile& file, const Setting& setting, bool value, int slot = 0);
 
 } // namespace wenlark

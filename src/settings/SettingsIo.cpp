@@ -1,17 +1,13 @@
 #include "settings/SettingsIo.h"
 
 #include "base/Utf.h"
+#include "document/Bookmarks.h"
 #include "document/SettingsBookName.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleSettings.h"
 #include "settings/WriteSequence.h"
 
 namespace wenlark {
-namespace {
-
-constexpr int kBookmarkEntries = 27;
-
-} // namespace
 
 void loadSettings(ReadingState& state, PanelState& panel)
 {
@@ -33,15 +29,8 @@ Status saveSettings(ReadingState& state, const PanelState& panel)
 
     if (state.FileLoaded) {
         write.text(kLastFile, lastFileName(fileNameOf(state.FilePath)));
-        write.integer(settingsBookName(state.BookName), u"Labels0", state.PageLine);
-        for (int i = 1; i <= kBookmarkEntries; ++i) {
-            const int mark = i < static_cast<int>(state.Labels.size()) ? state.Labels[i] : 0;
-            const std::u16string name = u"Labels" + numberText(i);
-            if (mark > 0)
-                write.integer(settingsBookName(state.BookName), name, mark);
-            else
-                write.remove(settingsBookName(state.BookName), name);
-        }
+        write.integer(settingsBookName(state.BookName), labelsKey(0), state.PageLine);
+        write.edits(bookmarkKeyEdits(state));
     }
 
     state.StyleIndex = clampSetting(kStyleInUse, state.StyleIndex);

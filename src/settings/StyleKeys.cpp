@@ -1,5 +1,7 @@
 #include "settings/StyleKeys.h"
 
+#include "base/Utf.h"
+
 #include <algorithm>
 #include <string>
 
@@ -11,7 +13,7 @@ std::u16string styleKey(std::u16string_view name, int slot)
     std::u16string key(name);
     if (slot >= 0 && slot < 10)
         key += u'0';
-    key += numberText(slot);
+    key += decimalText(slot);
     return key;
 }
 
@@ -23,12 +25,6 @@ int defaultFontSize(int slot)
 int clampTo(int value, int low, int high)
 {
     return std::clamp(value, low, high);
-}
-
-std::u16string numberText(int value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 } // namespace wenlark

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace wenlark {
+#include "document/StyleSlots.h"
 
-inline constexpr int kStyleCount = 12;
+namespace wenlark {
 
 // A per-style key: the name followed by the slot number in two digits ("Size03").
 std::u16string styleKey(std::u16string_view name, int slot);
@@ -14,8 +14,5 @@ std::u16string styleKey(std::u16string_view name, int slot);
 int defaultFontSize(int slot);
 
 int clampTo(int value, int low, int high);
-
-// Decimal text of an integer, as the panel's boxes show numbers.
-std::u16string numberText(int value);
 
 } // namespace wenlark

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "settings/WriteSequence.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -64,10 +65,10 @@ void loadRow(const StyleSettingRow& row, int slot, ReadingState& state, PanelSta
     switch (row.shows) {
     case PanelShows::Number: panel.setNumber(row.control, value); break;
     case PanelShows::Engine: panel.checkEngine(value); break;
-    case PanelShows::DecimalText: panel.setText(row.control, numberText(value)); break;
+    case PanelShows::DecimalText: panel.setText(row.control, decimalText(value)); break;
     case PanelShows::DecimalTextWhenDifferent:
         if (!showsNumber(panel.text(row.control), value))
-            panel.setText(row.control, numberText(value));
+            panel.setText(row.control, decimalText(value));
         break;
     default: break;
     }
@@ -103,13 +104,6 @@ void addStyleSettings(const ReadingState& state, const PanelState& panel, int sl
 {
     for (const StyleSettingRow& row : kStyleSettings)
         saveRow(row, slot, state, panel, write);
-}
-
-Status saveStyleSettings(ReadingState& state, const PanelState& panel, int slot)
-{
-    WriteSequence write(state.Settings);
-    addStyleSettings(state, panel, slot, write);
-    return write.commit();
 }
 
 } // namespace wenlark

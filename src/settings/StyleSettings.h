@@ -61,8 +61,5 @@ void loadStyleSettings(ReadingState& state, PanelState& panel, int slot);
 
 // Adds one slot's live settings to a batch of writes.
 void addStyleSettings(const ReadingState& state, const PanelState& panel, int slot, WriteSequence& write);
-// Writes one slot's live settings in one replacement of the file; a refused
-// write leaves the file as it was.
-Status saveStyleSettings(ReadingState& state, const PanelState& panel, int slot);
 
 } // namespace wenlark

@@ -31,10 +31,6 @@ struct ScreenArea {
     int height = 0;
 };
 
-// The smallest window the page is laid out for, unless the screen is smaller.
-inline constexpr int kMinimumWindowWidth = 800;
-inline constexpr int kMinimumWindowHeight = 600;
-
 // Fits the rectangle inside the screen: at least the minimum size, never
 // larger than the screen, moved so that all of it is on the screen. A
 // hand-edited file may hold any number, so nothing here may overflow.

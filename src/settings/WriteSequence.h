@@ -36,6 +36,11 @@ public:
     {
         m_edits.push_back(IniEdit::removal(section, key));
     }
+    void edits(std::vector<IniEdit> more)
+    {
+        for (IniEdit& edit : more)
+            m_edits.push_back(std::move(edit));
+    }
 
     // Writes what was collected; a second call writes nothing more.
     Status commit()

@@ -10,6 +10,7 @@
 #include "base/Utf.h"
 #include "base/IniFile.h"
 #include "settings/BoxNumber.h"
+#include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
 #include "style/PictureStore.h"
 #include "style/StylePictures.h"
@@ -18,7 +19,7 @@ namespace wenlark {
 
 int brightnessAmount(int step)
 {
-    step = clampTo(step, -10, 10);
+    step = clampTo(step, kBrightness.minimum, kBrightness.maximum);
     if (step > 0)
         return (step + 2) * (step + 2);
     if (step < 0)
@@ -171,7 +172,7 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
 
     // 4, 5. Read from the picture and written to the working bitmap in one
     // go, so brightness steps never accumulate.
-    state.Brightness = clampTo(*step, -10, 10);
+    state.Brightness = clampTo(*step, kBrightness.minimum, kBrightness.maximum);
     applyBrightness(picture, state.Brightness, bitmap);
     for (int other = 1; other <= kStyleCount; ++other) {
         if (other != slot)

@@ -46,15 +46,12 @@ Rgb adaptTextColour(Rgb text, int target);
 int tileFlagFor(int width, int height, int current);
 
 
-// `prepareBackground`: rebuilds the current slot's working bitmap from its
-// picture with the brightness of `LabeledEditBrightness`, works out the
-// background, muted and text colours, decides tile or stretch, releases
-// PaintLocked and repaints. The picture is decoded here if the store does not
-// hold it; the other slots' working bitmaps are let go (each is derived again
-// when its slot becomes current). A missing or unreadable picture file or a
-// box holding no integer is returned as a failure with nothing changed but
-// PaintLocked released. A file that does not decode is returned as a failure
-// too, but after the grey placeholder has been made the background.
+// Rebuilds the current slot's working bitmap from its picture with the brightness of `LabeledEditBrightness`, works out
+// the background, muted and text colours, decides tile or stretch, releases PaintLocked and repaints. The picture is
+// decoded here if the store does not hold it; the other slots' working bitmaps are let go (each is derived again when
+// its slot becomes current). A missing or unreadable picture file or a box holding no integer is returned as a failure
+// with nothing changed but PaintLocked released. A file that does not decode is returned as a failure too, but after
+// the grey placeholder has been made the background.
 Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
 } // namespace wenlark

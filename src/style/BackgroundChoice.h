@@ -9,7 +9,7 @@
 
 namespace wenlark {
 
-// `chooseBackground`: makes the chosen picture the current slot's picture.
+// Makes the chosen picture the current slot's picture.
 // The chosen file is decoded first; only a picture that decodes is copied
 // over the slot's file (Jpg/StyleN.jpeg, written through a temporary file so
 // the slot never holds a cut file), becomes the slot's picture and working

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "settings/BoxNumber.h"
+#include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 
@@ -22,9 +24,9 @@ Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& 
     const std::optional<int> value = boxInteger(text);
     if (!value)
         return Status::failure(notAnIntegerMessage(text));
-    const int clamped = clampTo(*value, -10, 10);
+    const int clamped = clampTo(*value, kBrightness.minimum, kBrightness.maximum);
     if (clamped != *value)
-        panel.setText(box, numberText(clamped));
+        panel.setText(box, decimalText(clamped));
     return prepareBackground(state, panel, host, localHour);
 }
 

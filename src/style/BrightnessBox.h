@@ -10,13 +10,13 @@
 
 namespace wenlark {
 
-// `applyBrightnessBox`: normalises the text of the brightness box
+// Normalises the text of the brightness box
 // ("2-1" becomes "-2", values are held to −10..10 and written back, which
 // runs the installed handler again) and then runs `prepareBackground`.
 // A box holding no integer stops it with "'<text>' is not a valid integer value."
 Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
-// `brightnessBoxAcceptsKey`: whether a typed key reaches the box.
+// Whether a typed key reaches the brightness box.
 // Backspace, Enter, Escape and the digits pass; the minus sign does not
 // (negative steps come from the keys and the wheel).
 bool brightnessBoxAcceptsKey(char16_t key);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "layout/PageGeometry.h"
+#include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 // clang-format off
@@ -29,7 +31,7 @@ Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& h
     FontDialogChoice initial{state.FontName, state.FontSize, memory.colour};
     if (isStandardColour(state.TextColour))
         initial.colour = state.TextColour;
-    panel.setText(PanelControl::EditLineSpac, numberText(state.LineSpacing));
+    panel.setText(PanelControl::EditLineSpac, decimalText(state.LineSpacing));
 
     // Cancelled or not, the dialog's font is taken.
     const FontDialogChoice chosen = runDialog(initial);
@@ -38,11 +40,11 @@ Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& h
         state.TextColour = chosen.colour;
     state.FontName = chosen.face;
     panel.setText(PanelControl::ButtonFont, state.FontName);
-    state.FontSize = clampTo(chosen.size, 12, 72);
-    panel.setText(PanelControl::LabeledEditFontSize, numberText(state.FontSize));
+    state.FontSize = clampTo(chosen.size, kFontSizeInUse.lowest, kFontSizeInUse.highest);
+    panel.setText(PanelControl::LabeledEditFontSize, decimalText(state.FontSize));
 
     measureReadingFont(state, measurer);
-    state.LinePitch = (state.LineSpacing + 100) * state.CharHeight / 100;
+    state.LinePitch = linePitch(state.LineSpacing, state.CharHeight);
     host.repaint();
     return Status::success();
 }

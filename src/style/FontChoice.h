@@ -37,7 +37,7 @@ struct FontDialogMemory {
     Rgb colour{255, 255, 255};
 };
 
-// `chooseReadingFont`: the font button. The dialog opens on the reading font
+// Runs the font button's dialog and takes its choice. The dialog opens on the reading font
 // and on the text colour when that is a standard one (else on the colour it
 // had); confirmed or not, its face, its size held to 12..72 and its standard
 // colour become the reading font and text colour. The line-spacing box and the

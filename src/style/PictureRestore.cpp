@@ -2,10 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/AtomicFile.h"
+#include "base/FileDescriptor.h"
 #include "base/FileMessages.h"
 #include "base/Utf.h"
 #include "settings/StyleKeys.h"
@@ -16,27 +22,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Through a hidden file renamed into place: an interrupted copy never stands
-// as a picture that cannot be decoded.
+constexpr size_t kCopyChunk = 1 << 16;
+
+// Through the atomic writer: an interrupted copy never stands as a picture
+// that cannot be decoded, and a temporary file left by a crash is swept at
+// the next start like any other.
 Status copyInPlace(const std::u16string& from, const std::u16string& to)
 {
-    const fs::path target = toPath(to);
-    std::string hiddenName = ".";
-    hiddenName += target.filename().string() + "." + std::to_string(getpid()) + ".copy";
-    const fs::path partial = target.parent_path() / hiddenName;
-    std::error_code error;
-    fs::copy_file(toPath(from), partial, fs::copy_options::overwrite_existing, error);
+    FileDescriptor source(::open(toPath(from).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!source.isOpen() || ::fstat(source.get(), &info) != 0)
+        return Status::failure(cannotCreateFileMessage(to, errno), errno);
+    AtomicFileWriter copy(to);
     // The installed picture is read-only; the user's copy is theirs to replace.
-    if (!error)
-        fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
-    if (!error)
-        fs::rename(partial, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        return Status::failure(cannotCreateFileMessage(to, error.value()), error.value());
+    if (Status opened = copy.open((info.st_mode & 07777) | S_IRUSR | S_IWUSR); !opened.ok())
+        return opened;
+    std::string chunk(kCopyChunk, '\0');
+    for (;;) {
+        const ssize_t got = readFully(source.get(), chunk.data(), chunk.size());
+        if (got < 0)
+            return Status::failure(cannotCreateFileMessage(to, errno), errno);
+        if (got == 0)
+            break;
+        if (Status appended = copy.append(std::string_view(chunk.data(), static_cast<size_t>(got))); !appended.ok())
+            return appended;
     }
-    return Status::success();
+    return copy.commit();
 }
 
 } // namespace

@@ -57,7 +57,7 @@ private:
     void use(Slot& slot);
     void dropBeyondBudget();
 
-    std::array<Slot, kStyleCount + 1> m_slots; // 1..12
+    std::array<Slot, kStyleCount + 1> m_slots; // 1..kStyleCount
     std::size_t m_spareBytes;
     int m_current = 0;
     uint64_t m_clock = 0;

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ReaderWindow.h"
-#include "app/RestingPointer.h"
+#include "input/RestingPointer.h"
 #include "document/CharacterSets.h"
 #include "style/JpegFixtures.h"
 

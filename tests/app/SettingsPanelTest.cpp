@@ -475,6 +475,57 @@ TEST_F(SettingsPanelTest, AWheelNotchGoesToTheTargetAndTheFocusedControlOnly)
     EXPECT_EQ(panel->currentIndex(), 3);
 }
 
+TEST_F(SettingsPanelTest, AWheelStepDownOfTheFontSizeIsTheSizeInUseAKeyStepOnlyTheBox)
+{
+    // The wheel carries a step down of the font-size box into the size the
+    // page uses; Left, Up and Page Up (or W, Right, Down) step the box alone.
+    auto* panel = control<QTabWidget>("PageControl1");
+    panel->setCurrentIndex(2);
+    auto* box = control<QLineEdit>("LabeledEditFontSize");
+    enter(box);
+    ASSERT_EQ(state().WheelTarget, WheelTarget::LabeledEditFontSize);
+    const int size = state().FontSize;
+    ASSERT_EQ(box->text(), QString::number(size));
+
+    wheelOver(window.get(), box, -120); // towards the user: down
+    EXPECT_EQ(box->text(), QString::number(size - 1));
+    EXPECT_EQ(state().FontSize, size - 1);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(box->text(), QString::number(size - 2));
+    EXPECT_EQ(state().FontSize, size - 1);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(box->text(), QString::number(size - 1));
+    EXPECT_EQ(state().FontSize, size - 1);
+}
+
+TEST_F(SettingsPanelTest, AClickOnAMarginChoiceIsTheChoiceStored)
+{
+    // The file holds the item + 1: 1 the margins set the width, 2 a column of 25 characters.
+    auto* panel = control<QTabWidget>("PageControl1");
+    struct Case {
+        const char* clicked;
+        const char* other;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"RadioGroupSideSpaceItem1", "RadioGroupSideSpaceItem0", "SideSpacing01=2"},
+        {"RadioGroupSideSpaceItem0", "RadioGroupSideSpaceItem1", "SideSpacing01=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        panel->setCurrentIndex(3);
+        auto* clicked = control<QAbstractButton>(c.clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_TRUE(clicked->isChecked());
+        EXPECT_FALSE(control<QAbstractButton>(c.other)->isChecked());
+        window->togglePanel(); // hidden: saved
+        EXPECT_NE(iniText().find(c.stored), std::string::npos) << iniText();
+        window->togglePanel();
+    }
+}
+
 TEST_F(SettingsPanelTest, KeysInAPopupMenuAreTheMenus)
 {
     auto* panel = control<QTabWidget>("PageControl1");

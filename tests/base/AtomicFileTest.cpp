@@ -100,13 +100,41 @@ TEST_F(AtomicFileTest, AnAbandonedWriterRemovesItsTemporaryFile)
 
 TEST_F(AtomicFileTest, ALongNameStillFindsRoomForItsTemporaryFile)
 {
-    // 84 three-byte characters: a legal name of 252 bytes, which the
-    // temporary name must not push past the system's limit.
-    std::u16string name(84, u'\u4E66');
-    const std::u16string path = fromPath(m_dir.path()) + u"/" + name;
-    ASSERT_TRUE(replaceFileAtomically(path, "text").ok());
-    EXPECT_EQ(test::readBytes(toPath(path)), "text");
-    EXPECT_EQ(entriesOf(m_dir.path()).size(), 1u);
+    // Every legal name up to the system's 255 bytes: the temporary name is cut
+    // to fit beside the target's, and never in the middle of a character.
+    struct Case {
+        std::u16string name;
+        const char* catches;
+    };
+    const std::u16string han(1, u'\u4E66');     // 3 bytes in UTF-8
+    const std::u16string accent(1, u'\u00E9');  // 2 bytes
+    const std::u16string emoji = u"\U0001F4D6"; // 4 bytes
+    auto repeat = [](const std::u16string& unit, size_t count) {
+        std::u16string text;
+        for (size_t i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.name = std::u16string(255, u'a'), .catches = "the longest ASCII name: one byte more in the cut overflows"},
+        {.name = std::u16string(254, u'a'), .catches = "an ASCII name one below the limit"},
+        {.name = std::u16string(253, u'a'), .catches = "an ASCII name two below the limit"},
+        {.name = std::u16string(236, u'a'), .catches = "an ASCII name whose temporary name just needs no cut"},
+        {.name = repeat(han, 85), .catches = "255 bytes of three-byte characters"},
+        {.name = repeat(han, 84), .catches = "252 bytes of three-byte characters"},
+        {.name = u"a" + repeat(accent, 127), .catches = "a cut that falls inside a two-byte character"},
+        {.name = u"ab" + repeat(emoji, 63), .catches = "a cut that falls inside a four-byte character"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::u16string path = fromPath(m_dir.path()) + u"/" + c.name;
+        const Status status = replaceFileAtomically(path, "text");
+        ASSERT_TRUE(status.ok()) << c.catches << ": " << toUtf8(status.message());
+        EXPECT_EQ(test::readBytes(toPath(path)), "text") << c.catches;
+        EXPECT_EQ(entriesOf(m_dir.path()).size(), 1u) << c.catches;
+        fs::remove(toPath(path));
+    }
 }
 
 TEST_F(AtomicFileTest, AFailureKeepsTheOldFileAndNamesTheCause)

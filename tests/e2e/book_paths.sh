@@ -19,16 +19,6 @@ fresh_settings() {
     "$1" "$last_book" > "$app/Wenlark.ini"
 }
 
-visible_window() { # name: the first visible window of that name, waiting for it
-  local found=
-  for _ in $(seq 100); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$found" ] && break
-    sleep 0.1
-  done
-  echo "$found"
-}
-
 start_on() { # argument (may be empty: the last book)
   if [ -n "$1" ]; then "$app/wenlark" "$1" 2>"$errors" & else "$app/wenlark" 2>"$errors" & fi
   app_pid=$!
@@ -37,7 +27,7 @@ start_on() { # argument (may be empty: the last book)
 close_box() { # the message's box is shown before the window; Return closes it
   local box
   for _ in $(seq 100); do grep -q "Cannot open file" "$errors" && break; sleep 0.1; done
-  box=$(visible_window "Wenlark v2.2")
+  box=$(visible_window --name "Wenlark v2.2")
   [ -n "$box" ] || fail "no message box appeared"
   sleep 0.3
   xdotool windowfocus --sync "$box" 2>/dev/null || true
@@ -60,7 +50,7 @@ for row in "${cases[@]}"; do
   close_box
   path=${argument:-$app/$last}
   grep -qxF "Cannot open file \"$path\". $reason" "$errors" || { cat "$errors"; fail "$what: the message"; }
-  window=$(visible_window "Wenlark v2.2")
+  window=$(visible_window --name "Wenlark v2.2")
   [ -n "$window" ] || fail "$what: the window did not appear"
   [ "$(xdotool getwindowname "$window")" = "Wenlark v2.2" ] || fail "$what: a book was opened"
   xdotool mousemove --window "$window" 600 400
@@ -77,7 +67,7 @@ book="$app/第一
 for i in $(seq 1 400); do echo "　　第${i}段。天下大势，分久必合，合久必分。"; done > "$book"
 fresh_settings "$last_book"
 start_on "$book"
-window=$(visible_window "第一")
+window=$(visible_window --name "第一")
 [ -n "$window" ] || { cat "$errors"; fail "the book with a line break did not open"; }
 sleep 0.5
 xdotool mousemove --window "$window" 600 400
@@ -100,7 +90,7 @@ gbk_book="$app/$(printf '\xce\xd2\xb5\xc4\xca\xe9').txt" # 我的书.txt
 for i in $(seq 1 400); do echo "第${i}段。山不在高，有仙则名。"; done > "$gbk_book"
 fresh_settings "$last_book"
 start_on "$gbk_book"
-window=$(visible_window "我的书")
+window=$(visible_window --name "我的书")
 [ -n "$window" ] || { cat "$errors"; fail "the GBK-named book did not open"; }
 sleep 0.5
 xdotool mousemove --window "$window" 600 400
@@ -110,7 +100,7 @@ quit_app
 place=$(ini_value "我的书.txt" Labels0)
 [ "${place:-0}" -gt 0 ] || fail "the GBK-named book's place was not stored"
 start_on ""
-window=$(visible_window "我的书")
+window=$(visible_window --name "我的书")
 [ -n "$window" ] || { cat "$errors"; fail "the next start did not reopen the GBK-named book"; }
 xdotool mousemove --window "$window" 600 400
 quit_app

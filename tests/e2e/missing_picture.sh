@@ -12,12 +12,7 @@ printf '[Save]\r\nLastFile=使用说明.txt\r\n[Regist]\r\nRunCount=5\r\n' > "$a
 
 "$app/wenlark" &
 app_pid=$!
-box=
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name "Wenlark v2.2" 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(visible_window --name "Wenlark v2.2")
 [ -n "$box" ] || { echo "FAIL: no message appeared"; exit 1; }
 sleep 0.3
 xdotool windowfocus --sync "$box" 2>/dev/null || true

@@ -48,15 +48,22 @@ ini_value() { # section key
   awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
 }
 
+# The first visible window that `xdotool search` finds with these arguments,
+# waiting up to 10 s for it; nothing when none came.
+visible_window() { # search arguments, e.g. --name "Wenlark v2.2" or --class wenlark
+  local found=
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
 start_app() { # starts $program (default: the program folder's) on $book
   "${program:-$app/wenlark}" "$book" &
   app_pid=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(visible_window --class wenlark)
   [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
   sleep 0.5
   xdotool mousemove --window "$window" 600 400

@@ -78,12 +78,7 @@ printf '[Wind]\r\nS=3\r\n[Save]\r\nLastFile=%s\r\n' "$section" > "$app/Wenlark.i
 app_pid=$!
 for _ in $(seq 100); do grep -q "Cannot open file" "$work/stderr" && break; sleep 0.1; done
 grep -q "Cannot open file" "$work/stderr" || fail "the start-up box did not come"
-box=
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --class wenlark 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(visible_window --class wenlark)
 [ -n "$box" ] || fail "the start-up box is not shown"
 kill -s TERM "$app_pid"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

@@ -5,6 +5,7 @@
 #include "settings/PanelState.h"
 #include "settings/StyleKeys.h"
 #include "style/FontChoice.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(FontChoiceFixture, TheDialogsFontBecomesTheReadingFontWithItsSizeHeld)
         EXPECT_EQ(state.FontName, u"黑体");
         EXPECT_EQ(panel.text(PanelControl::ButtonFont), u"黑体"); // the button's hint
         EXPECT_EQ(state.FontSize, c.expectedSize);
-        EXPECT_EQ(panel.text(PanelControl::LabeledEditFontSize), numberText(c.expectedSize));
+        EXPECT_EQ(panel.text(PanelControl::LabeledEditFontSize), decimalText(c.expectedSize));
         EXPECT_EQ(state.TextColour, (Rgb{0, 0, 128}));
         EXPECT_EQ(measurer.font.face, u"黑体");
         EXPECT_EQ(measurer.font.pointSize, c.expectedSize);

@@ -12,6 +12,7 @@
 
 #include "app/FontMapping.h"
 #include "app/QtConversions.h"
+#include "settings/SettingKeys.h"
 
 namespace wenlark {
 namespace {
@@ -125,7 +126,7 @@ FontDialogChoice FontDialog::run(const FontDialogChoice& initial, QWidget* paren
 void FontDialog::showSample()
 {
     const FontDialogChoice chosen = choice();
-    QFont font = toQFont(TextFont{chosen.face, std::min(chosen.size, 72), FontStyle::Regular});
+    QFont font = toQFont(TextFont{chosen.face, std::min(chosen.size, kFontSizeInUse.highest), FontStyle::Regular});
     m_sample->setFont(font);
     QPalette palette = m_sample->palette();
     palette.setColor(QPalette::WindowText, toQColor(chosen.colour));

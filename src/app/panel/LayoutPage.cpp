@@ -11,6 +11,7 @@
 #include "app/panel/PanelBindings.h"
 #include "app/panel/PanelLook.h"
 #include "app/panel/PointerTargets.h"
+#include "settings/SettingKeys.h"
 
 namespace wenlark {
 namespace {
@@ -42,7 +43,7 @@ LayoutPage::LayoutPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabShee
     bindings.bindChoice(PanelControl::RadioGroupSideSpace, {adjustable, fixedWidth});
 
     auto* margin = placed(new QSlider(Qt::Horizontal, this), "TrackBarSpace", QRect(112, 54, 220, 21));
-    margin->setRange(0, 200);
+    margin->setRange(kPageSpace.minimum, kPageSpace.maximum);
     margin->setPageStep(20);
     bindings.bindSlider(PanelControl::TrackBarSpace, margin);
     targets.trackFocusOf(margin, WheelTarget::TrackBarSpace);

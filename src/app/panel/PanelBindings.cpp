@@ -89,12 +89,6 @@ void PanelBindings::show(PanelControl control)
     }
 }
 
-void PanelBindings::showAll()
-{
-    for (std::size_t index = 0; index < kPanelControlCount; ++index)
-        show(static_cast<PanelControl>(index));
-}
-
 bool DigitKeyFilter::accepts(const QString& typed)
 {
     // Delete types no character where the filter was first written; here it

@@ -35,7 +35,6 @@ public:
 
     // Copies the live value into its widget.
     void show(PanelControl control);
-    void showAll();
 
 private:
     struct Bound {

@@ -27,7 +27,6 @@ public:
     virtual void chooseFont() = 0;
     // "打开其他文件…" was clicked: a book from anywhere.
     virtual void openOtherBook() = 0;
-    virtual void reportStatus(const Status& status) = 0;
 };
 
 } // namespace wenlark

@@ -145,7 +145,8 @@ void SettingsPanel::followStyle(const ReadingState& state)
         m_framedSlot = state.FramedStyle;
         m_styles->frameSlot(m_framedSlot);
     }
-    const bool tiled = state.StyleIndex >= 1 && state.StyleIndex <= 12 && state.StyleTiled[state.StyleIndex] == 1;
+    const bool tiled =
+        state.StyleIndex >= 1 && state.StyleIndex <= kStyleCount && state.StyleTiled[state.StyleIndex] == 1;
     m_background->showTileChoice(tiled);
 }
 

@@ -36,7 +36,7 @@ StylePage::StylePage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet1
     m_frame = placed(new QFrame(this), "Bevel1", QRect(0, 0, 70, 70));
     m_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_frame->setLineWidth(2);
-    for (int slot = 1; slot <= 12; ++slot) {
+    for (int slot = 1; slot <= kStyleCount; ++slot) {
         const QByteArray name = "Image" + QByteArray::number(slot);
         Thumbnail* thumbnail = placed(new Thumbnail(this), name.constData(), thumbnailPlace(slot));
         thumbnail->setScaledContents(true);
@@ -52,7 +52,7 @@ StylePage::StylePage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet1
 
 void StylePage::reloadThumbnail(int slot)
 {
-    if (slot < 1 || slot > 12)
+    if (slot < 1 || slot > kStyleCount)
         return;
     RgbPicture picture;
     const std::u16string path = stylePicturePath(m_wiring.host.mutableReadingState().AppDir, slot);
@@ -68,7 +68,7 @@ void StylePage::reloadThumbnail(int slot)
 
 void StylePage::frameSlot(int slot)
 {
-    if (slot < 1 || slot > 12)
+    if (slot < 1 || slot > kStyleCount)
         return;
     const QRect thumbnail = thumbnailPlace(slot);
     m_frame->move(thumbnail.left() - 2, thumbnail.top() - 2);
@@ -81,7 +81,7 @@ void StylePage::showEvent(QShowEvent* event)
     if (m_thumbnailsLoaded)
         return;
     m_thumbnailsLoaded = true;
-    for (int slot = 1; slot <= 12; ++slot)
+    for (int slot = 1; slot <= kStyleCount; ++slot)
         reloadThumbnail(slot);
 }
 

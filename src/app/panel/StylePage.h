@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/panel/PanelPage.h"
+#include "document/StyleSlots.h"
 
 class QFrame;
 
@@ -40,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    std::array<Thumbnail*, 12> m_thumbnails{};
+    std::array<Thumbnail*, kStyleCount> m_thumbnails{};
     QFrame* m_frame;
     bool m_thumbnailsLoaded = false;
 };

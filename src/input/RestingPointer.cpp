@@ -1,4 +1,4 @@
-#include "app/RestingPointer.h"
+#include "input/RestingPointer.h"
 
 #include <algorithm>
 #include <array>

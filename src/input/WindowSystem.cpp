@@ -1,4 +1,4 @@
-#include "app/WindowSystem.h"
+#include "input/WindowSystem.h"
 
 namespace wenlark {
 

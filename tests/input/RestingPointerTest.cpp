@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/RestingPointer.h"
+#include "input/RestingPointer.h"
 
 namespace wenlark {
 namespace {

@@ -1,7 +1,9 @@
-#include "app/KeyMap.h"
+#include "input/KeyMap.h"
 
 #include <array>
 #include <optional>
+
+#include "settings/SettingKeys.h"
 
 namespace wenlark {
 namespace {
@@ -21,8 +23,8 @@ enum class Condition {
     WindowedWithoutBook,
     PanelShown,
     PanelHidden,
-    FontSizeAbove20,
-    FontSizeBelow50,
+    FontSizeAboveKeyRange,
+    FontSizeBelowKeyRange,
     TargetWithoutEdit,
     BookWithPanelHidden,
 };
@@ -76,9 +78,9 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::KeypadMultiply}}}, .command = SelectEngine, .value = 2},              // 11
     {.keys = {{{vk::Minus}, {vk::KeypadMinus}}}, .command = StepLineSpacing, .value = -10}, // 12
     {.keys = {{{vk::Equals}, {vk::KeypadPlus}}}, .command = StepLineSpacing, .value = +10}, // 13
-    {.keys = {{{vk::BracketLeft}}}, .condition = Condition::FontSizeAbove20, .command = StepFontSize, // 14
+    {.keys = {{{vk::BracketLeft}}}, .condition = Condition::FontSizeAboveKeyRange, .command = StepFontSize, // 14
      .value = -2},
-    {.keys = {{{vk::BracketRight}}}, .condition = Condition::FontSizeBelow50, .command = StepFontSize, // 15
+    {.keys = {{{vk::BracketRight}}}, .condition = Condition::FontSizeBelowKeyRange, .command = StepFontSize, // 15
      .value = +2},
     {.keys = {{{vk::KeyS}, {vk::KeyO}}}, .command = TogglePanel},                         // 16
     {.keys = {{{vk::KeyL}}}, .command = ToggleBookmark, .stops = true},                   // 17
@@ -89,7 +91,7 @@ constexpr KeyRow kKeyDownRows[] = {
     {.keys = {{{vk::Digit0}}}, .condition = Condition::TargetWithoutEdit, .command = SelectStyle,
      .value = kSlotOfDigit},
     {.keys = {{{vk::KeyF}}}, .command = Quit},                                            // 22
-    {.keys = {{{vk::KeyW}}}, .condition = Condition::PanelHidden, .stops = true},           // 23
+    {.keys = {{{vk::KeyW}}}, .condition = Condition::PanelHidden, .command = std::nullopt, .stops = true}, // 23
     {.keys = {{{vk::KeyA}}}, .command = Minimize},                                        // 24
     {.keys = {{{vk::Tab}, {vk::Alt}}}, .command = TogglePanel},                           // 25
     // Keys the table leaves free. With the panel shown, Home and End stay the book list's.
@@ -136,8 +138,8 @@ bool holds(Condition condition, const KeyContext& context)
     case Condition::WindowedWithoutBook: return !context.fullScreen && !context.fileLoaded;
     case Condition::PanelShown: return context.panelShown;
     case Condition::PanelHidden: return !context.panelShown;
-    case Condition::FontSizeAbove20: return context.fontSize > 20;
-    case Condition::FontSizeBelow50: return context.fontSize < 50;
+    case Condition::FontSizeAboveKeyRange: return context.fontSize > kFontSizeKeyRange.lowest;
+    case Condition::FontSizeBelowKeyRange: return context.fontSize < kFontSizeKeyRange.highest;
     case Condition::TargetWithoutEdit: return !context.targetHoldsEdit;
     case Condition::BookWithPanelHidden: return context.fileLoaded && !context.panelShown;
     }
