@@ -1,10 +1,13 @@
 // Opening a 50 MB CP936 novel: the decode alone (the floor), the whole open,
-// and the open's peak memory measured in a fresh process.
+// and the open's peak memory measured in a fresh process. The open is also
+// measured on a 30 MB novel, which is held decoded where the 50 MB one is read
+// through its line index.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -20,6 +23,7 @@ namespace wenlark::bench {
 namespace {
 
 constexpr size_t kBookBytes = 50'000'000;
+constexpr size_t kHeldBookBytes = 30'000'000;
 
 
 struct GeneratedBook {
@@ -29,14 +33,17 @@ struct GeneratedBook {
     size_t utf16Bytes = 0;
 };
 
-const GeneratedBook& generatedBook()
+const GeneratedBook& generatedBook(size_t bookBytes = kBookBytes)
 {
-    static const GeneratedBook book = [] {
+    static std::map<size_t, GeneratedBook> books;
+    if (const auto found = books.find(bookBytes); found != books.end())
+        return found->second;
+    const GeneratedBook& book = books[bookBytes] = [bookBytes] {
         GeneratedBook b;
-        const auto lines = makeNovelLines(kBookBytes, Wrapping::Paragraphs);
+        const auto lines = makeNovelLines(bookBytes, Wrapping::Paragraphs);
         b.bytes = encodeCp936(lines);
         b.utf16Bytes = 2 * utf16Units(lines);
-        b.folder = std::filesystem::temp_directory_path() / "wenlark-bench-book";
+        b.folder = std::filesystem::temp_directory_path() / ("wenlark-bench-book-" + std::to_string(bookBytes));
         std::filesystem::create_directories(b.folder);
         b.path = b.folder / "novel.txt";
         std::ofstream(b.path, std::ios::binary).write(b.bytes.data(), static_cast<std::streamsize>(b.bytes.size()));
@@ -63,7 +70,7 @@ BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_OpenBook(benchmark::State& state)
 {
-    const GeneratedBook& book = generatedBook();
+    const GeneratedBook& book = generatedBook(static_cast<size_t>(state.range(0)));
     NullHost host;
     for (auto _ : state) {
         ReadingState reading;
@@ -78,7 +85,7 @@ void BM_OpenBook(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes.size()));
 }
-BENCHMARK(BM_OpenBook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenBook)->Arg(kHeldBookBytes)->Arg(kBookBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Peak resident size of a fresh process that opens the book, against the
 // book's size as UTF-16 text.

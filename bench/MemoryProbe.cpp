@@ -1,4 +1,5 @@
-// Opens one book in a fresh process and writes the process's peak resident
+// Opens one book in a fresh process, runs the work the window does in the
+// background on a book read through its line index, and writes the process's peak resident
 // size in KiB (VmHWM) to a file, for the benchmark that watches open memory.
 #include <fstream>
 #include <string>
@@ -6,6 +7,8 @@
 #include "NullHost.h"
 #include "PeakMemory.h"
 #include "document/Book.h"
+#include "document/BookWork.h"
+#include "document/IndexedLines.h"
 #include "base/Utf.h"
 
 int main(int argc, char** argv)
@@ -20,6 +23,12 @@ int main(int argc, char** argv)
     wenlark::bench::NullHost host;
     if (!wenlark::openBook(state, host).ok() || !state.FileLoaded)
         return 1;
+    // A book read through its index has its lines scanned in the background.
+    if (const auto& indexed = state.Lines.indexed()) {
+        wenlark::BookWorkResults found;
+        if (!wenlark::runBookWork(state.FilePath, indexed->index(), state.LineCount, {}, found))
+            return 1;
+    }
     std::ofstream(argv[2]) << wenlark::bench::peakResidentKiB() << "\n";
     return 0;
 }

@@ -65,7 +65,7 @@ struct Scene {
             for (std::size_t i = 0; huge.size() < 1'000'000; ++i)
                 huge += novel[i % novel.size()];
             huge.resize(1'000'000);
-            state.Lines[static_cast<std::size_t>(startLine)] = std::move(huge);
+            (*state.Lines.held())[static_cast<std::size_t>(startLine)] = std::move(huge);
             startChar = 999'001;
         }
         state.LineCount = static_cast<int>(state.Lines.size());

@@ -43,10 +43,10 @@ void BM_ReflowHardWrapped(benchmark::State& state)
     ReadingState reading;
     std::size_t run = 0;
     for (auto _ : state) {
-        reading.Lines.swap(copies[run]);
+        reading.Lines.held()->swap(copies[run]);
         reading.LineCount = static_cast<int>(reading.Lines.size());
         reflowHardWrapped(reading);
-        reading.Lines.swap(copies[run]); // freed after the loop, untimed
+        reading.Lines.held()->swap(copies[run]); // freed after the loop, untimed
         ++run;
     }
     if (copies.front().size() >= novel.size())

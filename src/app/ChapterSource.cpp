@@ -14,11 +14,11 @@ ChapterSource::~ChapterSource()
     m_watcher.waitForFinished();
 }
 
-void ChapterSource::load(const std::u16string& identity, const Lines& lines, ChapterChoices choices)
+void ChapterSource::load(const std::u16string& identity, Lines lines, ChapterChoices choices)
 {
     m_watcher.waitForFinished();
     m_identity = identity;
-    m_lines = std::make_shared<const Lines>(lines);
+    m_lines = std::make_shared<const Lines>(std::move(lines));
     m_choices = std::move(choices);
     m_list.reset();
     start();

@@ -26,7 +26,7 @@ public:
     // Whether the lines held are those of the book `identity` names.
     bool holds(const std::u16string& identity) const { return m_lines && m_identity == identity; }
     // Takes a copy of a book's lines and the reader's choices for it, and starts the scan.
-    void load(const std::u16string& identity, const Lines& lines, ChapterChoices choices);
+    void load(const std::u16string& identity, Lines lines, ChapterChoices choices);
     // Forgets the book: a closed book is not listed.
     void clear();
     // Scans again with other choices; the list that follows replaces the current one.

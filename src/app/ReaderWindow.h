@@ -16,6 +16,7 @@
 #include "app/TurnTiming.h"
 #include "input/WindowSystem.h"
 #include "app/panel/PanelHost.h"
+#include "document/BookWork.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
 #include "layout/PageGeometry.h"
@@ -100,6 +101,9 @@ private:
     void showBookmarkBar() override;
     Status saveAllSettings() override;
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;
+    void openBookChanged() override;
+    // Takes what the book's background work found, unless the book has changed since.
+    void takeBookWork(int round, const BookWorkResults& results);
 
     bool filterApplicationInput(QObject* watched, QEvent* event);
     // Hands a wheel notch to the focused control alone; true: the original is done with.
@@ -228,6 +232,8 @@ private:
     WindowSystem m_windowSystem;
     WriteFailureNotice m_writeFailures;
     TurnTiming m_turnTiming;
+    int m_bookWorkRound = 0;
+    BookWork m_bookWork; // last: stopped before anything it reports to goes
 };
 
 } // namespace wenlark

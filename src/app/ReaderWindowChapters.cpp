@@ -58,8 +58,9 @@ void ReaderWindow::prepareChapters()
         return;
     }
     const std::u16string identity = bookIdentity(m_state);
+    const TextLines* held = m_state.Lines.held();
     if (!m_chapters->holds(identity))
-        m_chapters->load(identity, m_state.Lines,
+        m_chapters->load(identity, held ? *held : m_state.Lines.decodedCopy(),
                          readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName)));
 }
 

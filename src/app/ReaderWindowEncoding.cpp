@@ -30,6 +30,7 @@ void ReaderWindow::switchEncodingWithNote()
         report(switched);
         return;
     }
+    openBookChanged(); // read again: its background work starts over
     repaint();
     if (!m_encodingNote)
         m_encodingNote = new PageNote("EncodingNote", PageNote::Ground::Filled, this);

@@ -10,6 +10,7 @@
 #include "document/Bookmarks.h"
 #include "document/EncodingChoice.h"
 #include "document/BookText.h"
+#include "document/IndexCache.h"
 #include "document/SettingsBookName.h"
 #include "document/CharacterSets.h"
 #include "base/FileNames.h"
@@ -55,8 +56,10 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
         return Status::success();
 
     const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(state.FilePath));
-    BookText book;
-    if (Status read = readBookFile(state.FilePath, book, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok()) {
+    BookRead book;
+    if (Status read = readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
+                                    state.AppDir + std::u16string(kIndexCacheFolder));
+        !read.ok()) {
         outcome = BookOpening::Refused;
         return read;
     }
@@ -68,11 +71,11 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
     return installBook(state, host, state.FilePath, std::move(book.lines), book.encoding, choice);
 }
 
-Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines,
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, BookLines lines,
                    TextEncoding encoding, std::optional<TextEncoding> choice, const BookMarks* carried)
 {
     if (lines.empty())
-        lines.emplace_back(); // a book is never without a line while open
+        lines = TextLines(1); // a book is never without a line while open
     state.FilePath = path;
     state.Utf8Bom = encoding == TextEncoding::Utf8WithMark;
     state.Encoding = encoding;
@@ -100,6 +103,7 @@ Status installBook(ReadingState& state, DocumentHost& host, const std::u16string
     state.WindowTitle = displayedFileName(fileNameOf(state.FilePath)) + u" - " + tail;
     host.showTitle(state.WindowTitle);
     state.FileLoaded = true;
+    host.openBookChanged();
     return state.Settings.apply(edits);
 }
 
@@ -118,7 +122,8 @@ Status closeBook(ReadingState& state, DocumentHost& host)
     state.FilePath.clear();
     state.FileLoaded = false;
     host.repaint();
-    state.Lines.assign(1, std::u16string());
+    state.Lines = TextLines(1);
+    host.openBookChanged();
     state.PageLine = 0;
     state.PageChar = 0;
     state.DrawLine = 0;

@@ -26,7 +26,7 @@ struct BookMarks;
 // made), the open book, as openBook does once the file is read: the marks (the
 // stored ones, or `carried` when given, which are then stored at once), the
 // chapter labels, the title, and the settings' last book.
-Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, TextLines lines,
+Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, BookLines lines,
                    TextEncoding encoding, std::optional<TextEncoding> choice, const BookMarks* carried = nullptr);
 
 // The settings' record of the last book opened: "LastFile", its file name,

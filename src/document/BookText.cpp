@@ -16,6 +16,7 @@
 #include "base/FileMessages.h"
 #include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "document/IndexedLines.h"
 
 namespace wenlark {
 namespace {
@@ -318,6 +319,86 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
         return failure(decoded.error);
     result.fileBytes = static_cast<std::uint64_t>(info.st_size);
     book = std::move(result);
+    return Status::success();
+}
+
+namespace {
+
+// Indexes the open file from the end of its mark on; 0 or the errno of a failed read.
+int indexOpenFile(int fd, LineIndex& index, std::size_t sliceBytes)
+{
+    std::string slice(sliceBytes, '\0');
+    for (std::uint64_t at = index.textStart(); !index.ended();) {
+        const ssize_t got = ::pread(fd, slice.data(), slice.size(), static_cast<off_t>(at));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            break;
+        index.add(std::string_view(slice.data(), static_cast<std::size_t>(got)));
+        at += static_cast<std::uint64_t>(got);
+    }
+    index.finish();
+    return 0;
+}
+
+} // namespace
+
+Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice,
+                     std::size_t indexFromBytes, const std::u16string& cacheFolder)
+{
+    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
+    std::optional<FileDescriptor> file;
+    struct stat info {};
+    if (Status opened = openRegularFile(path, file, info); !opened.ok())
+        return opened;
+    if (static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)) <= indexFromBytes) {
+        file.reset();
+        BookText text;
+        if (Status read = readBookFile(path, text, kBookChunkBytes, kBookSplitFromBytes, choice); !read.ok())
+            return read;
+        book.lines = std::move(text.lines);
+        book.encoding = text.encoding;
+        book.step = text.step;
+        book.fileBytes = text.fileBytes;
+        return Status::success();
+    }
+
+    const int fd = file->get();
+    IndexedLines::Facts facts;
+    facts.cacheFolder = cacheFolder;
+    if (!cacheFolder.empty())
+        facts.key = bookKeyOf(fd, info, fileNameOf(path), choice);
+    std::optional<CachedBook> cached;
+    if (facts.key)
+        cached = loadCachedBook(cacheFolder, *facts.key);
+    std::shared_ptr<const LineIndex> index;
+    if (cached) {
+        index = std::move(cached->index);
+        facts.step = cached->step;
+        facts.chapterLabels = std::move(cached->chapterLabels);
+    } else {
+        EncodingDecision decision;
+        if (const int error = decideOpenFile(fd, info, choice, decision); error != 0)
+            return failure(error);
+        auto built = std::make_shared<LineIndex>(decision.encoding, markOf(decision.encoding).size());
+        if (const int error = indexOpenFile(fd, *built, kBookChunkBytes); error != 0)
+            return failure(error);
+        index = std::move(built);
+        facts.step = decision.step;
+    }
+    // The lines read from a descriptor of their own: this one closes here.
+    const int linesFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (linesFd < 0)
+        return failure(errno);
+    book.encoding = index->encoding();
+    book.step = facts.step;
+    auto lines = std::make_shared<IndexedLines>(std::move(index), linesFd);
+    lines->facts() = std::move(facts);
+    book.lines = BookLines(std::move(lines));
+    book.fileBytes = static_cast<std::uint64_t>(info.st_size);
     return Status::success();
 }
 

@@ -10,6 +10,7 @@
 #include "base/BookEncoding.h"
 #include "base/Status.h"
 #include "base/TextEncoding.h"
+#include "document/BookLines.h"
 
 namespace wenlark {
 
@@ -41,6 +42,22 @@ inline constexpr std::size_t kBookSplitFromBytes = std::size_t{8} << 20;
 Status readBookFile(const std::u16string& path, BookText& book, std::size_t chunkBytes = kBookChunkBytes,
                     std::size_t splitFromBytes = kBookSplitFromBytes,
                     std::optional<TextEncoding> choice = std::nullopt);
+
+// A book read for the window: held decoded as readBookFile reads it when it
+// has at most `indexFromBytes` bytes, else through a line index of the whole
+// file (IndexedLines.h), which decodes only the lines asked for. The encoding
+// is decided as readBookFile decides it, so the lines are the same either way.
+inline constexpr std::size_t kIndexedBookFromBytes = kWholeBookDecisionLimit;
+struct BookRead {
+    BookLines lines;
+    TextEncoding encoding = TextEncoding::Cp936;
+    EncodingStep step = EncodingStep::Fallback;
+    std::uint64_t fileBytes = 0;
+};
+// With a `cacheFolder`, the index and the encoding come from the book's entry
+// there when it has one (IndexCache.h).
+Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice = std::nullopt,
+                     std::size_t indexFromBytes = kIndexedBookFromBytes, const std::u16string& cacheFolder = {});
 
 // The encoding decision alone, on the bytes readBookFile would look at.
 Status decideBookFileEncoding(const std::u16string& path, EncodingDecision& decision,

@@ -6,6 +6,7 @@
 
 #include "document/SettingsBookName.h"
 #include "document/HeadingScan.h"
+#include "document/IndexedLines.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -14,7 +15,10 @@ std::u16string labelsKey(int entry)
     return u"Labels" + decimalText(entry);
 }
 
-BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines)
+namespace {
+
+template <class Lines>
+BookMarks readMarks(const IniFile& settings, const std::u16string& bookName, const Lines& lines)
 {
     const int lineCount = static_cast<int>(lines.size());
     BookMarks marks;
@@ -45,6 +49,18 @@ BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName,
     return marks;
 }
 
+} // namespace
+
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const BookLines& lines)
+{
+    return readMarks(settings, bookName, lines);
+}
+
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines)
+{
+    return readMarks(settings, bookName, lines);
+}
+
 void loadBookmarksAndChapters(ReadingState& state)
 {
     state.BookName = fileNameOf(state.FilePath);
@@ -55,14 +71,37 @@ void loadBookmarksAndChapters(ReadingState& state)
     findChapterLabels(state);
 }
 
+std::optional<std::vector<int>> chapterLabelsOf(const BookLines& lines, int lineCount, std::stop_token stop)
+{
+    if (lineCount < HeadingScanMinLines)
+        return std::vector<int>(128, 0);
+    const size_t scanned = std::min(static_cast<size_t>(lineCount), lines.size());
+    std::vector<int> labels;
+    if (const TextLines* held = lines.held()) {
+        labels = findHeadingCandidates(std::span(*held).first(scanned));
+    } else {
+        constexpr std::size_t kLinesBetweenStopChecks = 4096;
+        HeadingCandidateScan scan;
+        for (std::size_t line = 0; line < scanned; ++line) {
+            if (line % kLinesBetweenStopChecks == 0 && stop.stop_requested())
+                return std::nullopt;
+            scan.addLine(lines[line]);
+        }
+        labels = scan.finish();
+    }
+    thinHeadingCandidates(labels, lineCount);
+    return labels;
+}
+
 void findChapterLabels(ReadingState& state)
 {
-    state.SubLabels.assign(128, 0);
-    if (state.LineCount < HeadingScanMinLines)
+    if (const std::shared_ptr<IndexedLines>& indexed = state.Lines.indexed()) {
+        const std::optional<std::vector<int>>& known = indexed->facts().chapterLabels;
+        // None until the book's background work has scanned it.
+        state.SubLabels = known ? *known : std::vector<int>(128, 0);
         return;
-    const size_t scanned = std::min(static_cast<size_t>(state.LineCount), state.Lines.size());
-    state.SubLabels = findHeadingCandidates(std::span(state.Lines).first(scanned));
-    thinHeadingCandidates(state.SubLabels, state.LineCount);
+    }
+    state.SubLabels = *chapterLabelsOf(state.Lines, state.LineCount);
 }
 
 std::vector<IniEdit> bookMarkEdits(const ReadingState& state)

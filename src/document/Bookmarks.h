@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct BookMarks {
     int pageLine = 0;
     int pageChar = 1;
 };
+BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const BookLines& lines);
 BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines);
 
 // Called by openBook once `Lines` and `LineCount` hold the new book: sets
@@ -33,7 +36,9 @@ BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName,
 // chapter labels (`SubLabels`).
 void loadBookmarksAndChapters(ReadingState& state);
 
-// Finds the automatic chapter labels (`SubLabels`) of the lines held now.
+// Finds the automatic chapter labels (`SubLabels`) of the lines held now. A
+// book read through its line index has none until the background work
+// (BookWork.h) has scanned it.
 void findChapterLabels(ReadingState& state);
 
 // The key of entry `entry` of `Labels` in the book's section: "Labels0" the
@@ -43,6 +48,10 @@ std::u16string labelsKey(int entry);
 // The edits that store the bookmarks, entries 1.. of `Labels`: a bookmark's
 // line under its key, and no key for a free or deleted entry.
 std::vector<IniEdit> bookmarkKeyEdits(const ReadingState& state);
+
+// The automatic chapter labels of the first `lineCount` lines; none when
+// stopped first.
+std::optional<std::vector<int>> chapterLabelsOf(const BookLines& lines, int lineCount, std::stop_token stop = {});
 
 // The edits that store the open book's reading position (line and character)
 // and its bookmarks in its section; free and deleted entries lose their keys.

@@ -21,6 +21,8 @@ public:
     virtual Status saveAllSettings() = 0;
     // Points the book list at a folder with a mask and has it read the folder again.
     virtual void showBookList(const std::u16string& folder, std::u16string_view mask) = 0;
+    // The open book is another one now, or none: work on the last one stops.
+    virtual void openBookChanged() {}
 };
 
 } // namespace wenlark

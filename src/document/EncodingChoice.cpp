@@ -61,11 +61,11 @@ Status switchToNextEncoding(ReadingState& state)
     const bool stayed = last && last->line == state.PageLine && last->character == state.PageChar;
     const std::size_t offset = stayed ? last->offset : byteOffsetOf(bytes, state.Encoding, shown);
 
-    BookText book;
-    if (Status read = readBookFile(state.FilePath, book, kBookChunkBytes, kBookSplitFromBytes, next); !read.ok())
+    BookRead book;
+    if (Status read = readBookLines(state.FilePath, book, next); !read.ok())
         return read;
     if (book.lines.empty())
-        book.lines.emplace_back(); // a book is never without a line while open
+        book.lines = TextLines(1); // a book is never without a line while open
     const TextPosition place = positionAt(bytes, book.encoding, offset);
 
     state.Lines = std::move(book.lines);

@@ -82,38 +82,51 @@ bool endsWithHeadingPunct(std::u16string_view line)
     return trimmedEndsWithPunct(trimHeadingBlanks(line));
 }
 
+HeadingCandidateScan::HeadingCandidateScan()
+{
+    m_candidates.reserve(128);
+}
+
+void HeadingCandidateScan::add(int lineIndex)
+{
+    if (m_candidates.size() == m_candidates.capacity())
+        m_candidates.reserve(m_candidates.size() * 2);
+    m_candidates.push_back(std::max(lineIndex, 0));
+}
+
+void HeadingCandidateScan::addLine(std::u16string_view line)
+{
+    const int k = m_line++;
+    const std::u16string_view trimmed = trimHeadingBlanks(line);
+    if (trimmed.empty()) {
+        m_blanksBefore = std::min(m_blanksBefore + 1, 3);
+        return;
+    }
+    if (m_blanksBefore >= 3) {
+        add(k - 2);
+    } else if (m_blanksBefore >= 1) {
+        // One blank line admits a shorter heading than two do.
+        const int alwaysUpTo = m_blanksBefore == 1 ? 24 : 48;
+        const int width = trimmedWidthUpTo(trimmed, HeadingWidthLimit);
+        if (width <= alwaysUpTo || (width <= HeadingWidthLimit && !trimmedEndsWithPunct(trimmed)))
+            add(k - m_blanksBefore);
+    }
+    m_blanksBefore = 0;
+}
+
+std::vector<int> HeadingCandidateScan::finish()
+{
+    if (m_candidates.empty())
+        m_candidates.push_back(0);
+    return std::move(m_candidates);
+}
+
 std::vector<int> findHeadingCandidates(std::span<const std::u16string> lines)
 {
-    std::vector<int> candidates;
-    candidates.reserve(128);
-    auto add = [&candidates](int lineIndex) {
-        if (candidates.size() == candidates.capacity())
-            candidates.reserve(candidates.size() * 2);
-        candidates.push_back(std::max(lineIndex, 0));
-    };
-
-    int blanksBefore = 0; // blank lines in a row, counted up to 3
-    const int lineCount = static_cast<int>(lines.size());
-    for (int k = 0; k < lineCount; ++k) {
-        const std::u16string_view trimmed = trimHeadingBlanks(lines[static_cast<size_t>(k)]);
-        if (trimmed.empty()) {
-            blanksBefore = std::min(blanksBefore + 1, 3);
-            continue;
-        }
-        if (blanksBefore >= 3) {
-            add(k - 2);
-        } else if (blanksBefore >= 1) {
-            // One blank line admits a shorter heading than two do.
-            const int alwaysUpTo = blanksBefore == 1 ? 24 : 48;
-            const int width = trimmedWidthUpTo(trimmed, HeadingWidthLimit);
-            if (width <= alwaysUpTo || (width <= HeadingWidthLimit && !trimmedEndsWithPunct(trimmed)))
-                add(k - blanksBefore);
-        }
-        blanksBefore = 0;
-    }
-    if (candidates.empty())
-        candidates.push_back(0);
-    return candidates;
+    HeadingCandidateScan scan;
+    for (const std::u16string& line : lines)
+        scan.addLine(line);
+    return scan.finish();
 }
 
 int headingLabelGap(int lineCount)

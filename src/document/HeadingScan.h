@@ -51,6 +51,22 @@ bool endsWithHeadingPunct(std::u16string_view line);
 // before it. The single value 0 when there is none.
 std::vector<int> findHeadingCandidates(std::span<const std::u16string> lines);
 
+// The same scan fed one line at a time, for lines that are not held together.
+class HeadingCandidateScan {
+public:
+    HeadingCandidateScan();
+    void addLine(std::u16string_view line);
+    // The candidates of the lines added.
+    std::vector<int> finish();
+
+private:
+    void add(int lineIndex);
+
+    std::vector<int> m_candidates;
+    int m_line = 0;
+    int m_blanksBefore = 0; // blank lines in a row, counted up to 3
+};
+
 // Smallest distance, in lines, between two kept labels of a book of `lineCount` lines.
 int headingLabelGap(int lineCount);
 

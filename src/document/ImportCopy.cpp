@@ -271,7 +271,10 @@ Status saveImportCopy(ReadingState& state)
     if (!state.FileLoaded)
         return Status::success();
     std::optional<TextEncoding> encoding;
-    Status copied = writeImportCopy(state.Lines, state.FilePath, state.AppDir, state.EncodingChoice, encoding);
+    const TextLines* held = state.Lines.held();
+    const TextLines decoded = held ? TextLines() : state.Lines.decodedCopy();
+    Status copied =
+        writeImportCopy(held ? *held : decoded, state.FilePath, state.AppDir, state.EncodingChoice, encoding);
     if (encoding)
         state.Utf8Bom = *encoding == TextEncoding::Utf8WithMark;
     return copied;

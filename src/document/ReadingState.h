@@ -10,6 +10,7 @@
 #include "base/Colour.h"
 #include "base/RgbPicture.h"
 #include "base/Version.h"
+#include "document/BookLines.h"
 #include "document/StyleSlots.h"
 #include "document/WheelTarget.h"
 #include "base/IniFile.h"
@@ -18,8 +19,6 @@
 namespace wenlark {
 
 class PictureStore;
-
-using TextLines = std::vector<std::u16string>;
 
 enum class FontStyle { Regular, Bold };
 
@@ -32,7 +31,7 @@ struct ReadingState {
     IniFile Settings;      // the settings file, Wenlark.ini in AppDir
     std::u16string FilePath;
     std::u16string BookName;
-    TextLines Lines;
+    BookLines Lines;
     int LineCount = 0;
     bool Utf8Bom = false;
     TextEncoding Encoding = TextEncoding::Cp936; // what the open book was read in

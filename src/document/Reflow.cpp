@@ -181,7 +181,7 @@ bool reflowLines(TextLines& lines, std::span<TextPlace> carried)
 
 void reflowHardWrapped(ReadingState& state)
 {
-    if (reflowLines(state.Lines))
+    if (TextLines* lines = state.Lines.held(); lines && reflowLines(*lines))
         state.LineCount = static_cast<int>(state.Lines.size());
 }
 

@@ -86,7 +86,7 @@ void segmentRowStarts(TextMeasurer& measurer, const LineSegment& segment, const 
     } while (from < segment.end);
 }
 
-TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineCount, TextPosition pageStart, int rows,
+TextPosition countBack(TextMeasurer& measurer, const BookLines& lines, int lineCount, TextPosition pageStart, int rows,
                        const EstimateRowRule& rule)
 {
     auto lineText = [&](int index) -> std::u16string_view {

@@ -62,7 +62,7 @@ void segmentRowStarts(TextMeasurer& measurer, const LineSegment& segment, const 
 // row boundary inside the line where the count ran out, or at line 0 offset 1
 // when the text before the page is shorter. The line is then held to
 // 0 .. lineCount - 1.
-TextPosition countBack(TextMeasurer& measurer, const TextLines& lines, int lineCount, TextPosition pageStart, int rows,
+TextPosition countBack(TextMeasurer& measurer, const BookLines& lines, int lineCount, TextPosition pageStart, int rows,
                        const EstimateRowRule& rule);
 
 // The whole estimate on the reading state: sets the reading font on the

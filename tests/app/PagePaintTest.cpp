@@ -23,7 +23,7 @@ protected:
         state.AppDir = fromUtf8(dir.folder());
         state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
         for (int i = 0; i < 200; ++i)
-            state.Lines.push_back(
+            state.Lines.held()->push_back(
                 u"　　天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚、汉分争。");
         state.LineCount = static_cast<int>(state.Lines.size());
         state.FileLoaded = true;

@@ -71,7 +71,7 @@ TEST_F(BookTest, FilesThatAreNotOpenedChangeNothing)
     namespace fs = std::filesystem;
     state.FilePath = writeBook("app/open.txt", "kept\r\n");
     ASSERT_TRUE(openBook(state, host).ok());
-    const TextLines before = state.Lines;
+    const TextLines before = state.Lines.decodedCopy();
     fs::create_directories(dir.path() / "app/folder.txt");
     ASSERT_EQ(mkfifo((dir.path() / "app/fifo.txt").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", dir.path() / "app/zero.txt");

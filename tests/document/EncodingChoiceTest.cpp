@@ -98,7 +98,7 @@ TEST_F(EncodingChoiceTest, UGoesRoundTheCycleStoringEachChoiceAndDeletingItAtAut
     const std::u16string text = test::novelText(test::kSimplified, 3000);
     const std::string bytes = test::encodeIn("windows-936", text);
     open(bytes);
-    const std::vector<std::u16string> automatic = state.Lines;
+    const std::vector<std::u16string> automatic = state.Lines.decodedCopy();
     ASSERT_EQ(state.Encoding, TextEncoding::Cp936);
 
     const std::vector<std::pair<std::u16string, TextEncoding>> cycle = {
@@ -176,7 +176,7 @@ TEST_F(EncodingChoiceTest, TheStoredChoiceWinsAtTheNextOpenAndTheImportCopyFollo
 TEST_F(EncodingChoiceTest, ABookThatCannotBeReadAgainStaysAsItWas)
 {
     open(test::encodeIn("windows-936", u"中文\r\n"));
-    const std::vector<std::u16string> lines = state.Lines;
+    const std::vector<std::u16string> lines = state.Lines.decodedCopy();
     std::filesystem::remove(dir.path() / "book.txt");
     EXPECT_FALSE(switchToNextEncoding(state).ok());
     EXPECT_EQ(state.Lines, lines);

@@ -386,7 +386,7 @@ TEST_F(ImportCopyTest, AWriteFailingHalfwayLeavesTheEarlierCopyWhole)
 {
     dropBook("\xD6\xD0\xCE\xC4"s, dropDir());
     test::writeBytes(copyPath(), "earlier copy");
-    m_state.Lines.assign(20'000, u"第一章");
+    m_state.Lines = TextLines(20'000, u"第一章");
     Status status = Status::success();
     {
         const test::FileSizeLimit limit(4096);

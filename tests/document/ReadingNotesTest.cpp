@@ -44,7 +44,7 @@ TEST(ReadingNotes, BookmarkNotesNumberTheMarksFromTheStartOfTheBook)
 TEST(ReadingNotes, ThePlaceCountsTextLinesFromOne)
 {
     ReadingState state;
-    state.Lines.assign(8662, u"行");
+    state.Lines = TextLines(8662, u"行");
     state.PageLine = 224;
     EXPECT_EQ(placeNote(state), u"第 225 行 / 8662");
     state.PageLine = 0;

@@ -201,9 +201,9 @@ TEST(ReflowHardWrapped, JoinsAWrappedTextAndSetsTheLineCount)
 {
     // 100 lines of 30 after the title; every fifth ends a sentence.
     ReadingState state;
-    state.Lines.push_back(u"长夜行");
+    state.Lines.held()->push_back(u"长夜行");
     for (int i = 1; i <= 100; ++i)
-        state.Lines.push_back(i % 5 == 0 ? filler(29) + u"。" : filler(30));
+        state.Lines.held()->push_back(i % 5 == 0 ? filler(29) + u"。" : filler(30));
     state.LineCount = static_cast<int>(state.Lines.size());
 
     reflowHardWrapped(state);

@@ -68,7 +68,7 @@ TEST(SettingsBookName, APositionStoredUnderAnyNameReadsBack)
         ASSERT_TRUE(closeBook(state, host).ok());
 
         state.FilePath = state.AppDir + c.bookName;
-        state.Lines.assign(40, u"一行字写到第八个"); // the stored character lies within its line
+        state.Lines = TextLines(40, u"一行字写到第八个"); // the stored character lies within its line
         state.LineCount = 40;
         loadBookmarksAndChapters(state);
         EXPECT_EQ(state.PageLine, 17);

@@ -184,7 +184,7 @@ TEST_F(BookmarkBarTest, ATwentySeventhBookmarkFillsTheLastSlot)
     state.FilePath = fromUtf8(dir.folder() + "book.txt");
     for (int key = 1; key <= 26; ++key)
         ASSERT_TRUE(state.Settings.writeInteger(u"book.txt", u"Labels" + fromUtf8(std::to_string(key)), key * 10).ok());
-    state.Lines.assign(1000, u"行");
+    state.Lines = TextLines(1000, u"行");
     state.LineCount = 1000;
     loadBookmarksAndChapters(state);
     panel.setChecked(PanelControl::CheckBoxAutoLab, false);

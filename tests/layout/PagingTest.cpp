@@ -41,9 +41,9 @@ protected:
     // Lines of three ideographs (one row each), with the lines a case needs put in.
     void openBook(int lineCount, std::initializer_list<std::pair<int, std::u16string>> special = {})
     {
-        state.Lines.assign(static_cast<std::size_t>(lineCount), u"一行字");
+        state.Lines = TextLines(static_cast<std::size_t>(lineCount), u"一行字");
         for (const auto& [index, text] : special)
-            state.Lines[static_cast<std::size_t>(index)] = text;
+            (*state.Lines.held())[static_cast<std::size_t>(index)] = text;
         state.LineCount = lineCount;
         state.FileLoaded = true;
         state.BookName = kBook;
@@ -180,7 +180,7 @@ TEST_F(PagingTest, PageUpCountsRowsBack)
     for (const Case& c : cases) {
         openBook(100);
         for (const auto& [index, text] : c.special)
-            state.Lines[static_cast<std::size_t>(index)] = text;
+            (*state.Lines.held())[static_cast<std::size_t>(index)] = text;
         showPage(c.pageLine, c.pageChar);
 
         ASSERT_TRUE(showPreviousPage(state, panel, canvas, window).ok()) << c.what;
@@ -324,7 +324,7 @@ TEST_F(PagingTest, EveryTurnStoresTheCharacterTheBookReopensAt)
         ReadingState reopened;
         reopened.Settings = state.Settings;
         reopened.FilePath = state.FilePath;
-        reopened.Lines = state.Lines;
+        reopened.Lines = state.Lines.decodedCopy();
         reopened.LineCount = state.LineCount;
         loadBookmarksAndChapters(reopened);
         EXPECT_EQ(reopened.PageLine, state.PageLine) << c.catches;

@@ -172,7 +172,7 @@ TEST_F(PaintPassTest, PageNumberLineTextPlaceAndColours)
         state.WordSpacing = c.wordSpacing;
         state.BackColour = Rgb{c.backLevel, c.backLevel, c.backLevel};
         state.TextColour = c.textColour;
-        state.Lines.assign(3456, u"甲。");
+        state.Lines = TextLines(3456, u"甲。");
         state.PageLine = 11;
         panel.setNumber(PanelControl::RadioGroupSideSpace, c.sideSpacingItem);
         ASSERT_TRUE(paint().ok());
@@ -352,7 +352,7 @@ TEST_F(PaintPassTest, TwoColumnPageAndTheBarLast)
 
 TEST_F(PaintPassTest, EmptyTextShowsNoughtOfNought)
 {
-    state.Lines.clear();
+    state.Lines = TextLines();
     ASSERT_TRUE(paint().ok());
     EXPECT_EQ(canvas.all<Text>().back().text, u"● 0 / 0 ●");
     EXPECT_TRUE(canvas.all<Glyph>().empty());

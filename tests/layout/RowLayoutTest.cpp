@@ -342,7 +342,7 @@ TEST_F(PageRowsTest, SecondColumnContinuesTheLineWhereTheFirstStopped)
 
 TEST_F(PageRowsTest, NothingIsDrawnForNoLines)
 {
-    state.Lines.clear();
+    state.Lines = TextLines();
     state.PageLine = -1;
     draw(600);
     EXPECT_TRUE(canvas.operations.empty());

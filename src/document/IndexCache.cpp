@@ -1,0 +1,221 @@
+#include "document/IndexCache.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/AtomicFile.h"
+#include "base/FileDescriptor.h"
+#include "base/FileNames.h"
+#include "base/Utf.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::string_view kMagic{"WLIDX1\n\0", 8};
+constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
+
+// A checksum fast enough for tens of megabytes: 8 bytes a step.
+std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = 0x9E3779B97F4A7C15ULL)
+{
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x100000001B3ULL;
+        hash ^= hash >> 29;
+    }
+    for (; at < bytes.size(); ++at)
+        hash = (hash ^ static_cast<unsigned char>(bytes[at])) * 0x100000001B3ULL;
+    return hash;
+}
+
+bool readAt(int fd, std::string& bytes, std::uint64_t from)
+{
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(from + filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+class Writer {
+public:
+    template <class T>
+    void put(T value)
+    {
+        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void putBytes(std::string_view bytes)
+    {
+        put<std::uint64_t>(bytes.size());
+        m_bytes.append(bytes);
+    }
+    template <class T>
+    void putArray(const std::vector<T>& values)
+    {
+        put<std::uint64_t>(values.size());
+        m_bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    }
+    std::string& bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    template <class T>
+    bool get(T& value)
+    {
+        if (m_bytes.size() - m_at < sizeof value)
+            return false;
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
+        m_at += sizeof value;
+        return true;
+    }
+    bool getBytes(std::string& bytes)
+    {
+        std::uint64_t size = 0;
+        if (!get(size) || m_bytes.size() - m_at < size)
+            return false;
+        bytes.assign(m_bytes.substr(m_at, size));
+        m_at += size;
+        return true;
+    }
+    template <class T>
+    bool getArray(std::vector<T>& values)
+    {
+        std::uint64_t count = 0;
+        if (!get(count) || (m_bytes.size() - m_at) / sizeof(T) < count)
+            return false;
+        values.resize(count);
+        std::memcpy(values.data(), m_bytes.data() + m_at, count * sizeof(T));
+        m_at += count * sizeof(T);
+        return true;
+    }
+    bool atEnd() const { return m_at == m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+};
+
+void putKey(Writer& out, const BookKey& key)
+{
+    out.putBytes(toUtf8(key.name));
+    out.put<std::uint64_t>(key.size);
+    out.put<std::int64_t>(key.modifiedSeconds);
+    out.put<std::int64_t>(key.modifiedNanoseconds);
+    out.put<std::uint64_t>(key.sample);
+    out.put<std::int32_t>(key.choice ? static_cast<std::int32_t>(*key.choice) : -1);
+}
+
+} // namespace
+
+std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& name,
+                                 std::optional<TextEncoding> choice)
+{
+    BookKey key;
+    key.name = name;
+    key.size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    key.modifiedSeconds = info.st_mtim.tv_sec;
+    key.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    key.choice = choice;
+    std::string head(std::min<std::uint64_t>(key.size, kSampleBytes), '\0');
+    std::string tail(std::min<std::uint64_t>(key.size, kSampleBytes), '\0');
+    if (!readAt(fd, head, 0) || !readAt(fd, tail, key.size - tail.size()))
+        return std::nullopt;
+    key.sample = checksum(tail, checksum(head));
+    return key;
+}
+
+std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& name)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::uint64_t hash = checksum(toUtf8(name));
+    std::u16string entry = folder;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        entry.push_back(static_cast<char16_t>(kDigits[(hash >> shift) & 0xF]));
+    return entry + u".idx";
+}
+
+std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const BookKey& key)
+{
+    const FileDescriptor file(::open(nativePath(cacheEntryPath(folder, key.name)).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    if (readFully(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    if (bytes.size() < kMagic.size() + 8 || std::string_view(bytes).substr(0, kMagic.size()) != kMagic)
+        return std::nullopt;
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, bytes.data() + kMagic.size(), 8);
+    const std::string_view payload = std::string_view(bytes).substr(kMagic.size() + 8);
+    if (checksum(payload) != stored)
+        return std::nullopt; // damaged: built again
+
+    Writer expected;
+    putKey(expected, key);
+    if (!payload.starts_with(expected.bytes()))
+        return std::nullopt; // another book of that name, or this one changed
+    Reader fields(payload.substr(expected.bytes().size()));
+    std::int32_t encoding = 0;
+    std::int32_t step = 0;
+    std::uint64_t textStart = 0;
+    std::uint64_t textEnd = 0;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint64_t> wraps;
+    std::vector<std::int32_t> labels;
+    if (!fields.get(encoding) || !fields.get(step) || !fields.get(textStart) || !fields.get(textEnd) ||
+        !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) || !fields.atEnd())
+        return std::nullopt;
+    if (encoding < 0 || encoding > static_cast<std::int32_t>(TextEncoding::Utf16BigEndianUnmarked) || step < 0 ||
+        step > static_cast<std::int32_t>(EncodingStep::Fallback) || textEnd > key.size)
+        return std::nullopt;
+    std::optional<LineIndex> index =
+        LineIndex::restore(static_cast<TextEncoding>(encoding), textStart, textEnd, std::move(starts),
+                           std::vector<std::size_t>(wraps.begin(), wraps.end()));
+    if (!index)
+        return std::nullopt;
+    CachedBook book;
+    book.index = std::make_shared<const LineIndex>(std::move(*index));
+    book.step = static_cast<EncodingStep>(step);
+    if (!labels.empty())
+        book.chapterLabels = std::vector<int>(labels.begin(), labels.end());
+    return book;
+}
+
+Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
+                       const std::vector<int>& chapterLabels)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(toPath(folder), ignored);
+    Writer out;
+    putKey(out, key);
+    out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
+    out.put<std::int32_t>(static_cast<std::int32_t>(step));
+    out.put<std::uint64_t>(index.textStart());
+    out.put<std::uint64_t>(index.textEnd());
+    out.putArray(index.startParts());
+    out.putArray(std::vector<std::uint64_t>(index.wrapParts().begin(), index.wrapParts().end()));
+    out.putArray(std::vector<std::int32_t>(chapterLabels.begin(), chapterLabels.end()));
+    std::string entry(kMagic);
+    const std::uint64_t sum = checksum(out.bytes());
+    entry.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    entry += out.bytes();
+    return replaceFileAtomically(cacheEntryPath(folder, key.name), entry);
+}
+
+} // namespace wenlark

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "base/BookEncoding.h"
+#include "base/Status.h"
+#include "document/LineIndex.h"
+
+namespace wenlark {
+
+// The derived data of books read through their line index, kept in a hidden
+// folder of the program folder so that the next open of the same book reads
+// them instead of the whole file: the line index, the encoding and the
+// automatic chapter labels. Deleting the folder loses nothing; an entry that
+// does not match its book or is damaged is ignored and written again.
+inline constexpr std::u16string_view kIndexCacheFolder = u".wenlark-index/";
+
+// What an entry belongs to: the book's name, size, modification time and a
+// checksum of its first and last 64 KB, and the reader's encoding choice.
+struct BookKey {
+    std::u16string name;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::uint64_t sample = 0;
+    std::optional<TextEncoding> choice;
+
+    bool operator==(const BookKey&) const = default;
+};
+
+// The key of the open file; none when its bytes cannot be read.
+std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& name,
+                                 std::optional<TextEncoding> choice);
+
+struct CachedBook {
+    std::shared_ptr<const LineIndex> index;
+    EncodingStep step = EncodingStep::Fallback;
+    std::optional<std::vector<int>> chapterLabels;
+};
+
+// The entry of `key` in the cache folder `folder` (ending in "/"), when it is there, whole and
+// for this very book.
+std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const BookKey& key);
+// Writes the entry of `key`, replacing any.
+Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
+                       const std::vector<int>& chapterLabels);
+// The file that holds the entry of a book of that name.
+std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& name);
+
+} // namespace wenlark

@@ -1,0 +1,65 @@
+// A book larger than the decoded limit in the real window: it opens through
+// its line index at the saved line, its automatic chapter labels arrive from
+// the background work, and the next open takes them from the cache at once.
+#include <filesystem>
+
+#include "app/WindowOnFolder.h"
+#include "base/Utf.h"
+#include "document/BookText.h"
+#include "document/Bookmarks.h"
+#include "document/IndexCache.h"
+#include "document/IndexedLines.h"
+
+namespace wenlark {
+namespace {
+
+// Chapters of body lines, each heading after two blank lines: past the limit
+// of books held decoded.
+std::string bigBook()
+{
+    const std::string body = toUtf8(u"　　他走进院子，抬头看见满天的星斗，心里想着明天的事情，久久不能入睡。") + "\r\n";
+    std::string text;
+    for (int chapter = 1; text.size() <= kIndexedBookFromBytes; ++chapter) {
+        text += "\r\n\r\n" + toUtf8(u"第") + std::to_string(chapter) + toUtf8(u"章") + "\r\n";
+        for (int line = 0; line < 400; ++line)
+            text += body;
+    }
+    return text;
+}
+
+class BigBookTest : public test::WindowOnFolder {};
+
+TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
+{
+    test::writeBytes(folder.root() / "big.txt", bigBook());
+    BookText decoded;
+    ASSERT_TRUE(readBookFile(fromPath(folder.root() / "big.txt"), decoded).ok());
+    const int lineCount = static_cast<int>(decoded.lines.size());
+    const std::vector<int> labels = *chapterLabelsOf(BookLines(std::move(decoded.lines)), lineCount);
+    ASSERT_GT(labels.size(), 10u);
+    const int savedLine = lineCount / 10 * 9;
+    test::writeBytes(folder.root() / "Wenlark.ini",
+                     "[Wind]\r\nS=3\r\nX=100\r\nY=50\r\nW=800\r\nH=600\r\n[big.txt]\r\nLabels0=" +
+                         std::to_string(savedLine) + "\r\n");
+
+    open("big.txt");
+    ASSERT_TRUE(state().FileLoaded);
+    ASSERT_TRUE(state().Lines.indexed());
+    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_EQ(state().PageLine, savedLine);
+    EXPECT_GT(state().DrawLine, savedLine) << "the saved page was painted";
+    EXPECT_TRUE(QTest::qWaitFor([this, &labels] { return state().SubLabels == labels; }, 20000));
+    EXPECT_TRUE(std::filesystem::exists(
+        toPath(cacheEntryPath(fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), u"big.txt"))));
+
+    // Opened again, the labels are there before anything runs in the background.
+    window->shutDown();
+    window.reset();
+    open("big.txt");
+    ASSERT_TRUE(state().Lines.indexed());
+    EXPECT_EQ(state().SubLabels, labels);
+    EXPECT_EQ(state().PageLine, savedLine);
+}
+
+} // namespace
+} // namespace wenlark

@@ -1,0 +1,121 @@
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "base/Utf.h"
+#include "document/BookText.h"
+#include "document/IndexCache.h"
+#include "document/IndexedLines.h"
+
+namespace wenlark {
+namespace {
+
+// A book with line breaks of every kind, read through its index.
+const std::string kBook = "first\r\nsecond\nthird\rfourth\r\n\r\nlast";
+const TextLines kLines{u"first", u"second", u"third", u"fourth", u"", u"last"};
+
+struct CacheFixture {
+    test::TempDir dir;
+    std::u16string folder = fromPath(dir.path()) + u"/.wenlark-index/";
+    std::filesystem::path book = dir.path() / "book.txt";
+
+    BookRead read(std::optional<TextEncoding> choice = std::nullopt)
+    {
+        BookRead result;
+        EXPECT_TRUE(readBookLines(fromPath(book), result, choice, 0, folder).ok());
+        EXPECT_TRUE(result.lines.indexed());
+        return result;
+    }
+    // Stores what the background work would after the first open.
+    void store(const BookRead& first, const std::vector<int>& labels)
+    {
+        const IndexedLines& lines = *first.lines.indexed();
+        ASSERT_TRUE(lines.facts().key);
+        ASSERT_TRUE(storeCachedBook(folder, *lines.facts().key, *lines.index(), lines.facts().step, labels).ok());
+    }
+};
+
+std::filesystem::path entry(const CacheFixture& f)
+{
+    return toPath(cacheEntryPath(f.folder, u"book.txt"));
+}
+
+TEST(IndexCache, TheNextOpenTakesTheStoredIndexAndLabels)
+{
+    CacheFixture f;
+    test::writeBytes(f.book, kBook);
+    const BookRead first = f.read();
+    EXPECT_FALSE(first.lines.indexed()->facts().chapterLabels) << "nothing stored yet";
+    f.store(first, {0, 3});
+
+    const BookRead second = f.read();
+    EXPECT_EQ(second.lines, kLines);
+    EXPECT_EQ(second.encoding, first.encoding);
+    ASSERT_TRUE(second.lines.indexed()->facts().chapterLabels);
+    EXPECT_EQ(*second.lines.indexed()->facts().chapterLabels, (std::vector<int>{0, 3}));
+}
+
+// Every entry that is not this book's as it is now is passed by, and the book
+// is indexed again from its bytes.
+TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
+{
+    struct Case {
+        const char* what;
+        // Changes the book or its entry after the entry was stored.
+        void (*spoil)(CacheFixture&);
+        std::string bookNow;
+        TextLines linesNow;
+        std::optional<TextEncoding> choiceNow;
+    };
+    const Case cases[] = {
+        {"a byte of the entry changed",
+         [](CacheFixture& f) {
+             std::string bytes = test::readBytes(entry(f));
+             bytes[bytes.size() / 2] ^= 0x20;
+             test::writeBytes(entry(f), bytes);
+         },
+         kBook,
+         kLines,
+         {}},
+        {"the entry cut short",
+         [](CacheFixture& f) {
+             std::string bytes = test::readBytes(entry(f));
+             test::writeBytes(entry(f), bytes.substr(0, bytes.size() - 3));
+         },
+         kBook,
+         kLines,
+         {}},
+        {"an empty entry", [](CacheFixture& f) { test::writeBytes(entry(f), ""); }, kBook, kLines, {}},
+        {"the book grew",
+         [](CacheFixture& f) { test::writeBytes(f.book, kBook + "\nmore"); },
+         kBook + "\nmore",
+         {u"first", u"second", u"third", u"fourth", u"", u"last", u"more"},
+         {}},
+        // Same size, other bytes: the sample and the time tell.
+        {"the book changed in place",
+         [](CacheFixture& f) {
+             std::string changed = kBook;
+             changed[2] = '\n';
+             test::writeBytes(f.book, changed);
+         },
+         "fi\nst\r\nsecond\nthird\rfourth\r\n\r\nlast",
+         {u"fi", u"st", u"second", u"third", u"fourth", u"", u"last"},
+         {}},
+        {"another encoding chosen", [](CacheFixture&) {}, kBook, kLines, TextEncoding::Utf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheFixture f;
+        test::writeBytes(f.book, kBook);
+        f.store(f.read(), {0, 3});
+        c.spoil(f);
+        const BookRead again = f.read(c.choiceNow);
+        EXPECT_EQ(again.lines, c.linesNow);
+        EXPECT_FALSE(again.lines.indexed()->facts().chapterLabels) << "the stored labels were taken";
+    }
+}
+
+} // namespace
+} // namespace wenlark

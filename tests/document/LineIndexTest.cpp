@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "base/FileNames.h"
+#include "base/Utf.h"
+#include "document/BookText.h"
+#include "document/BookWork.h"
+#include "document/Bookmarks.h"
+#include "document/IndexedLines.h"
+#include "document/LineIndex.h"
+#include "document/ReadingState.h"
+
+namespace wenlark {
+namespace {
+
+struct IndexRow {
+    const char* what;
+    std::string bytes;
+    TextLines lines;
+    std::optional<TextEncoding> choice; // none: decided as for any book
+};
+
+std::vector<IndexRow> indexRows()
+{
+    using enum TextEncoding;
+    return {
+        {"LF", "ab\ncd\n", {u"ab", u"cd"}, {}},
+        {"CR LF", "ab\r\ncd\r\n", {u"ab", u"cd"}, {}},
+        {"a lone CR", "ab\rcd\r", {u"ab", u"cd"}, {}},
+        {"CR CR LF is a break and an empty line", "a\r\r\nb", {u"a", u"", u"b"}, {}},
+        {"LF CR is two breaks", "a\n\rb", {u"a", u"", u"b"}, {}},
+        {"no final line break", "ab\ncd", {u"ab", u"cd"}, {}},
+        {"only breaks", "\n\r\n\r", {u"", u"", u""}, {}},
+        {"empty text", "", {}, {}},
+        {"the text ends at a NUL", std::string("ab\ncd\0ef\ngh", 11), {u"ab", u"cd"}, {}},
+        {"a NUL right after a break", std::string("ab\r\n\0cd", 7), {u"ab"}, {}},
+        {"a NUL after a lone CR", std::string("ab\r\0cd", 6), {u"ab"}, {}},
+        {"a NUL first", std::string("\0ab", 3), {}, {}},
+        {"CP936", "\xD2\xBB\r\n\xB6\xFE", {u"一", u"二"}, Cp936},
+        {"a CP936 lead byte cut by a break", "\x81\nab", {u"\uFFFD", u"ab"}, Cp936},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF\xE4\xB8\x80\r\nb", {u"一", u"b"}, {}},
+        {"UTF-16 LE with a mark",
+         std::string("\xFF\xFE\x00\x4E\r\x00\n\x00"
+                     "b\x00",
+                     10),
+         {u"一", u"b"},
+         {}},
+        {"UTF-16 BE with a mark",
+         std::string("\xFE\xFF\x4E\x00\x00\r\x00"
+                     "b",
+                     8),
+         {u"一", u"b"},
+         {}},
+        // 上 is U+4E0A: one of its bytes is an LF byte, which is no break in UTF-16.
+        {"UTF-16 LE: a unit holding an LF byte",
+         std::string("\x0A\x4E\x0D\x4E\n\x00\x0A\x4E", 8),
+         {u"上不", u"上"},
+         Utf16LittleEndianUnmarked},
+        {"UTF-16 BE: a unit holding an LF byte",
+         std::string("\x4E\x0A\x00\r\x00\n\x4E\x0A", 8),
+         {u"上", u"上"},
+         Utf16BigEndianUnmarked},
+        {"UTF-16 CR at the end", std::string("a\x00\r\x00", 4), {u"a"}, Utf16LittleEndianUnmarked},
+        {"a NUL in UTF-16 ends the text",
+         std::string("a\x00\n\x00\x00\x00"
+                     "b\x00",
+                     8),
+         {u"a"},
+         Utf16LittleEndianUnmarked},
+        {"odd-length UTF-16",
+         std::string("a\x00\n\x00"
+                     "b",
+                     5),
+         {u"a", u"\uFFFD"},
+         Utf16LittleEndianUnmarked},
+    };
+}
+
+TextLines linesOf(const BookLines& lines)
+{
+    return TextLines(lines.begin(), lines.end());
+}
+
+// Every fixture read through the index, with the index taking the file in
+// slices of every small size (a CR LF and a UTF-16 unit cut at each place),
+// gives the lines the decoded book has.
+TEST(LineIndex, FixturesGiveTheDecodedLinesInAnySlices)
+{
+    test::TempDir dir;
+    const auto path = dir.path() / "book.txt";
+    for (const IndexRow& row : indexRows()) {
+        SCOPED_TRACE(row.what);
+        test::writeBytes(path, row.bytes);
+        EXPECT_EQ(decodeBookBytes(row.bytes, row.choice).lines, row.lines) << "the fixture itself";
+
+        BookRead read;
+        ASSERT_TRUE(readBookLines(fromPath(path), read, row.choice, 0).ok());
+        if (!row.bytes.empty())
+            ASSERT_TRUE(read.lines.indexed());
+        EXPECT_EQ(linesOf(read.lines), row.lines);
+
+        const TextEncoding encoding = decodeBookBytes(row.bytes, row.choice).encoding;
+        const std::size_t mark = markOf(encoding).size();
+        for (std::size_t slice = 1; slice <= 7; ++slice) {
+            SCOPED_TRACE("slices of " + std::to_string(slice));
+            auto index = std::make_shared<LineIndex>(encoding, mark);
+            for (std::size_t at = mark; at < row.bytes.size() && !index->ended(); at += slice)
+                index->add(std::string_view(row.bytes).substr(at, slice));
+            index->finish();
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            IndexedLines lines(index, fd);
+            ASSERT_EQ(lines.size(), row.lines.size());
+            for (std::size_t line = 0; line < lines.size(); ++line)
+                EXPECT_EQ(lines.line(line), row.lines[line]) << "line " << line;
+        }
+    }
+}
+
+TEST(LineIndex, FindsTheLineOfAnOffset)
+{
+    LineIndex index(TextEncoding::Cp936, 0);
+    index.add("ab\r\ncd\n\nef");
+    index.finish();
+    ASSERT_EQ(index.lineCount(), 4u);
+    struct Case {
+        std::uint64_t offset;
+        std::size_t line;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{6, 1}, Case{7, 2}, Case{8, 3}, Case{9, 3}})
+        EXPECT_EQ(index.lineAt(c.offset), c.line) << "offset " << c.offset;
+}
+
+// The books a reader has: every one read through its index has today's lines
+// and gives the same automatic chapter labels.
+TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
+{
+    const std::filesystem::path corpus = WENLARK_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "no corpus at " << corpus;
+    std::vector<std::filesystem::path> books;
+    for (const auto& folder : {corpus, corpus / "chapters"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".txt")
+                books.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(books.size(), 2u);
+    std::sort(books.begin(), books.end());
+    int labelledBooks = 0;
+    for (const auto& book : books) {
+        SCOPED_TRACE(book.string());
+        BookText decoded;
+        ASSERT_TRUE(readBookFile(fromPath(book), decoded).ok());
+        BookRead indexed;
+        ASSERT_TRUE(readBookLines(fromPath(book), indexed, std::nullopt, 0).ok());
+        ASSERT_TRUE(indexed.lines.indexed());
+        EXPECT_EQ(indexed.encoding, decoded.encoding);
+        ASSERT_EQ(indexed.lines.size(), decoded.lines.size());
+        std::size_t differing = 0;
+        for (std::size_t line = 0; line < decoded.lines.size(); ++line) {
+            if (indexed.lines[line] != decoded.lines[line] && ++differing <= 3)
+                ADD_FAILURE() << "line " << line;
+        }
+        // Backwards too, so that lines come back after their blocks were let go.
+        for (std::size_t line = decoded.lines.size(); line-- > 0;) {
+            if (indexed.lines[line] != decoded.lines[line] && ++differing <= 6)
+                ADD_FAILURE() << "line " << line << ", read backwards";
+        }
+        EXPECT_EQ(differing, 0u);
+
+        ReadingState held;
+        held.Lines = std::move(decoded.lines);
+        held.LineCount = static_cast<int>(held.Lines.size());
+        findChapterLabels(held);
+        labelledBooks += held.SubLabels.size() > 1 ? 1 : 0;
+        // The labels of the index-backed book come from the background work.
+        BookWorkResults found;
+        ASSERT_TRUE(runBookWork(fromPath(book), indexed.lines.indexed()->index(), held.LineCount, {}, found));
+        EXPECT_EQ(found.chapterLabels, held.SubLabels);
+    }
+    EXPECT_GT(labelledBooks, 0) << "the labels compared were more than the table of none";
+}
+
+} // namespace
+} // namespace wenlark
