@@ -80,7 +80,7 @@ struct PageScene {
         page.clear();
         (void)paintPage(state, panel, page, window);
         QPainter painter(&image);
-        page.replay(painter, glyphs, backgrounds);
+        page.paint(painter, image.rect(), state.BackColour, glyphs, backgrounds);
     }
 };
 
