@@ -45,7 +45,8 @@ public:
     // the picture is asked for again, copies it back from the bitmap while the
     // bitmap still has the revision it was given here, else decodes the
     // bytes. False, and nothing moved, when the store could not make the
-    // picture again (a picture given by `replace` has no bytes).
+    // picture again (a picture given by `replace` has no bytes). The bitmap
+    // stays where it is while lent, as the state's working bitmaps do.
     bool lend(int slot, RgbPicture& bitmap);
 
     // Whether the slot's picture is held (also while it is lent).
