@@ -153,10 +153,11 @@ command_for() { # prog dir book; sets cmd
   fi
 }
 
-# The visible top-level window of a process, by its pid.
+# The visible top-level window of a process, by its pid; a loaded machine
+# can take many seconds to show it.
 window_of() { # pid
   local win=
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     win=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | while read -r w; do
       width=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{print $2}')
       [ "${width:-0}" -ge 700 ] && echo "$w"
