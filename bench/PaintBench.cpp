@@ -3,6 +3,7 @@
 // page turn with its settings write.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "BenchPictures.h"
 #include "BenchText.h"
 #include "app/DisplayList.h"
+#include "app/GlyphPrewarm.h"
 #include "base/Utf.h"
 #include "layout/PaintPass.h"
 #include "layout/Paging.h"
@@ -78,7 +80,7 @@ struct PageScene {
         page.clear();
         (void)paintPage(state, panel, page, window);
         QPainter painter(&image);
-        page.replay(painter, glyphs, backgrounds);
+        page.paint(painter, image.rect(), state.BackColour, glyphs, backgrounds);
     }
 };
 
@@ -182,6 +184,43 @@ void BM_PageTurn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageTurn)->Unit(benchmark::kMillisecond);
+
+// A turn onto characters no page showed before (every page of this book holds
+// ideographs of its own), with the argument 1 after the idle program prepared
+// what follows the page, as the window does between turns; 0 without.
+void BM_PageTurnOntoNewCharacters(benchmark::State& state)
+{
+    const bool prepared = state.range(0) != 0;
+    PageScene scene(24, 2, Rgb{238, 232, 214}, Rgb{0, 0, 0}, benchFolder("wenlark-bench-new-characters"));
+    std::vector<std::u16string> lines;
+    for (char16_t next = u'\u4E00'; next < u'\u9FA0';) {
+        std::u16string line = u"　　";
+        for (int i = 0; i < 300 && next < u'\u9FA0'; ++i)
+            line += next++;
+        lines.push_back(std::move(line));
+    }
+    scene.state.Lines = lines;
+    scene.state.LineCount = static_cast<int>(lines.size());
+    scene.state.PageLine = 0;
+    scene.paint();
+    GlyphPrewarm prewarm(scene.glyphs, scene.measurer);
+    for (auto _ : state) {
+        if (prepared) {
+            state.PauseTiming();
+            prewarm.pageShown(scene.state, scene.page, 1.0);
+            while (prewarm.busy())
+                QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        scene.page.clear();
+        (void)showNextPage(scene.state, scene.panel, scene.page, scene.window);
+        QPainter painter(&scene.image);
+        scene.page.replay(painter, scene.glyphs, scene.backgrounds);
+    }
+    // About the characters shown: under the 20896 of the book, no turn met one twice.
+    state.counters["Shown"] = scene.state.DrawLine * 300 + scene.state.DrawChar;
+}
+BENCHMARK(BM_PageTurnOntoNewCharacters)->Arg(0)->Arg(1)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace wenlark::bench

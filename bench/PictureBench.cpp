@@ -107,16 +107,18 @@ void BM_ReadStylePictureBytes(benchmark::State& bench)
 }
 BENCHMARK(BM_ReadStylePictureBytes)->Unit(benchmark::kMillisecond);
 
-// The same in a fresh process: its peak resident size.
+// The same in a fresh process: its peak resident size, at the brightness
+// step given (at 0 the working bitmap is the picture itself).
 void BM_LoadStylePicturesPeakMemory(benchmark::State& bench)
 {
     const std::string probe = WENLARK_PICTURE_PROBE;
     const std::string appDir = WENLARK_PROGRAM_DIR "/";
     const std::string output = (settingsFolder() / "peak.txt").string();
+    const std::string brightness = std::to_string(bench.range(0));
     long peakKiB = 0;
     for (auto _ : bench) {
         std::remove(output.c_str());
-        const char* argv[] = {probe.c_str(), appDir.c_str(), output.c_str(), nullptr};
+        const char* argv[] = {probe.c_str(), appDir.c_str(), output.c_str(), brightness.c_str(), nullptr};
         pid_t child = 0;
         if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             bench.SkipWithError("could not start the picture probe");
@@ -130,7 +132,7 @@ void BM_LoadStylePicturesPeakMemory(benchmark::State& bench)
     }
     bench.counters["PeakRssMiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
-BENCHMARK(BM_LoadStylePicturesPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadStylePicturesPeakMemory)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace wenlark::bench

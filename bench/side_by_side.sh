@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Measures Wenlark as a user feels it, side by side with FBReader, on a
 # private Xvfb display (1920x1080x24) with openbox for keyboard focus:
-#   - launch -> first page of text on screen, warm (after one untimed run),
-#     for a 3-line book, a ~1.2 MB and a ~50 MB GBK novel;
-#   - peak memory of each of those sessions (/usr/bin/time -v);
+#   - launch -> first page of text on screen (the file cache warm after one
+#     untimed run), for a 3-line book, a ~1.2 MB and a ~50 MB GBK novel:
+#     "first" on a fresh program folder (FBReader: a prepared HOME), and
+#     "again", a second start on the same folder or HOME right after the
+#     first session ended, as a reader's day has them;
+#   - peak memory of each first session (/usr/bin/time -v);
 #   - Page Down -> new page on screen at 800x600, the first 3 turns after
-#     opening and TURNS further ones; for Wenlark also full screen
-#     1920x1080 (two columns), with its own WENLARK_TIMING=1 figures beside.
+#     opening and TURNS further ones; for both programs also full screen
+#     1920x1080 (Wenlark: two columns, with its own WENLARK_TIMING=1 figures
+#     beside; FBReader: its window 1920x1080, put in full screen by Return).
 # The programs alternate run by run; medians with their spread are printed.
 #
 # Usage: bench/side_by_side.sh [BUILD_DIR]      (default: build)
-#   RUNS=5 TURNS=20 KEEP=1 (keep the work folder) in the environment.
+#   RUNS=5 TURNS=20 KEEP=1 (keep the work folder) in the environment;
+#   SHARED names the shared folder when it is not beside the repository;
+#   CASES="three_lines novel_1m" leaves out the 50 MB book (FBReader may take
+#   longer than the 4 minutes allowed to open it the first time).
 #   The work folder (books, program copies, HOMEs) is made by mktemp, so
 #   TMPDIR chooses its disk: Wenlark rewrites and syncs Wenlark.ini on every
 #   turn, and that costs more on a real disk than on tmpfs.
-# Takes about 80 s a run plus a minute of warm-up. Raw records go to
+# Takes about 2 minutes a run plus a minute of warm-up. Raw records go to
 # BUILD_DIR/side_by_side_results.tsv, screenshots of each warmed-up first
 # page to BUILD_DIR/side_by_side_shots/ (to check what was measured).
 # Needs: a built program folder BUILD_DIR/Wenlark, ../shared/tools/xprobe.c
@@ -48,8 +55,9 @@ build=$(cd "${1:-$repo/build}" && pwd)
 runs=${RUNS:-5}
 turns=${TURNS:-20}
 first_turns=3
-probe_src="$repo/../shared/tools/xprobe.c"
-corpus="$repo/../shared/corpus"
+shared=${SHARED:-$repo/../shared}
+probe_src="$shared/tools/xprobe.c"
+corpus="$shared/corpus"
 
 die() { echo "side_by_side: $*" >&2; exit 1; }
 [ -f "$probe_src" ] || die "xprobe.c not found at $probe_src (the shared tools folder beside the repository)"
@@ -124,6 +132,17 @@ prepare() { # prog case dir
     fi
   else
     cp -r "$work/fbreader-home" "$dir/home"
+    if [ "$case" = full ]; then
+      sed -i 's/name="Width" value="800"/name="Width" value="1920"/; s/name="Height" value="600"/name="Height" value="1080"/' \
+        "$dir/home/.FBReader/config.changes"
+    fi
+  fi
+}
+# FBReader's full screen is a key of its own, pressed once its window shows.
+enter_full_screen() { # prog case
+  if [ "$1" = fbreader ] && [ "$2" = full ]; then
+    xdotool key Return
+    sleep 1.5
   fi
 }
 command_for() { # prog dir book; sets cmd
@@ -134,10 +153,11 @@ command_for() { # prog dir book; sets cmd
   fi
 }
 
-# The visible top-level window of a process, by its pid.
+# The visible top-level window of a process, by its pid; a loaded machine
+# can take many seconds to show it.
 window_of() { # pid
   local win=
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     win=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | while read -r w; do
       width=$(xwininfo -id "$w" 2>/dev/null | awk '/Width:/{print $2}')
       [ "${width:-0}" -ge 700 ] && echo "$w"
@@ -181,6 +201,7 @@ open_and_settle() { # prog case book min_dark
   win=$(window_of "$app_pid")
   [ -n "$win" ] || { stop_app; die "$prog: no window for $book: $(tail -n 5 "$dir.out")"; }
   sleep 1
+  enter_full_screen "$prog" "$case"
   area=$(text_area "$prog" "$win")
   local prev='' now stat_line
   dark=0 light=0 total=1
@@ -204,7 +225,7 @@ open_and_settle() { # prog case book min_dark
 # guesses GB2312, or worse for the 3-line book).
 warm_up() { # prog case book
   local prog=$1 case=$2 book=$3 dir="$work/warm-$1-$2"
-  if [ "$prog" = fbreader ]; then
+  if [ "$prog" = fbreader ] && [ "$case" != full ]; then # full screen reads the 1.2 MB book's entry
     open_and_settle "$prog" "$case" "$book" 0
     stop_app
     sqlite3 "$dir/home/.FBReader/books.db" "UPDATE Books SET encoding='GBK';"
@@ -263,6 +284,10 @@ session() { # prog case book run area(4) dark_min
   t_final=$(awk '/^T_FINAL/{print $2}' "$out")
   grep -q TIMEOUT "$out" && t_text=-1
   printf 'launch\t%s\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "$t_text" "$t_final" >>"$results"
+  if [ "$case" = full ] && [ "$prog" = fbreader ]; then
+    sleep 1
+    enter_full_screen "$prog" "$case"
+  fi
   if [ "$case" != three_lines ]; then
     turn_pages "$prog" "$case" "$run" "$first_turns" 1 "$errlog" "$x" "$y" "$w" "$h"
     if [ "$case" = novel_1m ] || [ "$case" = full ]; then
@@ -270,11 +295,21 @@ session() { # prog case book run area(4) dark_min
     fi
   fi
   stop_app "$timelog"
-  rm -rf "$dir"
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/{print $2}' "$timelog" 2>/dev/null || true)
   printf 'rss\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "${rss:--1}" >>"$results"
-  log "$prog $case run $run: text at $t_text ms, peak ${rss:-?} kB"
+  local t_again=-
+  if [ "$case" != full ]; then # a second start on the same folder or HOME
+    sleep 0.3
+    "$probe" launch "$x" "$y" "$w" "$h" 120000 1000 "$dark_min" -- "${cmd[@]}" >"$out" 2>"$errlog"
+    app_pid=$(awk '/^PID/{print $2}' "$out")
+    t_again=$(awk '/^T_TEXT/{print $2}' "$out")
+    grep -q TIMEOUT "$out" && t_again=-1
+    printf 'again\t%s\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "$t_again" "$(awk '/^T_FINAL/{print $2}' "$out")" >>"$results"
+    stop_app
+  fi
+  rm -rf "$dir"
+  log "$prog $case run $run: text at $t_text ms (again $t_again ms), peak ${rss:-?} kB"
 }
 
 # --- FBReader's prepared HOME ---
@@ -297,15 +332,17 @@ EOF
 
 log "load: $(uptime)"
 declare -A params
-cases="three_lines novel_1m novel_50m"
+cases=${CASES:-three_lines novel_1m novel_50m}
 for case in $cases; do
   for prog in wenlark fbreader; do
     params[$prog.$case]=$(warm_up "$prog" "$case" "$books/$case.txt")
     log "warm-up $prog $case: area and dark minimum ${params[$prog.$case]}"
   done
 done
-params[wenlark.full]=$(warm_up wenlark full "$books/novel_1m.txt")
-log "warm-up wenlark full: ${params[wenlark.full]}"
+for prog in wenlark fbreader; do
+  params[$prog.full]=$(warm_up "$prog" full "$books/novel_1m.txt")
+  log "warm-up $prog full: ${params[$prog.full]}"
+done
 
 for ((run = 1; run <= runs; run++)); do
   order="wenlark fbreader"
@@ -316,8 +353,10 @@ for ((run = 1; run <= runs; run++)); do
       session "$prog" "$case" "$books/$case.txt" "$run" ${params[$prog.$case]}
     done
   done
-  # shellcheck disable=SC2086
-  session wenlark full "$books/novel_1m.txt" "$run" ${params[wenlark.full]}
+  for prog in $order; do
+    # shellcheck disable=SC2086
+    session "$prog" full "$books/novel_1m.txt" "$run" ${params[$prog.full]}
+  done
 done
 log "load: $(uptime)"
 cp "$results" "$build/side_by_side_results.tsv"
@@ -342,11 +381,13 @@ def spread(values, unit="", digits=0):
     f = lambda v: f"{v:.{digits}f}"
     return f"{f(statistics.median(values))}{unit} [{f(min(values))}–{f(max(values))}] n={len(values)}"
 
-launch, rss = defaultdict(list), defaultdict(list)
+launch, again, rss = defaultdict(list), defaultdict(list), defaultdict(list)
 turn = defaultdict(lambda: defaultdict(list))
 for r in rows:
     if r[0] == "launch" and num(r[4]) is not None:
         launch[(r[1], r[2])].append(num(r[4]))
+    elif r[0] == "again" and num(r[4]) is not None:
+        again[(r[1], r[2])].append(num(r[4]))
     elif r[0] == "rss" and num(r[4]) is not None:
         rss[(r[1], r[2])].append(num(r[4]) / 1024)
     elif r[0] == "turn":
@@ -361,11 +402,17 @@ for r in rows:
             if len(r) > 7 and num(r[7]) is not None:
                 turn[(r[1], r[2], f"turn {r[4]}")]["inprog"].append(num(r[7]))
 
-print("\nLaunch -> text on screen, ms: median [min–max over runs]")
-print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
+def ratio(a, b):
+    return f"{statistics.median(a) / statistics.median(b):.2f}" if a and b else "n/a"
+print("\nLaunch -> text on screen, ms: median [min–max over runs]; ratio of the medians Wenlark / FBReader")
+print(f"{'book':<14}{'start':<7}{'Wenlark':<32}{'FBReader':<32}{'ratio':>6}")
 for case in ("three_lines", "novel_1m", "novel_50m", "full"):
-    if (("wenlark", case) in launch) or (("fbreader", case) in launch):
-        print(f"{case:<14}{spread(launch[('wenlark', case)]):<32}{spread(launch[('fbreader', case)]):<32}")
+    for name, table in (("first", launch), ("again", again)):
+        w, f = table.get(("wenlark", case), []), table.get(("fbreader", case), [])
+        if case == "full":
+            f = []  # FBReader's launch there is of a window, full screen only after it
+        if w or f:
+            print(f"{case:<14}{name:<7}{spread(w):<32}{spread(f):<32}{ratio(w, f):>6}")
 print("\nPeak memory (maximum resident set), MiB: median [min–max]")
 print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
 for case in ("three_lines", "novel_1m", "novel_50m", "full"):

@@ -1,6 +1,8 @@
 #include "app/DisplayList.h"
 
+#include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "app/BackgroundCache.h"
@@ -116,8 +118,9 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
             painter.drawImage(rect.topLeft(), backgrounds.stretched(*s.picture, rect.size(), pixelRatio));
         },
         [&](const Line& l) {
-            painter.setPen(QPen(toQColor(l.colour), 1));
-            painter.drawLine(l.x, l.top, l.x, l.bottom);
+            // The pixels a one-pixel pen puts from top to bottom, both ends
+            // included; filled without a pen change (the bar has one a column).
+            painter.fillRect(QRect(l.x, l.top, 1, l.bottom - l.top + 1), toQColor(l.colour));
         },
         [&](const Inverted& i) {
             painter.save();
@@ -128,6 +131,29 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
     };
     for (const Operation& operation : m_operations)
         std::visit(draw, operation);
+}
+
+QRect DisplayList::opaqueBackground(qreal pixelRatio) const
+{
+    // At a fractional ratio the picture's edge may fall inside a pixel.
+    if (m_operations.empty() || pixelRatio != std::floor(pixelRatio))
+        return {};
+    const Operation& first = m_operations.front();
+    if (const auto* stretched = std::get_if<Stretched>(&first); stretched && !stretched->picture->empty())
+        return toQRect(stretched->rect);
+    if (const auto* tiled = std::get_if<Tiled>(&first); tiled && !tiled->picture->empty())
+        return toQRect(tiled->rect);
+    return {};
+}
+
+void DisplayList::paint(QPainter& painter, const QRect& area, Rgb back, GlyphCache& glyphs,
+                        BackgroundCache& backgrounds) const
+{
+    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QColor colour = toQColor(back);
+    for (const QRect& uncovered : QRegion(area).subtracted(opaqueBackground(pixelRatio)))
+        painter.fillRect(uncovered, colour);
+    replay(painter, glyphs, backgrounds);
 }
 
 std::optional<DisplayList::GlyphStyle> DisplayList::commonGlyphStyle() const

@@ -45,6 +45,10 @@ public:
     void invertRect(const Rect& rect) override;
 
     void replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache& backgrounds) const;
+    // The window's paint: `area` cleared to `back`, then the record replayed.
+    // Only what the page's background picture leaves uncovered is cleared: at
+    // full screen that saves a pass over every pixel of the frame.
+    void paint(QPainter& painter, const QRect& area, Rgb back, GlyphCache& glyphs, BackgroundCache& backgrounds) const;
 
     // The font and strokes most of the page's characters were drawn with;
     // nothing for a page without characters.
@@ -87,6 +91,8 @@ private:
     using Operation = std::variant<Text, Glyph, Tiled, Stretched, Line, Inverted>;
 
     int internStrokes(const GlyphStrokes& strokes);
+    // Where the record's first operation paints every pixel opaquely.
+    QRect opaqueBackground(qreal pixelRatio) const;
 
     QtTextMeasurer& m_measurer;
     std::vector<Operation> m_operations;

@@ -10,7 +10,7 @@ constexpr size_t kPagesAhead = 2;
 
 } // namespace
 
-GlyphPrewarm::GlyphPrewarm(GlyphCache& glyphs, const QtTextMeasurer& fonts) : m_glyphs(glyphs), m_fonts(fonts)
+GlyphPrewarm::GlyphPrewarm(GlyphCache& glyphs, QtTextMeasurer& fonts) : m_glyphs(glyphs), m_fonts(fonts)
 {
     m_idle.setInterval(0); // a zero timer fires when no other event waits
     QObject::connect(&m_idle, &QTimer::timeout, &m_idle, [this] { prepareSome(); });
@@ -67,6 +67,7 @@ void GlyphPrewarm::prepareSome()
     const size_t end = std::min(m_ahead.size(), m_next + kCharactersPerSlice);
     for (; m_next < end; ++m_next) {
         const char16_t character = m_ahead[m_next];
+        m_fonts.measureAhead(m_fontId, character);
         if (character > u' ' && character != u'　')
             m_glyphs.prepare(m_fonts, m_fontId, character, m_strokesId, m_pixelRatio);
     }

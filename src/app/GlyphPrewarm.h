@@ -11,22 +11,25 @@
 namespace wenlark {
 
 // While the program is idle after a page was shown, the characters that
-// follow it are drawn into the glyph cache in the page's common style, so that
-// the next turn finds most of them ready. The cache keys each image by its
-// exact font and strokes: a page draws the same whether or not it was prepared.
+// follow it are measured in the page's font and drawn into the glyph cache in
+// the page's common style, so that the next turn finds most of them ready. The
+// measurer and the cache key each result by its exact font (and strokes): a
+// page lays out and draws the same whether or not it was prepared.
 class GlyphPrewarm {
 public:
-    GlyphPrewarm(GlyphCache& glyphs, const QtTextMeasurer& fonts);
+    GlyphPrewarm(GlyphCache& glyphs, QtTextMeasurer& fonts);
 
     // The page on screen now, on a device of `pixelRatio`; starts preparing what follows it.
     void pageShown(const ReadingState& state, const DisplayList& page, qreal pixelRatio);
     void stop();
+    // Whether characters are still waiting to be prepared.
+    bool busy() const { return m_idle.isActive(); }
 
 private:
     void prepareSome();
 
     GlyphCache& m_glyphs;
-    const QtTextMeasurer& m_fonts;
+    QtTextMeasurer& m_fonts;
     QTimer m_idle;
     std::u16string m_ahead; // the characters still to prepare
     size_t m_next = 0;

@@ -28,14 +28,31 @@ int QtTextMeasurer::textWidth(std::u16string_view text)
     return width;
 }
 
+int QtTextMeasurer::advance(MeasuredFont& font, char16_t character)
+{
+    int16_t& advance = font.advances[character];
+    if (advance < 0)
+        advance = static_cast<int16_t>(font.metrics.horizontalAdvance(QChar(character)));
+    return advance;
+}
+
 int QtTextMeasurer::characterWidth(char16_t character)
 {
     if (!m_current)
         setFont(TextFont{});
-    int16_t& advance = m_current->advances[character];
-    if (advance < 0)
-        advance = static_cast<int16_t>(m_current->metrics.horizontalAdvance(QChar(character)));
-    return advance;
+    return advance(*m_current, character);
+}
+
+void QtTextMeasurer::measureAhead(int fontId, char16_t character)
+{
+    if (fontId >= 0 && static_cast<size_t>(fontId) < m_byId.size())
+        advance(*m_byId[static_cast<size_t>(fontId)], character);
+}
+
+bool QtTextMeasurer::measured(int fontId, char16_t character) const
+{
+    return fontId >= 0 && static_cast<size_t>(fontId) < m_byId.size() &&
+           m_byId[static_cast<size_t>(fontId)]->advances[character] >= 0;
 }
 
 int QtTextMeasurer::textHeight(std::u16string_view)

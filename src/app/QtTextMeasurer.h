@@ -20,6 +20,11 @@ public:
     int characterWidth(char16_t character) override;
     int textHeight(std::u16string_view text) override;
 
+    // Measures a character of a font that `currentFontId` named, ahead of the
+    // rows that will ask for it; and whether it is measured already.
+    void measureAhead(int fontId, char16_t character);
+    bool measured(int fontId, char16_t character) const;
+
     // The font set last, as Qt draws it, and a small number naming it.
     const QFont& currentFont() const { return m_current->font; }
     int currentFontId() const { return m_current->id; }
@@ -35,6 +40,7 @@ private:
         int id;
         std::vector<int16_t> advances; // -1: not measured yet
     };
+    static int advance(MeasuredFont& font, char16_t character);
 
     std::unordered_map<QString, std::unique_ptr<MeasuredFont>> m_fonts;
     std::vector<MeasuredFont*> m_byId;

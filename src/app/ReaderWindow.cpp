@@ -71,8 +71,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     if (m_page.empty() && !m_state.PaintLocked)
         report(paintPage(m_state, m_panel, m_page, windowMetrics()));
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(m_state.BackColour));
-    m_page.replay(painter, m_glyphs, m_backgrounds);
+    m_page.paint(painter, rect(), m_state.BackColour, m_glyphs, m_backgrounds);
     m_turnTiming.painted();
     m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
 }

@@ -130,8 +130,9 @@ namespace {
 void showPlainPictureIfNoBitmap(ReadingState& state, int slot)
 {
     RgbPicture& bitmap = state.StyleBitmaps[slot];
-    const RgbPicture* picture = stylePictureStore(state).held(slot);
-    if (bitmap.empty() && picture)
+    if (!bitmap.empty())
+        return;
+    if (const RgbPicture* picture = stylePictureStore(state).unaltered(slot))
         applyBrightness(*picture, 0, bitmap);
 }
 
@@ -167,13 +168,16 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
         state.PaintLocked = false;
         return current.problem;
     }
-    const RgbPicture& picture = *current.picture;
+    const int pictureWidth = current.picture->width;
+    const int pictureHeight = current.picture->height;
     RgbPicture& bitmap = state.StyleBitmaps[slot];
 
     // 4, 5. Read from the picture and written to the working bitmap in one
-    // go, so brightness steps never accumulate.
+    // go, so brightness steps never accumulate. At no brightness the bitmap
+    // is the picture itself, lent by the store rather than copied.
     state.Brightness = clampTo(*step, kBrightness.minimum, kBrightness.maximum);
-    applyBrightness(picture, state.Brightness, bitmap);
+    if (state.Brightness != 0 || !stylePictureStore(state).lend(slot, bitmap))
+        applyBrightness(*current.picture, state.Brightness, bitmap);
     for (int other = 1; other <= kStyleCount; ++other) {
         if (other != slot)
             state.StyleBitmaps[other] = RgbPicture(); // never drawn until rebuilt
@@ -190,7 +194,7 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
 
     // 10. The panel takes its colours from the three colours when it shows them.
     // 11.
-    state.StyleTiled[slot] = tileFlagFor(picture.width, picture.height, state.StyleTiled[slot]);
+    state.StyleTiled[slot] = tileFlagFor(pictureWidth, pictureHeight, state.StyleTiled[slot]);
 
     // 12.
     state.PaintLocked = false;

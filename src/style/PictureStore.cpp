@@ -30,13 +30,26 @@ void PictureStore::use(Slot& slot)
     slot.lastUse = ++m_clock;
 }
 
+void PictureStore::takeBack(Slot& slot)
+{
+    if (!slot.lentTo)
+        return;
+    if (slot.lentTo->revision == slot.lentRevision && !slot.lentTo->empty())
+        slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
+    else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
+        slot.picture = placeholderPicture(); // bytes that decoded once decode again: not reached
+    slot.lentTo = nullptr;
+}
+
 PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& path)
 {
     Slot* entry = slotAt(slot);
     if (!entry)
         return {};
     Current result;
-    if (!entry->held) {
+    if (entry->held) {
+        takeBack(*entry);
+    } else {
         std::string bytes;
         if (Status read = readFileBytes(path, bytes); !read.ok()) {
             result.problem = std::move(read);
@@ -53,6 +66,12 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
                 result.problem = std::move(decoded);
             entry->undecodable = true;
         }
+        entry->bytes = std::move(bytes);
+    }
+    // Only the current slot keeps its bytes or lends its picture.
+    if (Slot* previous = slotAt(m_current); previous && previous != entry) {
+        takeBack(*previous);
+        previous->bytes = std::string();
     }
     use(*entry);
     m_current = slot;
@@ -68,15 +87,37 @@ void PictureStore::replace(int slot, RgbPicture picture)
         return;
     entry->picture = std::move(picture);
     entry->undecodable = false;
+    entry->bytes = std::string();
+    entry->lentTo = nullptr;
     use(*entry);
     dropBeyondBudget();
 }
 
-const RgbPicture* PictureStore::held(int slot) const
+bool PictureStore::lend(int slot, RgbPicture& bitmap)
 {
-    if (slot < 1 || slot > kStyleCount || !m_slots[static_cast<size_t>(slot)].held)
+    Slot* entry = slotAt(slot);
+    if (!entry || slot != m_current || !entry->held || entry->lentTo || (entry->bytes.empty() && !entry->undecodable))
+        return false;
+    bitmap = std::move(entry->picture);
+    entry->picture = RgbPicture();
+    bitmap.revision = nextPictureRevision();
+    entry->lentTo = &bitmap;
+    entry->lentRevision = bitmap.revision;
+    return true;
+}
+
+bool PictureStore::held(int slot) const
+{
+    return slot >= 1 && slot <= kStyleCount && m_slots[static_cast<size_t>(slot)].held;
+}
+
+const RgbPicture* PictureStore::unaltered(int slot)
+{
+    Slot* entry = slotAt(slot);
+    if (!entry || !entry->held)
         return nullptr;
-    return &m_slots[static_cast<size_t>(slot)].picture;
+    takeBack(*entry);
+    return &entry->picture;
 }
 
 std::size_t PictureStore::spareBytesHeld() const
@@ -87,6 +128,14 @@ std::size_t PictureStore::spareBytesHeld() const
         if (entry.held && slot != m_current)
             bytes += entry.picture.pixels.size();
     }
+    return bytes;
+}
+
+std::size_t PictureStore::pictureBytesHeld() const
+{
+    std::size_t bytes = 0;
+    for (const Slot& entry : m_slots)
+        bytes += entry.picture.pixels.size();
     return bytes;
 }
 
@@ -103,6 +152,7 @@ void PictureStore::dropBeyondBudget()
             return;
         oldest->held = false;
         oldest->picture = RgbPicture(); // gives the memory back
+        oldest->bytes = std::string();
     }
 }
 

@@ -39,11 +39,26 @@ public:
     // A picture already decoded (a chosen background) becomes the slot's.
     void replace(int slot, RgbPicture picture);
 
-    // The slot's picture if it is held, else null.
-    const RgbPicture* held(int slot) const;
+    // The current slot's picture moved whole into `bitmap`, the working bitmap
+    // of a slot whose brightness leaves it unaltered, so that its pixels are
+    // not held twice. The store keeps the file's compressed bytes and, when
+    // the picture is asked for again, copies it back from the bitmap while the
+    // bitmap still has the revision it was given here, else decodes the
+    // bytes. False, and nothing moved, when the store could not make the
+    // picture again (a picture given by `replace` has no bytes). The bitmap
+    // stays where it is while lent, as the state's working bitmaps do.
+    bool lend(int slot, RgbPicture& bitmap);
+
+    // Whether the slot's picture is held (also while it is lent).
+    bool held(int slot) const;
+    // The slot's unaltered picture, taken back if it is lent; null if not held.
+    const RgbPicture* unaltered(int slot);
     int current() const { return m_current; }
     // The bytes of the held pictures other than the current one.
     std::size_t spareBytesHeld() const;
+    // The bytes of every decoded picture the store itself holds, the current
+    // one included (a lent picture is the bitmap's).
+    std::size_t pictureBytesHeld() const;
 
 private:
     struct Slot {
@@ -51,10 +66,14 @@ private:
         bool held = false;
         bool undecodable = false; // its placeholder was reported
         uint64_t lastUse = 0;
+        std::string bytes;                  // the file as read, kept while the slot is current
+        const RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
+        uint64_t lentRevision = 0;          // the bitmap's revision when it was lent
     };
 
     Slot* slotAt(int slot);
     void use(Slot& slot);
+    void takeBack(Slot& slot);
     void dropBeyondBudget();
 
     std::array<Slot, kStyleCount + 1> m_slots; // 1..kStyleCount

@@ -94,5 +94,66 @@ TEST(DisplayList, AnOutlinedGlyphHasItsCopiesUnderTheFinalStroke)
     EXPECT_EQ(count(65, Qt::black), 0); // the plain glyph has none
 }
 
+// A window's paint clears to the background colour only what the page's
+// picture leaves uncovered: every pixel still ends as with a clear of all.
+TEST(DisplayList, PaintingAWindowWritesEveryPixelAsAFullClearWould)
+{
+    const RgbPicture tile = checkerTile();
+    RgbPicture picture{4, 3, {}};
+    for (int i = 0; i < 12; ++i)
+        picture.pixels.insert(picture.pixels.end(), {static_cast<uint8_t>(20 * i), 90, 200});
+    const RgbPicture nothing;
+    struct Case {
+        const char* name;
+        const RgbPicture* picture;
+        bool tiled;
+        Rect rect;
+        qreal pixelRatio;
+    };
+    const Case cases[] = {
+        {"stretched over the whole window", &picture, false, Rect{0, 0, 120, 80}, 1.0},
+        {"stretched below the bar's band", &picture, false, Rect{0, 18, 120, 80}, 1.0},
+        {"tiled below the bar's band", &tile, true, Rect{0, 18, 120, 80}, 1.0},
+        {"no picture", &nothing, false, Rect{0, 0, 120, 80}, 1.0},
+        {"stretched at twice the density", &picture, false, Rect{0, 18, 120, 80}, 2.0},
+        {"stretched at a fractional density", &picture, false, Rect{0, 18, 120, 80}, 1.5},
+    };
+    const Rgb back{10, 200, 30};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtTextMeasurer measurer;
+        DisplayList list(measurer);
+        if (c.tiled)
+            list.fillTiled(*c.picture, c.rect, back);
+        else
+            list.drawStretched(*c.picture, c.rect);
+        list.drawVerticalLine(3, 0, 16, Rgb{22, 22, 22});
+        const QSize device(static_cast<int>(120 * c.pixelRatio), static_cast<int>(80 * c.pixelRatio));
+
+        QImage expected(device, QImage::Format_RGB32);
+        expected.setDevicePixelRatio(c.pixelRatio);
+        {
+            GlyphCache glyphs;
+            BackgroundCache backgrounds;
+            QPainter painter(&expected);
+            painter.fillRect(QRect(0, 0, 120, 80), QColor(10, 200, 30));
+            list.replay(painter, glyphs, backgrounds);
+        }
+        QImage painted(device, QImage::Format_RGB32);
+        painted.setDevicePixelRatio(c.pixelRatio);
+        painted.fill(QColor(255, 0, 255)); // whatever the window held before
+        {
+            GlyphCache glyphs;
+            BackgroundCache backgrounds;
+            QPainter painter(&painted);
+            list.paint(painter, QRect(0, 0, 120, 80), back, glyphs, backgrounds);
+        }
+        EXPECT_EQ(painted, expected);
+        if (c.rect.top > 0) // the band above the picture
+            EXPECT_EQ(painted.pixelColor(static_cast<int>(60 * c.pixelRatio), static_cast<int>(5 * c.pixelRatio)),
+                      QColor(10, 200, 30));
+    }
+}
+
 } // namespace
 } // namespace wenlark

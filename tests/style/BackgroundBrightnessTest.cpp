@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "style/StylePictures.h"
 #include "document/RecordingHost.h"
 #include "style/BackgroundBrightness.h"
+#include "style/PictureStore.h"
 
 namespace wenlark {
 namespace {
@@ -231,9 +233,40 @@ TEST(BackgroundBrightness, StepsStartFromTheUnalteredPictureEachRun)
     ASSERT_TRUE(prepareBackground(run.state, run.panel, run.host, 12).ok());
     EXPECT_EQ(run.state.Brightness, 3);
     EXPECT_TRUE(test::allPixelsNear(run.state.StyleBitmaps[2], {125, 125, 125}, 0));
-    EXPECT_TRUE(test::allPixelsNear(*stylePictureStore(run.state).held(2), {100, 100, 100}, 0));
+    EXPECT_TRUE(test::allPixelsNear(*stylePictureStore(run.state).unaltered(2), {100, 100, 100}, 0));
     // The mean is taken after the brightness pass.
     EXPECT_EQ(run.state.BackColour.red, 133);
+}
+
+// At no brightness the working bitmap is the slot's picture itself: the
+// decoded pixels are in memory once, and a later step still starts from them.
+TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
+{
+    ProgramFolder program;
+    ReadingState state;
+    PanelState panel;
+    test::RecordingHost host;
+    state.AppDir = program.appDir();
+    state.StyleIndex = 2;
+    const Rgb plain = ProgramFolder::slotColour(2);
+    const auto brighter = [](int component) { return std::min(component + 25, 255); };
+    const Rgb brightened{brighter(plain.red), brighter(plain.green), brighter(plain.blue)};
+    const PictureStore& store = stylePictureStore(state);
+
+    struct Step {
+        const char16_t* box;
+        Rgb bitmap;
+        bool pictureAlsoHeld;
+    };
+    for (const Step& step : {Step{u"0", plain, false}, Step{u"3", brightened, true}, Step{u"0", plain, false},
+                             Step{u"0", plain, false}, Step{u"-3", Rgb{0, 0, 0}, true}}) { // 20 - 25 stops at 0
+        SCOPED_TRACE(toUtf8(step.box));
+        panel.setText(PanelControl::LabeledEditBrightness, step.box);
+        ASSERT_TRUE(prepareBackground(state, panel, host, 12).ok());
+        const RgbPicture& bitmap = state.StyleBitmaps[2];
+        EXPECT_TRUE(test::allPixelsNear(bitmap, step.bitmap));
+        EXPECT_EQ(store.pictureBytesHeld(), step.pictureAlsoHeld ? bitmap.pixels.size() : 0u);
+    }
 }
 
 TEST(BackgroundBrightness, FailuresChangeNothingAndReleaseTheLock)

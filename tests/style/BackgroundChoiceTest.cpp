@@ -38,7 +38,7 @@ struct ChoiceFixture {
         panel.setText(PanelControl::LabeledEditBrightness, u"2");
     }
 
-    const RgbPicture* picture(int slot) { return stylePictureStore(state).held(slot); }
+    const RgbPicture* picture(int slot) { return stylePictureStore(state).unaltered(slot); }
 
     std::map<std::string, std::string> folderContent() const
     {

@@ -142,5 +142,71 @@ TEST(PictureStore, AReplacedPictureIsTheSlotsFromThenOn)
     EXPECT_EQ(current.picture->width, 5);
 }
 
+TEST(PictureStore, ALentPictureComesBackFromTheBitmapWhileItIsUnaltered)
+{
+    StoreFixture fixture(1);
+    fixture.makeCurrent(1);
+    RgbPicture bitmap;
+    ASSERT_TRUE(fixture.store.lend(1, bitmap));
+    EXPECT_TRUE(test::allPixelsNear(bitmap, ProgramFolder::slotColour(1)));
+    EXPECT_EQ(fixture.store.pictureBytesHeld(), 0u); // one copy in memory, the bitmap's
+    EXPECT_TRUE(fixture.store.held(1));
+
+    // Asked for again, the picture is the bitmap's pixels, and the bitmap keeps them.
+    const RgbPicture lentPixels = bitmap;
+    const PictureStore::Current again = fixture.makeCurrent(1);
+    ASSERT_NE(again.picture, nullptr);
+    EXPECT_EQ(again.picture->pixels, lentPixels.pixels);
+    EXPECT_EQ(bitmap.pixels, lentPixels.pixels);
+    EXPECT_EQ(fixture.store.pictureBytesHeld(), 16u * 8 * 3);
+}
+
+TEST(PictureStore, ALentPictureWhoseBitmapChangedIsDecodedFromTheBytesReadBefore)
+{
+    StoreFixture fixture(1);
+    fixture.makeCurrent(2);
+    RgbPicture bitmap;
+    ASSERT_TRUE(fixture.store.lend(2, bitmap));
+    // The bitmap is rebuilt brighter, and the file changes: the store still
+    // gives the picture it read, as a held picture always did.
+    bitmap.pixels.assign(bitmap.pixels.size(), 255);
+    bitmap.revision = nextPictureRevision();
+    test::writeBytes(fixture.file(2), test::solidJpeg(16, 8, {200, 200, 200}));
+
+    const RgbPicture* unaltered = fixture.store.unaltered(2);
+    ASSERT_NE(unaltered, nullptr);
+    EXPECT_TRUE(test::allPixelsNear(*unaltered, ProgramFolder::slotColour(2)));
+    // Also when the bitmap was let go.
+    ASSERT_TRUE(fixture.store.lend(2, bitmap));
+    bitmap = RgbPicture();
+    EXPECT_TRUE(test::allPixelsNear(*fixture.makeCurrent(2).picture, ProgramFolder::slotColour(2)));
+}
+
+TEST(PictureStore, ASlotThatStopsBeingCurrentTakesItsLentPictureBack)
+{
+    StoreFixture fixture(1);
+    fixture.makeCurrent(1);
+    RgbPicture bitmap;
+    ASSERT_TRUE(fixture.store.lend(1, bitmap));
+    EXPECT_FALSE(fixture.store.lend(1, bitmap)); // lent once
+    fixture.makeCurrent(3);
+    bitmap = RgbPicture(); // the switch lets the old slot's bitmap go
+    EXPECT_EQ(fixture.heldSlots(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(fixture.store.spareBytesHeld(), 16u * 8 * 3);
+    EXPECT_FALSE(fixture.store.lend(1, bitmap)); // only the current slot lends
+    EXPECT_TRUE(test::allPixelsNear(*fixture.store.unaltered(1), ProgramFolder::slotColour(1)));
+}
+
+TEST(PictureStore, APictureGivenWithoutItsFileIsNeverLent)
+{
+    StoreFixture fixture(0);
+    fixture.makeCurrent(3);
+    fixture.store.replace(3, test::solidPicture(5, 5, {1, 2, 3}));
+    RgbPicture bitmap;
+    EXPECT_FALSE(fixture.store.lend(3, bitmap));
+    EXPECT_TRUE(bitmap.empty());
+    EXPECT_EQ(fixture.store.unaltered(3)->width, 5);
+}
+
 } // namespace
 } // namespace wenlark

@@ -136,7 +136,7 @@ TEST(StylePictures, LoadingReadsEveryTileFlagAndDecodesNothing)
     ASSERT_NE(state.StyleJpegs, nullptr);
     for (int slot = 1; slot <= kStyleCount; ++slot) {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(state.StyleJpegs->held(slot), nullptr);
+        EXPECT_FALSE(state.StyleJpegs->held(slot));
         EXPECT_TRUE(state.StyleBitmaps[slot].empty());
         const int expectedTile = slot == 5 || slot == 12 ? 1 : 0;
         EXPECT_EQ(state.StyleTiled[slot], expectedTile);

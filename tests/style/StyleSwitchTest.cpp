@@ -145,12 +145,12 @@ TEST(StyleSwitch, PicturesAreDecodedWhenTheirSlotBecomesCurrent)
 {
     Reader reader("[Style]\r\nuse=1\r\n[Page]\r\nBrightness07=-2\r\n");
     for (int slot = 2; slot <= kStyleCount; ++slot)
-        EXPECT_EQ(reader.state.StyleJpegs->held(slot), nullptr) << slot;
+        EXPECT_FALSE(reader.state.StyleJpegs->held(slot)) << slot;
     ASSERT_TRUE(reader.switchTo(7).ok());
-    ASSERT_NE(reader.state.StyleJpegs->held(7), nullptr);
+    ASSERT_TRUE(reader.state.StyleJpegs->held(7));
     EXPECT_NEAR(reader.firstPixel(7), expectedPixel(7, -2), 3);
     // The slot left keeps its picture within the budget, but not its working bitmap.
-    EXPECT_NE(reader.state.StyleJpegs->held(1), nullptr);
+    EXPECT_TRUE(reader.state.StyleJpegs->held(1));
     EXPECT_TRUE(reader.state.StyleBitmaps[1].empty());
 }
 
