@@ -17,7 +17,7 @@
 #include "settings/BoxHandlers.h"
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
-#include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -225,8 +225,7 @@ void BM_ChangeStyle(benchmark::State& state)
     stylePictureStore(scene.state).replace(2, backgroundPicture(1920, 1200, 80));
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
-    installLayoutBoxes(scene.state, scene.panel, host, showError);
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
     scene.state.PaintLocked = true;
     loadSettings(scene.state, scene.panel);
     scene.state.RequestedStyle = 1;
@@ -302,8 +301,7 @@ void BM_ChangeStyleToUndecodedSlot(benchmark::State& state)
     scene.state.AppDir = fromUtf8(WENLARK_PROGRAM_DIR "/"); // the pictures; settings stay in `folder`
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
-    installLayoutBoxes(scene.state, scene.panel, host, showError);
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
 
     for (auto _ : state) {
         state.PauseTiming();

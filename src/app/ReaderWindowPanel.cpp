@@ -18,6 +18,7 @@
 #include "document/BookChoice.h"
 #include "layout/PaintPass.h"
 #include "style/BackgroundChoice.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -41,7 +42,7 @@ void ReaderWindow::buildPanel()
     m_panel.setDisplayUpdate([this](PanelControl control) { m_settingsPanel->showValue(control); });
 
     m_closeButton = new QToolButton(this);
-    m_closeButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_closeButton->setObjectName(toQt(panelControlName(PanelControl::BitBtn1)));
     m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_closeButton->setFixedSize(28, 24);
     m_closeButton->hide();

@@ -12,16 +12,13 @@
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
-#include "settings/BoxHandlers.h"
-#include "settings/LayoutChoices.h"
-#include "style/FontChoice.h"
 #include "app/panel/FileList.h"
 #include "app/panel/SettingsPanel.h"
 #include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
 #include "settings/WindowPlacement.h"
 #include "style/BackgroundBrightness.h"
-#include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -69,10 +66,7 @@ Status ReaderWindow::startUp()
     loadStylePictures(m_state);
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
-    installBrightnessBox(m_state, m_panel, *this, BrightnessBoxServices{localHour, showError});
-    installLayoutBoxes(m_state, m_panel, *this, showError);
-    installLayoutChoices(m_panel, *this);
-    installRenderChoices(m_state, m_panel, *this, localHour, showError);
+    installPanelHandlers(m_state, m_panel, *this, PanelServices{localHour, showError});
     loadSettings(m_state, m_panel);
     // The saved slot becomes current by the road of every later switch.
     selectStyle(m_state.StyleIndex);

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "style/PanelControls.h"
+
 namespace wenlark {
 
 PointerTargets::PointerTargets(ReadingState& state, QObject* parent) : QObject(parent), m_state(state)
@@ -11,10 +13,17 @@ PointerTargets::PointerTargets(ReadingState& state, QObject* parent) : QObject(p
     connect(qApp, &QApplication::focusChanged, this, &PointerTargets::focusChanged);
 }
 
-void PointerTargets::track(QWidget* control, WheelTarget target, Focus focus)
+void PointerTargets::track(QWidget* widget, PanelControl control)
 {
-    m_controls.insert(control, Entry{target, focus});
-    control->installEventFilter(this);
+    const PanelControlRow& row = panelControl(control);
+    if (row.target == WheelTarget::None)
+        return;
+    if (row.targeting == Targeting::Focus) {
+        m_focusNamed.insert(widget, row.target);
+        return;
+    }
+    m_controls.insert(widget, Entry{row.target, row.targeting == Targeting::EnterTakesFocus});
+    widget->installEventFilter(this);
 }
 
 void PointerTargets::trackFocusInto(QWidget* page, WheelTarget target)
@@ -22,25 +31,17 @@ void PointerTargets::trackFocusInto(QWidget* page, WheelTarget target)
     m_pages.insert(page, target);
 }
 
-void PointerTargets::trackFocusOf(QWidget* control, WheelTarget target)
-{
-    m_focusNamed.insert(control, target);
-}
-
-void PointerTargets::enter(QWidget* control, WheelTarget target, Focus focus)
-{
-    // The focus goes first: entering a page by it names the page, and the
-    // control's own name then replaces the page's.
-    if (focus == Focus::Take && control->isEnabled())
-        control->setFocus(Qt::MouseFocusReason);
-    m_state.WheelTarget = target;
-}
-
 void PointerTargets::enterTracked(QWidget* control)
 {
     const auto found = m_controls.constFind(control);
-    if (found != m_controls.constEnd())
-        enter(control, found->target, found->focus);
+    if (found == m_controls.constEnd())
+        return;
+    const Entry entry = *found;
+    // The focus goes first: entering a page by it names the page, and the
+    // control's own name then replaces the page's.
+    if (entry.takesFocus && control->isEnabled())
+        control->setFocus(Qt::MouseFocusReason);
+    m_state.WheelTarget = entry.target;
 }
 
 bool PointerTargets::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "document/ReadingState.h"
+#include "settings/PanelControl.h"
 
 class QWidget;
 
@@ -18,19 +19,16 @@ class PointerTargets : public QObject {
     Q_OBJECT
 
 public:
-    enum class Focus { Take, Leave };
-
     PointerTargets(ReadingState& state, QObject* parent = nullptr);
 
-    void track(QWidget* control, WheelTarget target, Focus focus);
-    // A page whose entry by the keyboard focus names it, and a control that
-    // names itself when it takes the focus in any other way.
+    // The control names the wheel target the control table gives it, in the
+    // way the table says; a control with no target is left alone.
+    void track(QWidget* widget, PanelControl control);
+    // A page whose entry by the keyboard focus names it.
     void trackFocusInto(QWidget* page, WheelTarget target);
-    void trackFocusOf(QWidget* control, WheelTarget target);
 
-    // What entering the control does; also used for a page's free area.
-    void enter(QWidget* control, WheelTarget target, Focus focus);
-    // Entering a tracked control, as the pointer over its caption does.
+    // Entering a tracked control, as the pointer over its caption or over its
+    // page's free area does.
     void enterTracked(QWidget* control);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,7 +38,7 @@ private:
 
     struct Entry {
         WheelTarget target;
-        Focus focus;
+        bool takesFocus;
     };
     ReadingState& m_state;
     QHash<QObject*, Entry> m_controls;

@@ -20,33 +20,6 @@
 #include "app/panel/StylePage.h"
 
 namespace wenlark {
-namespace {
-
-// The controls that take the background colour behind the text colour.
-constexpr const char* kOnBackground[] = {
-    "FileListBox1",
-    "LabelNotes",
-    "GroupBoxRender",
-    "FontEngine1",
-    "FontEngine2",
-    "FontEngine3",
-    "CheckBoxContrast",
-    "LabeledEditFontSize",
-    "RadioGroupSideSpace",
-    "ChkBoxTopSpace",
-    "EditWordSpace",
-    "EditLineSpac",
-    "CheckBoxAutoLab",
-    "ChkPageNumbShow",
-    "FileListBox2",
-    "LabeledEditBrightness",
-    "LabeledEditBrightnessLabel",
-};
-constexpr const char* kOnMuted[] = {"LabeledEditFontSizeLabel", "RadioGroupPicTile"};
-constexpr const char* kTextOnly[] = {"Label2_1", "Label2_2"};
-
-} // namespace
-
 SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("PageControl1"));
@@ -109,7 +82,7 @@ FileList* SettingsPanel::bookList() const
 
 void SettingsPanel::trackCloseButton(QWidget* button)
 {
-    m_targets->track(button, WheelTarget::BitBtn1, PointerTargets::Focus::Take);
+    m_targets->track(button, PanelControl::BitBtn1);
 }
 
 void SettingsPanel::showValue(PanelControl control)
@@ -124,19 +97,18 @@ void SettingsPanel::followColours(Rgb background, Rgb muted, Rgb text)
     const QColor back = toQColor(background);
     const QColor mutedColour = toQColor(muted);
     const QColor textColour = toQColor(text);
-    const auto colourAll = [&](const auto& names, ColourRole role) {
-        for (const char* name : names) {
-            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name)))
-                colourControl(widget, role, back, mutedColour, textColour);
-        }
-    };
     // The pages too: a label in the text colour must not stand on a ground of
     // the opposite brightness.
     for (int index = 0; index < count(); ++index)
         colourControl(widget(index), ColourRole::Page, back, mutedColour, textColour);
-    colourAll(kOnBackground, ColourRole::Background);
-    colourAll(kOnMuted, ColourRole::Muted);
-    colourAll(kTextOnly, ColourRole::TextOnly);
+    for (const PanelControlRow& row : panelControls()) {
+        if (row.colour == ColourRole::Own)
+            continue;
+        auto* control = findChild<QWidget*>(toQt(panelControlName(row.control)));
+        Q_ASSERT(control); // every coloured control stands on a page
+        if (control)
+            colourControl(control, row.colour, back, mutedColour, textColour);
+    }
 }
 
 void SettingsPanel::followStyle(const ReadingState& state)
