@@ -12,8 +12,7 @@
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
-#include "app/panel/FileList.h"
-#include "app/panel/SettingsPanel.h"
+#include "app/panel/PanelFrame.h"
 #include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
 #include "settings/WindowPlacement.h"
@@ -90,7 +89,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     if (withoutBook) {
         m_state.FilePath.clear();
         togglePanel();
-        m_settingsPanel->setCurrentIndex(0);
+        m_panelFrame->showBookList();
     }
 
     const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
@@ -120,12 +119,12 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     }
     m_resizeHandling = true;
     m_state.PaintLocked = false;
-    centrePanel();
+    m_panelFrame->centre();
     placeSideZonesVertically();
     startPointerTimer();
     repaint();
     if (withoutBook)
-        m_settingsPanel->bookList()->setFocus();
+        m_panelFrame->focusBookList();
 }
 
 void ReaderWindow::openHandedBook(const QString& path)

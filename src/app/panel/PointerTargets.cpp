@@ -4,11 +4,12 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "app/panel/PanelHost.h"
 #include "style/PanelControls.h"
 
 namespace wenlark {
 
-PointerTargets::PointerTargets(ReadingState& state, QObject* parent) : QObject(parent), m_state(state)
+PointerTargets::PointerTargets(PanelHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     connect(qApp, &QApplication::focusChanged, this, &PointerTargets::focusChanged);
 }
@@ -41,7 +42,7 @@ void PointerTargets::enterTracked(QWidget* control)
     // control's own name then replaces the page's.
     if (entry.takesFocus && control->isEnabled())
         control->setFocus(Qt::MouseFocusReason);
-    m_state.WheelTarget = entry.target;
+    m_host.setWheelTarget(entry.target);
 }
 
 bool PointerTargets::eventFilter(QObject* watched, QEvent* event)
@@ -60,11 +61,11 @@ void PointerTargets::focusChanged(QWidget* old, QWidget* now)
     for (auto page = m_pages.constBegin(); page != m_pages.constEnd(); ++page) {
         const bool enters = page.key()->isAncestorOf(now) && !(old && page.key()->isAncestorOf(old));
         if (enters)
-            m_state.WheelTarget = page.value();
+            m_host.setWheelTarget(page.value());
     }
     const auto named = m_focusNamed.constFind(now);
     if (named != m_focusNamed.constEnd())
-        m_state.WheelTarget = named.value();
+        m_host.setWheelTarget(named.value());
 }
 
 } // namespace wenlark

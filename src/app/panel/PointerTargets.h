@@ -4,12 +4,14 @@
 #include <QObject>
 #include <QPointer>
 
-#include "document/ReadingState.h"
+#include "document/WheelTarget.h"
 #include "settings/PanelControl.h"
 
 class QWidget;
 
 namespace wenlark {
+
+class PanelHost;
 
 // Focus follows the pointer in the panel: entering a control makes it the
 // wheel target and, for most, gives it the keyboard focus; the focus entering
@@ -19,7 +21,7 @@ class PointerTargets : public QObject {
     Q_OBJECT
 
 public:
-    PointerTargets(ReadingState& state, QObject* parent = nullptr);
+    PointerTargets(PanelHost& host, QObject* parent = nullptr);
 
     // The control names the wheel target the control table gives it, in the
     // way the table says; a control with no target is left alone.
@@ -40,7 +42,7 @@ private:
         WheelTarget target;
         bool takesFocus;
     };
-    ReadingState& m_state;
+    PanelHost& m_host;
     QHash<QObject*, Entry> m_controls;
     QHash<QWidget*, WheelTarget> m_pages;
     QHash<QWidget*, WheelTarget> m_focusNamed;

@@ -20,6 +20,12 @@
 #include "app/panel/StylePage.h"
 
 namespace wenlark {
+namespace {
+
+constexpr int kBookItemHeight = 22;
+constexpr int kPictureItemHeight = 20;
+
+} // namespace
 SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("PageControl1"));
@@ -39,7 +45,7 @@ SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(pare
     });
     setMouseTracking(true);
     m_bindings = new PanelBindings(host.panelState(), this);
-    m_targets = new PointerTargets(host.mutableReadingState(), this);
+    m_targets = new PointerTargets(host, this);
     const PanelWiring wiring{host, *m_bindings, *m_targets};
     m_books = new BookListPage(wiring, this);
     m_styles = new StylePage(wiring, this);
@@ -69,15 +75,20 @@ void SettingsPanel::readBookList(const std::u16string& bookFolder, std::u16strin
     m_books->bookList()->showFolder(bookFolder, bookMask);
 }
 
-void SettingsPanel::setListItemHeights(int books, int pictures)
+void SettingsPanel::followSlide()
 {
-    m_books->bookList()->setItemHeight(books);
-    m_background->pictureList()->setItemHeight(pictures);
+    m_books->bookList()->setItemHeight(kBookItemHeight);
+    m_background->pictureList()->setItemHeight(kPictureItemHeight);
 }
 
-FileList* SettingsPanel::bookList() const
+void SettingsPanel::showBookList()
 {
-    return m_books->bookList();
+    setCurrentIndex(0);
+}
+
+void SettingsPanel::focusBookList()
+{
+    m_books->bookList()->setFocus();
 }
 
 void SettingsPanel::trackCloseButton(QWidget* button)
@@ -111,13 +122,12 @@ void SettingsPanel::followColours(Rgb background, Rgb muted, Rgb text)
     }
 }
 
-void SettingsPanel::followStyle(const ReadingState& state)
+void SettingsPanel::followStyle(int framedSlot, bool tiled)
 {
-    if (state.FramedStyle != m_framedSlot) {
-        m_framedSlot = state.FramedStyle;
+    if (framedSlot != m_framedSlot) {
+        m_framedSlot = framedSlot;
         m_styles->frameSlot(m_framedSlot);
     }
-    const bool tiled = state.StyleIndex >= 1 && state.StyleIndex <= 12 && state.StyleTiled[state.StyleIndex] == 1;
     m_background->showTileChoice(tiled);
 }
 
