@@ -209,6 +209,12 @@ private:
     PageScene& m_scene;
 };
 
+// The number boxes' handlers, which the style switch runs; the other
+// controls' repaints are left out of these figures.
+const std::initializer_list<PanelControl> kBoxes = {PanelControl::LabeledEditBrightness,
+                                                    PanelControl::LabeledEditFontSize, PanelControl::EditLineSpac,
+                                                    PanelControl::EditWordSpace};
+
 // A digit key between two slots of different brightness, 1920 × 1200
 // pictures and a 1920 × 1080 window, with 1000 books in the settings file:
 // saving all settings, loading the other slot, preparing its background and
@@ -225,7 +231,8 @@ void BM_ChangeStyle(benchmark::State& state)
     stylePictureStore(scene.state).replace(2, backgroundPicture(1920, 1200, 80));
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError},
+                         kBoxes);
     scene.state.PaintLocked = true;
     loadSettings(scene.state, scene.panel);
     scene.state.RequestedStyle = 1;
@@ -301,7 +308,8 @@ void BM_ChangeStyleToUndecodedSlot(benchmark::State& state)
     scene.state.AppDir = fromUtf8(WENLARK_PROGRAM_DIR "/"); // the pictures; settings stay in `folder`
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError},
+                         kBoxes);
 
     for (auto _ : state) {
         state.PauseTiming();

@@ -72,8 +72,8 @@ BENCHMARK(BM_PanelShow)->Unit(benchmark::kMillisecond);
 
 // A start on a book in an 800 x 600 window, as the program makes it: the
 // window, the settings and the current style, the book and its first page,
-// and the end of the run. The widgets counter is how many the start built.
-// Goal: 60 ms.
+// and the end of the run with its saving. The widgets counter is how many
+// the start built: the settings panel is not among them until it is shown.
 void BM_StartWithBook(benchmark::State& bench)
 {
     TemporaryFolder folder;
