@@ -70,7 +70,6 @@ signals:
 
 private:
     SettingsPanel& builtPanel();
-    void followListItemHeights();
 
     QWidget& m_window;
     PanelHost& m_host;
