@@ -19,7 +19,7 @@
 #include "settings/BoxHandlers.h"
 #include "settings/SettingsIo.h"
 #include "settings/StyleKeys.h"
-#include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -248,6 +248,12 @@ private:
     PageScene& m_scene;
 };
 
+// The number boxes' handlers, which the style switch runs; the other
+// controls' repaints are left out of these figures.
+const std::initializer_list<PanelControl> kBoxes = {PanelControl::LabeledEditBrightness,
+                                                    PanelControl::LabeledEditFontSize, PanelControl::EditLineSpac,
+                                                    PanelControl::EditWordSpace};
+
 // A digit key between two slots of different brightness, 1920 × 1200
 // pictures and a 1920 × 1080 window, with 1000 books in the settings file:
 // saving all settings, loading the other slot, preparing its background and
@@ -264,8 +270,8 @@ void BM_ChangeStyle(benchmark::State& state)
     stylePictureStore(scene.state).replace(2, backgroundPicture(1920, 1200, 80));
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
-    installLayoutBoxes(scene.state, scene.panel, host, showError);
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError},
+                         kBoxes);
     scene.state.PaintLocked = true;
     loadSettings(scene.state, scene.panel);
     scene.state.RequestedStyle = 1;
@@ -341,8 +347,8 @@ void BM_ChangeStyleToUndecodedSlot(benchmark::State& state)
     scene.state.AppDir = fromUtf8(WENLARK_PROGRAM_DIR "/"); // the pictures; settings stay in `folder`
     PaintingHost host(scene);
     const auto showError = [&state](const std::u16string&) { state.SkipWithError("a box refused its value"); };
-    installBrightnessBox(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError});
-    installLayoutBoxes(scene.state, scene.panel, host, showError);
+    installPanelHandlers(scene.state, scene.panel, host, {.localHour = [] { return 12; }, .showError = showError},
+                         kBoxes);
 
     for (auto _ : state) {
         state.PauseTiming();

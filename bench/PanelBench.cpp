@@ -70,6 +70,42 @@ void BM_PanelShow(benchmark::State& bench)
 }
 BENCHMARK(BM_PanelShow)->Unit(benchmark::kMillisecond);
 
+// A start on a book in an 800 x 600 window, as the program makes it: the
+// window, the settings and the current style, the book and its first page,
+// and the end of the run with its saving. The widgets counter is how many
+// the start built: the settings panel is not among them until it is shown.
+void BM_StartWithBook(benchmark::State& bench)
+{
+    TemporaryFolder folder;
+    fs::copy(fs::path(WENLARK_PROGRAM_DIR) / "Jpg", folder.root() / "Jpg", fs::copy_options::recursive);
+    {
+        std::ofstream book(folder.root() / "book.txt");
+        for (int line = 0; line < 3; ++line)
+            book << "　　天下大势，分久必合，合久必分。周末七国分争，并入于秦。\n";
+    }
+    const QString appDir = QString::fromStdString(folder.root().string() + "/");
+    const QString bookPath = QString::fromStdString((folder.root() / "book.txt").string());
+    qsizetype widgets = 0;
+    for (auto _ : bench) {
+        {
+            std::ofstream(folder.root() / "Wenlark.ini") << "[Wind]\r\nX=0\r\nY=0\r\nW=800\r\nH=600\r\nS=3\r\n";
+            wenlark::ReaderWindow window(appDir);
+            window.reportUnattended();
+            if (!window.startUp().ok()) {
+                bench.SkipWithError("the program folder's pictures are missing: build the program first");
+                return;
+            }
+            window.showWithBook(bookPath);
+            QApplication::processEvents();
+            widgets = QApplication::allWidgets().size();
+            window.shutDown();
+        }
+        QApplication::processEvents(); // the deferred deletions
+    }
+    bench.counters["widgets"] = static_cast<double>(widgets);
+}
+BENCHMARK(BM_StartWithBook)->Unit(benchmark::kMillisecond);
+
 // Reading a folder of 2000 books into the book list. Goal: 20 ms.
 void BM_FileList(benchmark::State& bench)
 {

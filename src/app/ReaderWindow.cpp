@@ -14,7 +14,7 @@
 
 #include "app/QtConversions.h"
 #include "input/RestingPointer.h"
-#include "app/panel/SettingsPanel.h"
+#include "app/panel/PanelFrame.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "layout/BookmarkBar.h"
@@ -107,7 +107,7 @@ Status ReaderWindow::saveAllSettings()
 void ReaderWindow::showBookList(const std::u16string& folder, std::u16string_view mask)
 {
     m_panel.setText(PanelControl::FileListBox1, std::u16string(mask));
-    m_settingsPanel->readBookList(folder, mask);
+    m_panelFrame->readBookList(folder, mask);
 }
 
 void ReaderWindow::report(const Status& status)

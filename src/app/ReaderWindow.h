@@ -25,7 +25,6 @@
 #include "settings/WriteFailureNotice.h"
 #include "style/FontChoice.h"
 
-class QToolButton;
 class QWheelEvent;
 
 namespace wenlark {
@@ -34,9 +33,8 @@ class ChapterListView;
 class ChapterSource;
 class KeySheet;
 class PageNote;
+class PanelFrame;
 class SearchBar;
-class SettingsPanel;
-class SideZone;
 
 // The reading window. It owns the reading state and the panel's live values,
 // and each of its handlers hands the event to the module that owns the
@@ -136,24 +134,25 @@ private:
     ScreenArea availableArea(const QPoint& at) const;
 
     // PanelHost
-    ReadingState& mutableReadingState() override { return m_state; }
     PanelState& panelState() override { return m_panel; }
+    void setWheelTarget(WheelTarget target) override { m_state.WheelTarget = target; }
+    const std::u16string& programFolder() const override { return m_state.AppDir; }
     void openChosenBook(const std::u16string& path) override;
     void chooseBackgroundPicture(const std::u16string& path) override;
     void selectStyle(int slot) override;
     void chooseFont() override;
     void openOtherBook() override;
 
+    // The panel's frame and side zones; the panel itself is built when first shown.
     void buildPanel();
     void showPanel();
     void hidePanel();
-    // The panel in the middle of the window, its close button at its top-right corner.
-    void centrePanel();
     // The side zones' tops and heights for the window's mode and size.
     void placeSideZonesVertically();
-    void setSideZonesLeft(int left);
     // The panel takes the colours of a newly prepared background.
     void panelFollowsBackground();
+    // The panel frames the current slot and shows its tile flag.
+    void followStyleInPanel();
 
     // The line over an empty page, the full-screen note and the key sheet.
     void buildNotes();
@@ -209,10 +208,7 @@ private:
     QSize m_pendingOuterSize;        // the restored outer size while the frame is unknown
     QSize m_frameSize{0, 0};         // what the frame adds to the inside, when last seen
     QElapsedTimer m_restoreSettling; // since the window was last restored
-    SettingsPanel* m_settingsPanel = nullptr;
-    QToolButton* m_closeButton = nullptr; // BitBtn1
-    SideZone* m_hideShowZone = nullptr;
-    SideZone* m_comeBackZone = nullptr;
+    PanelFrame* m_panelFrame = nullptr;
     PageNote* m_emptyPageLine = nullptr;
     PageNote* m_fullScreenNote = nullptr;
     PageNote* m_encodingNote = nullptr; // made at the first U

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "app/ReaderWindow.h"
+#include "app/panel/PanelFrame.h"
 #include "settings/WindowPlacement.h"
 
 namespace wenlark {
@@ -114,7 +115,7 @@ void ReaderWindow::enterFullScreen()
     // A frameless window given the screen's whole rectangle covers it with
     // or without a window manager.
     coverScreen();
-    setSideZonesLeft(kFullScreenZoneLeft);
+    m_panelFrame->setSideZonesLeft(kFullScreenZoneLeft);
     unsetCursor();
     startPointerTimer();
 }
@@ -151,8 +152,8 @@ void ReaderWindow::leaveFullScreen()
     // The place is the frame's, which the window manager puts there.
     windowHandle()->setFramePosition(normal.topLeft());
     m_resizeHandling = true;
-    centrePanel();
-    setSideZonesLeft(0);
+    m_panelFrame->centre();
+    m_panelFrame->setSideZonesLeft(0);
     unsetCursor();
     startPointerTimer();
     repaint();
@@ -199,7 +200,7 @@ void ReaderWindow::changeEvent(QEvent* event)
 
 void ReaderWindow::handleResize()
 {
-    centrePanel();
+    m_panelFrame->centre();
     // The full-screen rectangle is not the window's own place: only a framed
     // window in the normal state records where it is.
     if (!m_state.FullScreen && inNormalPlace())

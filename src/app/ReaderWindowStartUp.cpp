@@ -12,16 +12,12 @@
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
-#include "settings/BoxHandlers.h"
-#include "settings/LayoutChoices.h"
-#include "style/FontChoice.h"
-#include "app/panel/FileList.h"
-#include "app/panel/SettingsPanel.h"
+#include "app/panel/PanelFrame.h"
 #include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
 #include "settings/WindowPlacement.h"
 #include "style/BackgroundBrightness.h"
-#include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 #include "style/StyleSwitch.h"
 
@@ -69,10 +65,7 @@ Status ReaderWindow::startUp()
     loadStylePictures(m_state);
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
-    installBrightnessBox(m_state, m_panel, *this, BrightnessBoxServices{localHour, showError});
-    installLayoutBoxes(m_state, m_panel, *this, showError);
-    installLayoutChoices(m_panel, *this);
-    installRenderChoices(m_state, m_panel, *this, localHour, showError);
+    installPanelHandlers(m_state, m_panel, *this, PanelServices{localHour, showError});
     loadSettings(m_state, m_panel);
     // The saved slot becomes current by the road of every later switch.
     selectStyle(m_state.StyleIndex);
@@ -96,7 +89,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     if (withoutBook) {
         m_state.FilePath.clear();
         togglePanel();
-        m_settingsPanel->setCurrentIndex(0);
+        m_panelFrame->showBookList();
     }
 
     const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
@@ -126,12 +119,12 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     }
     m_resizeHandling = true;
     m_state.PaintLocked = false;
-    centrePanel();
+    m_panelFrame->centre();
     placeSideZonesVertically();
     startPointerTimer();
     repaint();
     if (withoutBook)
-        m_settingsPanel->bookList()->setFocus();
+        m_panelFrame->focusBookList();
 }
 
 void ReaderWindow::openHandedBook(const QString& path)

@@ -1,7 +1,6 @@
 #include "settings/BoxHandlers.h"
 
 #include <optional>
-#include <utility>
 
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
@@ -61,24 +60,6 @@ Status lineSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHos
 Status wordSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHost& host)
 {
     return spacingBoxChanged(state.WordSpacing, kWordSpacing, PanelControl::EditWordSpace, panel, host);
-}
-
-void installLayoutBoxes(ReadingState& state, PanelState& panel, DocumentHost& host,
-                        std::function<void(const std::u16string&)> showError)
-{
-    const auto reporting = [showError = std::move(showError)](auto change) {
-        return [change, showError] {
-            const Status status = change();
-            if (!status.ok() && showError)
-                showError(status.message());
-        };
-    };
-    panel.setChangeHandler(PanelControl::LabeledEditFontSize,
-                           reporting([&panel, &host] { return fontSizeBoxChanged(panel, host); }));
-    panel.setChangeHandler(PanelControl::EditLineSpac,
-                           reporting([&state, &panel, &host] { return lineSpacingBoxChanged(state, panel, host); }));
-    panel.setChangeHandler(PanelControl::EditWordSpace,
-                           reporting([&state, &panel, &host] { return wordSpacingBoxChanged(state, panel, host); }));
 }
 
 } // namespace wenlark

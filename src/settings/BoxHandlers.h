@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "base/Status.h"
@@ -24,11 +23,5 @@ Status fontSizeBoxChanged(PanelState& panel, DocumentHost& host);
 // then stops) and repaints.
 Status lineSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHost& host);
 Status wordSpacingBoxChanged(ReadingState& state, PanelState& panel, DocumentHost& host);
-
-// Makes the three functions above the change handlers of their boxes; a box
-// holding no integer reports through `showError`. The state, panel and host
-// must outlive the panel's handlers.
-void installLayoutBoxes(ReadingState& state, PanelState& panel, DocumentHost& host,
-                        std::function<void(const std::u16string&)> showError);
 
 } // namespace wenlark

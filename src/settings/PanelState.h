@@ -1,32 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
 
-namespace wenlark {
+#include "settings/PanelControl.h"
 
-// The panel controls whose shown value is the live value of a setting.
-enum class PanelControl {
-    FileListBox1,          // text: the book list's file mask
-    ButtonFont,            // text: the hint, the reading font's face
-    LabeledEditFontSize,   // text
-    EditWordSpace,         // text
-    EditLineSpac,          // text
-    LabeledEditBrightness, // text
-    TrackBarSpace,         // number: the slider position, the page margin
-    RadioGroupSideSpace,   // number: the chosen item, 0 or 1
-    CheckBoxContrast,      // checked
-    ChkBoxTopSpace,        // checked
-    ChkPageNumbShow,       // checked
-    CheckBoxAutoLab,       // checked
-    FontEngine1,           // checked; the three engines are radio buttons
-    FontEngine2,
-    FontEngine3,
-};
-inline constexpr std::size_t kPanelControlCount = static_cast<std::size_t>(PanelControl::FontEngine3) + 1;
+namespace wenlark {
 
 // The live values that the settings panel shows, kept without Qt so that the
 // settings code and the tests can drive them. Setting a value runs the

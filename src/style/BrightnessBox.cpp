@@ -1,6 +1,5 @@
 #include "style/BrightnessBox.h"
 
-#include <utility>
 
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
@@ -33,17 +32,6 @@ Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& 
 bool brightnessBoxAcceptsKey(char16_t key)
 {
     return key == 8 || key == 13 || key == 27 || (key >= u'0' && key <= u'9');
-}
-
-void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, BrightnessBoxServices services)
-{
-    panel.setChangeHandler(PanelControl::LabeledEditBrightness,
-                           [&state, &panel, &host, services = std::move(services)] {
-                               const int hour = services.localHour ? services.localHour() : 12;
-                               Status status = applyBrightnessBox(state, panel, host, hour);
-                               if (!status.ok() && services.showError)
-                                   services.showError(status.message());
-                           });
 }
 
 } // namespace wenlark

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "document/DocumentHost.h"
@@ -12,7 +11,7 @@ namespace wenlark {
 
 // Normalises the text of the brightness box
 // ("2-1" becomes "-2", values are held to −10..10 and written back, which
-// runs the installed handler again) and then runs `prepareBackground`.
+// runs the box's change handler again) and then runs `prepareBackground`.
 // A box holding no integer stops it with "'<text>' is not a valid integer value."
 Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, int localHour);
 
@@ -20,15 +19,5 @@ Status applyBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& 
 // Backspace, Enter, Escape and the digits pass; the minus sign does not
 // (negative steps come from the keys and the wheel).
 bool brightnessBoxAcceptsKey(char16_t key);
-
-// What the box's change handler needs from the window.
-struct BrightnessBoxServices {
-    std::function<int()> localHour;                       // 0..23
-    std::function<void(const std::u16string&)> showError; // the standard error box
-};
-
-// Makes applyBrightnessBox the change handler of the box in `panel`.
-// The state, panel and host must outlive the panel's handler.
-void installBrightnessBox(ReadingState& state, PanelState& panel, DocumentHost& host, BrightnessBoxServices services);
 
 } // namespace wenlark

@@ -49,26 +49,4 @@ Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& h
     return Status::success();
 }
 
-void installRenderChoices(ReadingState& state, PanelState& panel, DocumentHost& host, std::function<int()> localHour,
-                          std::function<void(const std::u16string&)> showError)
-{
-    const auto engineClicked = [&state, &host](WheelTarget button) {
-        return [&state, &host, button] {
-            if (state.WheelTarget == button)
-                host.repaint();
-        };
-    };
-    panel.setChangeHandler(PanelControl::FontEngine1, engineClicked(WheelTarget::FontEngine1));
-    panel.setChangeHandler(PanelControl::FontEngine2, engineClicked(WheelTarget::FontEngine2));
-    panel.setChangeHandler(PanelControl::FontEngine3, engineClicked(WheelTarget::FontEngine3));
-    panel.setChangeHandler(PanelControl::CheckBoxContrast, [&state, &panel, &host, localHour = std::move(localHour),
-                                                            showError = std::move(showError)] {
-        if (state.WheelTarget != WheelTarget::CheckBoxContrast)
-            return;
-        const Status status = prepareBackground(state, panel, host, localHour ? localHour() : 12);
-        if (!status.ok() && showError)
-            showError(status.message());
-    });
-}
-
 } // namespace wenlark

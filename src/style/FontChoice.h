@@ -46,11 +46,4 @@ struct FontDialogMemory {
 Status chooseReadingFont(ReadingState& state, PanelState& panel, DocumentHost& host, TextMeasurer& measurer,
                          FontDialogMemory& memory, const FontDialogRunner& runDialog);
 
-// The engine buttons repaint when the pointer rests on the clicked one, and
-// "柔光" rebuilds the background when the pointer rests on it: a choice made
-// by a key or by loading a slot repaints on its own road. The state, panel and
-// host must outlive the handlers.
-void installRenderChoices(ReadingState& state, PanelState& panel, DocumentHost& host, std::function<int()> localHour,
-                          std::function<void(const std::u16string&)> showError);
-
 } // namespace wenlark

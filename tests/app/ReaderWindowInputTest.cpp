@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "input/RestingPointer.h"
 #include "document/CharacterSets.h"
@@ -161,6 +163,29 @@ TEST_F(ReaderWindowInputTest, FullScreenKeysKeepTheRunningPointerCount)
     ASSERT_FALSE(state().FullScreen);
     QTest::qWait(delay / 2 + 400);
     EXPECT_TRUE(pointerHidden());
+}
+
+// A start with a book builds no panel; the first S builds it showing the
+// live values, the slot's frame and the background's colours.
+TEST_F(ReaderWindowInputTest, ThePanelIsBuiltWhenFirstShownAndShowsTheLiveState)
+{
+    EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("PageControl1")), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("BitBtn1")), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("EditLineSpac")), nullptr);
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("HideShow")), nullptr); // the zones are there at once
+
+    key(Qt::Key_Equal); // a line spacing step before the panel exists
+    key(Qt::Key_2);     // and a switch to slot 2
+    ASSERT_EQ(state().StyleIndex, 2);
+    key(Qt::Key_S);
+    ASSERT_TRUE(window->panelShown());
+    auto* lineSpacing = control<QLineEdit>("EditLineSpac");
+    ASSERT_NE(lineSpacing, nullptr);
+    EXPECT_EQ(lineSpacing->text(), QString::number(state().LineSpacing));
+    EXPECT_EQ(control("Bevel1")->geometry(), QRect(130, 35, 70, 70)); // around slot 2's thumbnail
+    EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Base), toQColor(state().BackColour));
+    EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Text), toQColor(state().TextColour));
+    EXPECT_EQ(state().WheelTarget, WheelTarget::PageControl1);
 }
 
 TEST_F(ReaderWindowInputTest, AClickOnTheAutomaticBookmarksRedrawsTheBarAtOnce)

@@ -7,6 +7,7 @@
 #include "base/Utf.h"
 #include "document/RecordingHost.h"
 #include "settings/BoxHandlers.h"
+#include "style/PanelControls.h"
 
 namespace wenlark {
 namespace {
@@ -41,7 +42,10 @@ struct Boxes {
     {
         state.LineSpacing = 50;
         state.WordSpacing = 5;
-        installLayoutBoxes(state, panel, host, [this](const std::u16string& message) { errors.push_back(message); });
+        installPanelHandlers(
+            state, panel, host,
+            {.localHour = nullptr, .showError = [this](const std::u16string& message) { errors.push_back(message); }},
+            {PanelControl::LabeledEditFontSize, PanelControl::EditLineSpac, PanelControl::EditWordSpace});
     }
     int repaints() const { return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "repaint")); }
 };

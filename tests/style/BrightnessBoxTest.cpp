@@ -7,6 +7,7 @@
 #include "JpegFixtures.h"
 #include "document/RecordingHost.h"
 #include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/StylePictures.h"
 
 namespace wenlark {
@@ -27,9 +28,10 @@ struct BoxFixture {
         state.AppDir = program.appDir();
         state.StyleIndex = 1;
         stylePictureStore(state).replace(1, test::solidPicture(8, 8, {100, 100, 100}));
-        installBrightnessBox(state, panel, host,
+        installPanelHandlers(state, panel, host,
                              {.localHour = [] { return 12; },
-                              .showError = [this](const std::u16string& message) { errors.push_back(message); }});
+                              .showError = [this](const std::u16string& message) { errors.push_back(message); }},
+                             {PanelControl::LabeledEditBrightness});
     }
     int repaints() const { return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), "repaint")); }
 };

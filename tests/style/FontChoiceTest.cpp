@@ -6,6 +6,7 @@
 #include "settings/StyleKeys.h"
 #include "style/FontChoice.h"
 #include "base/Utf.h"
+#include "style/PanelControls.h"
 
 namespace wenlark {
 namespace {
@@ -93,6 +94,10 @@ TEST_F(FontChoiceFixture, ACancelAfterAnAdaptedColourGivesTheDialogsColour)
     EXPECT_EQ(state.TextColour, (Rgb{0, 128, 0}));
 }
 
+// The engine buttons and the soft light, without the other controls' handlers.
+const std::initializer_list<PanelControl> kRenderChoices = {PanelControl::FontEngine1, PanelControl::FontEngine2,
+                                                            PanelControl::FontEngine3, PanelControl::CheckBoxContrast};
+
 TEST(RenderChoices, RepaintOnlyWhenThePointerRestsOnTheClickedChoice)
 {
     struct Case {
@@ -112,8 +117,7 @@ TEST(RenderChoices, RepaintOnlyWhenThePointerRestsOnTheClickedChoice)
         ReadingState state;
         PanelState panel;
         RecordingHost host;
-        installRenderChoices(
-            state, panel, host, [] { return 12; }, nullptr);
+        installPanelHandlers(state, panel, host, {.localHour = [] { return 12; }}, kRenderChoices);
         state.WheelTarget = c.target;
         panel.setChecked(c.clicked, true);
         EXPECT_EQ(host.calls.size(), c.repaints ? 1u : 0u);
@@ -126,8 +130,10 @@ TEST(RenderChoices, SoftLightRebuildsTheBackgroundOnlyUnderThePointer)
     PanelState panel;
     RecordingHost host;
     std::vector<std::u16string> errors;
-    installRenderChoices(
-        state, panel, host, [] { return 12; }, [&errors](const std::u16string& message) { errors.push_back(message); });
+    installPanelHandlers(state, panel, host,
+                         {.localHour = [] { return 12; },
+                          .showError = [&errors](const std::u16string& message) { errors.push_back(message); }},
+                         kRenderChoices);
     state.WheelTarget = WheelTarget::Form1;
     panel.setChecked(PanelControl::CheckBoxContrast, true);
     EXPECT_TRUE(errors.empty());

@@ -10,6 +10,7 @@
 #include "settings/SettingsIo.h"
 #include "style/BackgroundBrightness.h"
 #include "style/BrightnessBox.h"
+#include "style/PanelControls.h"
 #include "style/Jpeg.h"
 #include "style/PictureStore.h"
 #include "style/StylePictures.h"
@@ -35,9 +36,10 @@ struct Reader {
         test::writeBytes(program.root() / "Wenlark.ini", settings);
         state.Settings = IniFile(state.AppDir + u"Wenlark.ini");
         loadStylePictures(state);
-        installBrightnessBox(state, panel, host,
+        installPanelHandlers(state, panel, host,
                              {.localHour = [] { return 12; },
-                              .showError = [this](const std::u16string& message) { errors.push_back(message); }});
+                              .showError = [this](const std::u16string& message) { errors.push_back(message); }},
+                             {PanelControl::LabeledEditBrightness});
         state.PaintLocked = true;
         loadSettings(state, panel);
         state.RequestedStyle = state.StyleIndex;

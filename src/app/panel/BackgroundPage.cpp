@@ -16,25 +16,24 @@ namespace wenlark {
 
 BackgroundPage::BackgroundPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet4", wiring, parent)
 {
-    using Focus = PointerTargets::Focus;
-    QLineEdit* brightness = addNumberBox("LabeledEditBrightness", QRect(198, 31, 40, 24),
-                                         PanelControl::LabeledEditBrightness, WheelTarget::LabeledEditBrightness);
-    m_brightnessLabel = labelLeftOf(brightness, QStringLiteral("亮度调整：( ±10 )"));
+    QLineEdit* brightness = addNumberBox(PanelControl::LabeledEditBrightness, QRect(198, 31, 40, 24));
+    m_brightnessLabel =
+        labelLeftOf(brightness, PanelControl::LabeledEditBrightnessLabel, QStringLiteral("亮度调整：( ±10 )"));
     m_brightnessLabel->setToolTip(QStringLiteral("调节热键：E、C、D"));
-    setFreeAreaBox(brightness, WheelTarget::LabeledEditBrightness);
+    setFreeAreaBox(brightness);
 
-    m_pictures = placed(new FileList(FileList::Folders::Left, this), "FileListBox2", QRect(48, 76, 329, 213));
+    m_pictures =
+        addControl(new FileList(FileList::Folders::Left, this), PanelControl::FileListBox2, QRect(48, 76, 329, 213));
     m_pictures->setToolTip(QStringLiteral("单击更改背景"));
     QPalette palette = m_pictures->palette();
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     m_pictures->setPalette(palette);
     connect(m_pictures, &FileList::entryChosen, this,
             [this](const std::u16string& path) { m_wiring.host.chooseBackgroundPicture(path); });
-    m_wiring.targets.track(m_pictures, WheelTarget::FileListBox2, Focus::Take);
 
     // The tile choice follows the slot's picture and is never offered.
-    m_tileChoice =
-        placed(new QGroupBox(QStringLiteral("拼贴方式："), this), "RadioGroupPicTile", QRect(269, 3, 105, 94));
+    m_tileChoice = placed(new QGroupBox(QStringLiteral("拼贴方式："), this), PanelControl::RadioGroupPicTile,
+                          QRect(269, 3, 105, 94));
     m_stretched = placed(new QRadioButton(QStringLiteral("拉伸撑满"), m_tileChoice), "RadioGroupPicTileItem0",
                          QRect(8, 25, 90, 25));
     m_tiled = placed(new QRadioButton(QStringLiteral("重复拼贴"), m_tileChoice), "RadioGroupPicTileItem1",

@@ -2,15 +2,17 @@
 
 #include <QLabel>
 
+#include "app/QtConversions.h"
 #include "app/panel/PanelBindings.h"
+#include "style/PanelControls.h"
 
 namespace wenlark {
 
-QLabel* labelLeftOf(QWidget* box, const QString& caption)
+QLabel* labelLeftOf(QWidget* box, PanelControl labelControl, const QString& caption)
 {
     constexpr int kGap = 3;
     auto* label = new QLabel(caption, box->parentWidget());
-    label->setObjectName(box->objectName() + QStringLiteral("Label"));
+    label->setObjectName(toQt(panelControlName(labelControl)));
     label->setFont(box->parentWidget()->font());
     label->setBuddy(box); // the pointer over the caption is over the box
     const QSize size = label->sizeHint();

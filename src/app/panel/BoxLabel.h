@@ -2,15 +2,17 @@
 
 #include <QString>
 
+#include "settings/PanelControl.h"
+
 class QLabel;
 class QWidget;
 
 namespace wenlark {
 
 // The caption of an edit box, set just left of it on the same parent, its
-// text centred on the box's height; the box's name with "Label" after it.
+// text centred on the box's height.
 // The caption belongs to the box: the pointer over it targets the box.
-QLabel* labelLeftOf(QWidget* box, const QString& caption);
+QLabel* labelLeftOf(QWidget* box, PanelControl label, const QString& caption);
 
 // Keeps only digits, Backspace, Enter and Esc typed into the box.
 void acceptDigitsOnly(QWidget* box);

@@ -23,8 +23,8 @@ const QColor kFontButtonGround(0, 60, 90);
 
 FontPage::FontPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet2", wiring, parent)
 {
-    using Focus = PointerTargets::Focus;
-    m_fontButton = placed(new QPushButton(QStringLiteral("字  体"), this), "ButtonFont", QRect(85, 61, 116, 30));
+    m_fontButton =
+        placed(new QPushButton(QStringLiteral("字  体"), this), PanelControl::ButtonFont, QRect(85, 61, 116, 30));
     // Aqua text on a deep ground of its own, which it reads on whatever the
     // style slot's colours are (light grey would leave it at about 1.1 : 1).
     QPalette palette = m_fontButton->palette();
@@ -34,37 +34,35 @@ FontPage::FontPage(PanelWiring wiring, QWidget* parent) : PanelPage("TabSheet2",
     m_wiring.bindings.bindHint(PanelControl::ButtonFont, m_fontButton);
     connect(m_fontButton, &QPushButton::clicked, this, [this] { m_wiring.host.chooseFont(); });
 
-    m_sizeBox = addNumberBox("LabeledEditFontSize", QRect(288, 64, 57, 24), PanelControl::LabeledEditFontSize,
-                             WheelTarget::LabeledEditFontSize);
+    m_sizeBox = addNumberBox(PanelControl::LabeledEditFontSize, QRect(288, 64, 57, 24));
     m_sizeBox->setAlignment(Qt::AlignCenter);
-    m_sizeLabel = labelLeftOf(m_sizeBox, QStringLiteral("字号："));
+    m_sizeLabel = labelLeftOf(m_sizeBox, PanelControl::LabeledEditFontSizeLabel, QStringLiteral("字号："));
     m_sizeLabel->setToolTip(QStringLiteral("调节热键是 [　]"));
-    setFreeAreaBox(m_sizeBox, WheelTarget::LabeledEditFontSize);
+    setFreeAreaBox(m_sizeBox);
 
-    auto* render = placed(new QGroupBox(QStringLiteral("渲染："), this), "GroupBoxRender", QRect(85, 140, 260, 129));
+    auto* render =
+        placed(new QGroupBox(QStringLiteral("渲染："), this), PanelControl::GroupBoxRender, QRect(85, 140, 260, 129));
     palette = render->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     render->setPalette(palette);
     struct EngineButton {
         PanelControl control;
-        WheelTarget target;
-        const char* name;
         const char* caption;
         QRect place;
     };
     const EngineButton engines[] = {
-        {PanelControl::FontEngine1, WheelTarget::FontEngine1, "FontEngine1", "朴素", QRect(54, 30, 65, 33)},
-        {PanelControl::FontEngine2, WheelTarget::FontEngine2, "FontEngine2", "丰润", QRect(162, 27, 65, 33)},
-        {PanelControl::FontEngine3, WheelTarget::FontEngine3, "FontEngine3", "瘦俏", QRect(54, 80, 65, 33)},
+        {PanelControl::FontEngine1, "朴素", QRect(54, 30, 65, 33)},
+        {PanelControl::FontEngine2, "丰润", QRect(162, 27, 65, 33)},
+        {PanelControl::FontEngine3, "瘦俏", QRect(54, 80, 65, 33)},
     };
     for (const EngineButton& engine : engines) {
-        auto* button = placed(new QRadioButton(QString::fromUtf8(engine.caption), render), engine.name, engine.place);
+        auto* button =
+            addControl(new QRadioButton(QString::fromUtf8(engine.caption), render), engine.control, engine.place);
         m_wiring.bindings.bindEngine(engine.control, button);
-        m_wiring.targets.track(button, engine.target, Focus::Leave);
     }
-    auto* contrast = placed(new QCheckBox(QStringLiteral("柔光"), render), "CheckBoxContrast", QRect(160, 84, 65, 25));
+    auto* contrast = addControl(new QCheckBox(QStringLiteral("柔光"), render), PanelControl::CheckBoxContrast,
+                                QRect(160, 84, 65, 25));
     m_wiring.bindings.bindCheck(PanelControl::CheckBoxContrast, contrast);
-    m_wiring.targets.track(contrast, WheelTarget::CheckBoxContrast, Focus::Take);
 }
 
 } // namespace wenlark

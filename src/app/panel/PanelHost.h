@@ -2,21 +2,23 @@
 
 #include <string>
 
-#include "base/Status.h"
-#include "document/ReadingState.h"
+#include "document/WheelTarget.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
 
-// What the settings panel's pages ask of the reading window. The pages show
-// the panel's live values and hand every action to the window, which owns
-// the operations.
+// What the settings panel's pages ask of the reading window: the live values
+// they show, the wheel target the pointer sets, the folder they list, and
+// the actions they hand over to the window, which owns the operations.
 class PanelHost {
 public:
     virtual ~PanelHost() = default;
 
-    virtual ReadingState& mutableReadingState() = 0;
     virtual PanelState& panelState() = 0;
+    // The pointer or the focus entered a control: what the wheel and the step keys adjust.
+    virtual void setWheelTarget(WheelTarget target) = 0;
+    // Where the books and the style pictures are.
+    virtual const std::u16string& programFolder() const = 0;
     // The book list's entry was clicked or Enter was pressed on it.
     virtual void openChosenBook(const std::u16string& path) = 0;
     // The picture list's entry was clicked.

@@ -14,6 +14,8 @@ QFont panelFont(int pixelSize)
 
 void colourControl(QWidget* widget, ColourRole role, const QColor& background, const QColor& muted, const QColor& text)
 {
+    if (role == ColourRole::Own)
+        return;
     QPalette palette = widget->palette();
     if (role == ColourRole::Page) {
         palette.setColor(QPalette::Window, background);

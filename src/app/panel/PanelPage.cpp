@@ -19,20 +19,18 @@ PanelPage::PanelPage(const char* name, PanelWiring wiring, QWidget* parent) : QW
     setMouseTracking(true);
 }
 
-QLineEdit* PanelPage::addNumberBox(const char* name, QRect place, PanelControl control, WheelTarget target)
+QLineEdit* PanelPage::addNumberBox(PanelControl control, QRect place)
 {
-    auto* box = placed(new QLineEdit(this), name, place);
+    auto* box = addControl(new QLineEdit(this), control, place);
     box->setToolTip(QStringLiteral("滚轮可调节"));
     acceptDigitsOnly(box);
     m_wiring.bindings.bindEdit(control, box);
-    m_wiring.targets.track(box, target, PointerTargets::Focus::Take);
     return box;
 }
 
-void PanelPage::setFreeAreaBox(QWidget* box, WheelTarget target)
+void PanelPage::trackPointer(QWidget* widget, PanelControl control)
 {
-    m_freeAreaBox = box;
-    m_freeAreaTarget = target;
+    m_wiring.targets.track(widget, control);
 }
 
 void PanelPage::mouseMoveEvent(QMouseEvent* event)
@@ -44,7 +42,7 @@ void PanelPage::mouseMoveEvent(QMouseEvent* event)
     if (label && label->buddy())
         m_wiring.targets.enterTracked(label->buddy());
     else if (m_freeAreaBox && (!under || label))
-        m_wiring.targets.enter(m_freeAreaBox, m_freeAreaTarget, PointerTargets::Focus::Take);
+        m_wiring.targets.enterTracked(m_freeAreaBox);
     event->accept(); // the page under the panel does not see it
 }
 

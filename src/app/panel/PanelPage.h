@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "document/ReadingState.h"
+#include "app/panel/PanelLook.h"
 #include "settings/PanelState.h"
 
 class QLineEdit;
@@ -29,10 +30,19 @@ public:
     PanelPage(const char* name, PanelWiring wiring, QWidget* parent = nullptr);
 
 protected:
+    // A control of the table at its place, naming its wheel target as the table says.
+    template <typename Widget>
+    Widget* addControl(Widget* widget, PanelControl control, QRect place)
+    {
+        placed(widget, control, place);
+        trackPointer(widget, control);
+        return widget;
+    }
     // A digits-only box that shows a live value and is the wheel target while
     // the pointer is over it.
-    QLineEdit* addNumberBox(const char* name, QRect place, PanelControl control, WheelTarget target);
-    void setFreeAreaBox(QWidget* box, WheelTarget target);
+    QLineEdit* addNumberBox(PanelControl control, QRect place);
+    // The pointer over the page's free area enters the box.
+    void setFreeAreaBox(QWidget* box) { m_freeAreaBox = box; }
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void childEvent(QChildEvent* event) override;
@@ -40,8 +50,9 @@ protected:
     PanelWiring m_wiring;
 
 private:
+    void trackPointer(QWidget* widget, PanelControl control);
+
     QWidget* m_freeAreaBox = nullptr;
-    WheelTarget m_freeAreaTarget = WheelTarget::None;
 };
 
 } // namespace wenlark

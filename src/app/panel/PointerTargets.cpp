@@ -4,17 +4,27 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "app/panel/PanelHost.h"
+#include "style/PanelControls.h"
+
 namespace wenlark {
 
-PointerTargets::PointerTargets(ReadingState& state, QObject* parent) : QObject(parent), m_state(state)
+PointerTargets::PointerTargets(PanelHost& host, QObject* parent) : QObject(parent), m_host(host)
 {
     connect(qApp, &QApplication::focusChanged, this, &PointerTargets::focusChanged);
 }
 
-void PointerTargets::track(QWidget* control, WheelTarget target, Focus focus)
+void PointerTargets::track(QWidget* widget, PanelControl control)
 {
-    m_controls.insert(control, Entry{target, focus});
-    control->installEventFilter(this);
+    const PanelControlRow& row = panelControl(control);
+    if (row.target == WheelTarget::None)
+        return;
+    if (row.targeting == Targeting::Focus) {
+        m_focusNamed.insert(widget, row.target);
+        return;
+    }
+    m_controls.insert(widget, Entry{row.target, row.targeting == Targeting::EnterTakesFocus});
+    widget->installEventFilter(this);
 }
 
 void PointerTargets::trackFocusInto(QWidget* page, WheelTarget target)
@@ -22,25 +32,17 @@ void PointerTargets::trackFocusInto(QWidget* page, WheelTarget target)
     m_pages.insert(page, target);
 }
 
-void PointerTargets::trackFocusOf(QWidget* control, WheelTarget target)
-{
-    m_focusNamed.insert(control, target);
-}
-
-void PointerTargets::enter(QWidget* control, WheelTarget target, Focus focus)
-{
-    // The focus goes first: entering a page by it names the page, and the
-    // control's own name then replaces the page's.
-    if (focus == Focus::Take && control->isEnabled())
-        control->setFocus(Qt::MouseFocusReason);
-    m_state.WheelTarget = target;
-}
-
 void PointerTargets::enterTracked(QWidget* control)
 {
     const auto found = m_controls.constFind(control);
-    if (found != m_controls.constEnd())
-        enter(control, found->target, found->focus);
+    if (found == m_controls.constEnd())
+        return;
+    const Entry entry = *found;
+    // The focus goes first: entering a page by it names the page, and the
+    // control's own name then replaces the page's.
+    if (entry.takesFocus && control->isEnabled())
+        control->setFocus(Qt::MouseFocusReason);
+    m_host.setWheelTarget(entry.target);
 }
 
 bool PointerTargets::eventFilter(QObject* watched, QEvent* event)
@@ -59,11 +61,11 @@ void PointerTargets::focusChanged(QWidget* old, QWidget* now)
     for (auto page = m_pages.constBegin(); page != m_pages.constEnd(); ++page) {
         const bool enters = page.key()->isAncestorOf(now) && !(old && page.key()->isAncestorOf(old));
         if (enters)
-            m_state.WheelTarget = page.value();
+            m_host.setWheelTarget(page.value());
     }
     const auto named = m_focusNamed.constFind(now);
     if (named != m_focusNamed.constEnd())
-        m_state.WheelTarget = named.value();
+        m_host.setWheelTarget(named.value());
 }
 
 } // namespace wenlark

@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QPointer>
 
-#include "document/ReadingState.h"
+#include "document/WheelTarget.h"
+#include "settings/PanelControl.h"
 
 class QWidget;
 
 namespace wenlark {
+
+class PanelHost;
 
 // Focus follows the pointer in the panel: entering a control makes it the
 // wheel target and, for most, gives it the keyboard focus; the focus entering
@@ -18,19 +21,16 @@ class PointerTargets : public QObject {
     Q_OBJECT
 
 public:
-    enum class Focus { Take, Leave };
+    PointerTargets(PanelHost& host, QObject* parent = nullptr);
 
-    PointerTargets(ReadingState& state, QObject* parent = nullptr);
-
-    void track(QWidget* control, WheelTarget target, Focus focus);
-    // A page whose entry by the keyboard focus names it, and a control that
-    // names itself when it takes the focus in any other way.
+    // The control names the wheel target the control table gives it, in the
+    // way the table says; a control with no target is left alone.
+    void track(QWidget* widget, PanelControl control);
+    // A page whose entry by the keyboard focus names it.
     void trackFocusInto(QWidget* page, WheelTarget target);
-    void trackFocusOf(QWidget* control, WheelTarget target);
 
-    // What entering the control does; also used for a page's free area.
-    void enter(QWidget* control, WheelTarget target, Focus focus);
-    // Entering a tracked control, as the pointer over its caption does.
+    // Entering a tracked control, as the pointer over its caption or over its
+    // page's free area does.
     void enterTracked(QWidget* control);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,9 +40,9 @@ private:
 
     struct Entry {
         WheelTarget target;
-        Focus focus;
+        bool takesFocus;
     };
-    ReadingState& m_state;
+    PanelHost& m_host;
     QHash<QObject*, Entry> m_controls;
     QHash<QWidget*, WheelTarget> m_pages;
     QHash<QWidget*, WheelTarget> m_focusNamed;

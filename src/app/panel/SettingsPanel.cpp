@@ -22,31 +22,10 @@
 namespace wenlark {
 namespace {
 
-// The controls that take the background colour behind the text colour.
-constexpr const char* kOnBackground[] = {
-    "FileListBox1",
-    "LabelNotes",
-    "GroupBoxRender",
-    "FontEngine1",
-    "FontEngine2",
-    "FontEngine3",
-    "CheckBoxContrast",
-    "LabeledEditFontSize",
-    "RadioGroupSideSpace",
-    "ChkBoxTopSpace",
-    "EditWordSpace",
-    "EditLineSpac",
-    "CheckBoxAutoLab",
-    "ChkPageNumbShow",
-    "FileListBox2",
-    "LabeledEditBrightness",
-    "LabeledEditBrightnessLabel",
-};
-constexpr const char* kOnMuted[] = {"LabeledEditFontSizeLabel", "RadioGroupPicTile"};
-constexpr const char* kTextOnly[] = {"Label2_1", "Label2_2"};
+constexpr int kBookItemHeight = 22;
+constexpr int kPictureItemHeight = 20;
 
 } // namespace
-
 SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("PageControl1"));
@@ -66,7 +45,7 @@ SettingsPanel::SettingsPanel(PanelHost& host, QWidget* parent) : QTabWidget(pare
     });
     setMouseTracking(true);
     m_bindings = new PanelBindings(host.panelState(), this);
-    m_targets = new PointerTargets(host.mutableReadingState(), this);
+    m_targets = new PointerTargets(host, this);
     const PanelWiring wiring{host, *m_bindings, *m_targets};
     m_books = new BookListPage(wiring, this);
     m_styles = new StylePage(wiring, this);
@@ -96,20 +75,25 @@ void SettingsPanel::readBookList(const std::u16string& bookFolder, std::u16strin
     m_books->bookList()->showFolder(bookFolder, bookMask);
 }
 
-void SettingsPanel::setListItemHeights(int books, int pictures)
+void SettingsPanel::followSlide()
 {
-    m_books->bookList()->setItemHeight(books);
-    m_background->pictureList()->setItemHeight(pictures);
+    m_books->bookList()->setItemHeight(kBookItemHeight);
+    m_background->pictureList()->setItemHeight(kPictureItemHeight);
 }
 
-FileList* SettingsPanel::bookList() const
+void SettingsPanel::showBookList()
 {
-    return m_books->bookList();
+    setCurrentIndex(0);
+}
+
+void SettingsPanel::focusBookList()
+{
+    m_books->bookList()->setFocus();
 }
 
 void SettingsPanel::trackCloseButton(QWidget* button)
 {
-    m_targets->track(button, WheelTarget::BitBtn1, PointerTargets::Focus::Take);
+    m_targets->track(button, PanelControl::BitBtn1);
 }
 
 void SettingsPanel::showValue(PanelControl control)
@@ -124,29 +108,26 @@ void SettingsPanel::followColours(Rgb background, Rgb muted, Rgb text)
     const QColor back = toQColor(background);
     const QColor mutedColour = toQColor(muted);
     const QColor textColour = toQColor(text);
-    const auto colourAll = [&](const auto& names, ColourRole role) {
-        for (const char* name : names) {
-            if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name)))
-                colourControl(widget, role, back, mutedColour, textColour);
-        }
-    };
     // The pages too: a label in the text colour must not stand on a ground of
     // the opposite brightness.
     for (int index = 0; index < count(); ++index)
         colourControl(widget(index), ColourRole::Page, back, mutedColour, textColour);
-    colourAll(kOnBackground, ColourRole::Background);
-    colourAll(kOnMuted, ColourRole::Muted);
-    colourAll(kTextOnly, ColourRole::TextOnly);
+    for (const PanelControlRow& row : panelControls()) {
+        if (row.colour == ColourRole::Own)
+            continue;
+        auto* control = findChild<QWidget*>(toQt(panelControlName(row.control)));
+        Q_ASSERT(control); // every coloured control stands on a page
+        if (control)
+            colourControl(control, row.colour, back, mutedColour, textColour);
+    }
 }
 
-void SettingsPanel::followStyle(const ReadingState& state)
+void SettingsPanel::followStyle(int framedSlot, bool tiled)
 {
-    if (state.FramedStyle != m_framedSlot) {
-        m_framedSlot = state.FramedStyle;
+    if (framedSlot != m_framedSlot) {
+        m_framedSlot = framedSlot;
         m_styles->frameSlot(m_framedSlot);
     }
-    const bool tiled =
-        state.StyleIndex >= 1 && state.StyleIndex <= kStyleCount && state.StyleTiled[state.StyleIndex] == 1;
     m_background->showTileChoice(tiled);
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/Colour.h"
-#include "document/ReadingState.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
@@ -33,17 +32,21 @@ public:
     // Reads the book folder and the picture folder afresh.
     void readLists(const std::u16string& bookFolder, std::u16string_view bookMask, const std::u16string& pictureFolder);
     void readBookList(const std::u16string& bookFolder, std::u16string_view bookMask);
-    void setListItemHeights(int books, int pictures);
+    // The lists' rows take their designed heights, as every slide in or out leaves them.
+    void followSlide();
+    // The book list's page is shown; the keyboard goes to the list.
+    void showBookList();
+    void focusBookList();
 
     // A live value changed: the widget shows it.
     void showValue(PanelControl control);
     // The controls take the background's colours and the text colour.
     void followColours(Rgb background, Rgb muted, Rgb text);
-    // The frame follows the current slot and the hidden tile choice its flag.
-    void followStyle(const ReadingState& state);
+    // The frame goes around the slot's thumbnail and the hidden tile choice
+    // shows the slot's flag.
+    void followStyle(int framedSlot, bool tiled);
     void reloadThumbnail(int slot);
 
-    FileList* bookList() const;
     // The close button lies outside the panel but is targeted like its controls.
     void trackCloseButton(QWidget* button);
 

@@ -55,7 +55,7 @@ void StylePage::reloadThumbnail(int slot)
     if (slot < 1 || slot > kStyleCount)
         return;
     RgbPicture picture;
-    const std::u16string path = stylePicturePath(m_wiring.host.mutableReadingState().AppDir, slot);
+    const std::u16string path = stylePicturePath(m_wiring.host.programFolder(), slot);
     if (!decodeJpegThumbnail(path, kThumbnailSide, picture).ok()) {
         m_thumbnails[slot - 1]->clear();
         return;
