@@ -149,26 +149,24 @@ bool editText(const std::string& text, const IniEdit& edit, std::string& out)
     std::vector<Splice> splices;
     bool sectionFound = false;
     bool keyFound = false;
-    bool lastLineBlank = true;
     size_t insertAt = 0; // after the section's last non-blank line
-    LineCursor cursor(text);
+    // Up to the section, only the lines that can open one are looked at.
     Line line;
+    for (size_t from = 0; !sectionFound && nextBracketLine(text, from, line); from = line.next) {
+        const ParsedLine parsed = parseLine(std::string_view(text.data() + line.start, line.end - line.start));
+        if (parsed.kind == LineKind::Section && section.matches(parsed.name)) {
+            sectionFound = true;
+            insertAt = line.next;
+        }
+    }
+    const bool lastLineBlank = sectionFound || lastLineIsBlank(text);
+    LineCursor cursor(text, sectionFound ? insertAt : text.size());
     while (cursor.next(line)) {
         const std::string_view content(text.data() + line.start, line.end - line.start);
         const ParsedLine parsed = parseLine(content);
-        lastLineBlank = trimmed(content).empty();
-        if (parsed.kind == LineKind::Section) {
-            if (sectionFound)
-                break;
-            if (section.matches(parsed.name)) {
-                sectionFound = true;
-                insertAt = line.next;
-            }
-            continue;
-        }
-        if (!sectionFound)
-            continue;
-        if (!lastLineBlank)
+        if (parsed.kind == LineKind::Section)
+            break;
+        if (!trimmed(content).empty())
             insertAt = line.next;
         if (parsed.kind != LineKind::Key || !key.matches(parsed.name))
             continue;
