@@ -207,7 +207,7 @@ void BM_PageTurnHandOver(benchmark::State& state)
     benchmark::DoNotOptimize(ini.readInteger(section, u"Labels0", -1));
     int turn = 0;
     for (auto _ : state) {
-        if (!ini.apply(pageTurnEdits(section, turn++)).ok())
+        if (!ini.applyInBackground(pageTurnEdits(section, turn++)).ok())
             state.SkipWithError("write refused");
     }
     ini.flush();
@@ -234,7 +234,7 @@ void BM_WriterCoalescing(benchmark::State& state)
     for (auto _ : state) {
         const std::uint64_t before = ini.storedWrites();
         for (int i = 0; i < 100; ++i)
-            benchmark::DoNotOptimize(ini.apply(pageTurnEdits(section, turn++)).ok());
+            benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
         ini.flush();
         writes += ini.storedWrites() - before;
     }
@@ -257,8 +257,8 @@ void BM_WriterTurnToDisk(benchmark::State& state)
     const std::u16string section = wenlark::fromUtf8(bookName(books / 2));
     int turn = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ini.apply(pageTurnEdits(section, turn++)).ok());
-        benchmark::DoNotOptimize(ini.apply(pageTurnEdits(section, turn++)).ok());
+        benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
+        benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
         ini.flush();
     }
     if (ini.readInteger(section, u"Labels0", -1) != 20000 + turn - 1)

@@ -451,6 +451,18 @@ Status IniFile::apply(std::span<const IniEdit> edits)
     const std::shared_ptr<BackgroundWriter> through = writer();
     if (!through)
         return editFile(m_path, m_snapshot, edits, m_storedWrites);
+    if (Status handed = applyInBackground(edits); !handed.ok())
+        return handed;
+    through->flush();
+    std::vector<Status> failures = through->takeFailures();
+    return failures.empty() ? Status::success() : std::move(failures.front());
+}
+
+Status IniFile::applyInBackground(std::span<const IniEdit> edits)
+{
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    if (!through)
+        return editFile(m_path, m_snapshot, edits, m_storedWrites);
     // What would refuse the batch is found here, at once, as without the
     // writer; only a failure of the replacement itself comes later.
     if (Status checked = checkEdits(m_path, edits); !checked.ok())

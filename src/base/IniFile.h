@@ -74,7 +74,14 @@ public:
     // with one read and at most one replacement of the file (none when nothing
     // changes). A name or value that cannot be written refuses the whole batch
     // before anything is written.
+    // With a background writer the edits go through its thread, and the call
+    // returns when they are in the file (or failed), as without it.
     Status apply(std::span<const IniEdit> edits);
+    // As apply, but with a background writer it returns once the edits are
+    // handed over: what can be checked at once is, and a failure of the
+    // replacement itself comes later through takeWriteFailures. For the
+    // writes that come with every page turn.
+    Status applyInBackground(std::span<const IniEdit> edits);
 
     // How many times this object has replaced the file: a failure reported
     // once is reported again only after a write went through.

@@ -94,7 +94,9 @@ TEST_F(BackgroundWriting, WritesTheSameBytesAndReadsTheSameValuesAsThePlainWrite
                         edits.push_back(IniEdit::string(pick(sections), pick(keys), pick(values)));
                 }
                 ASSERT_TRUE(plain.apply(edits).ok());
-                ASSERT_TRUE(background.apply(edits).ok());
+                // Handed over, or (unheld, every third round) waited for.
+                ASSERT_TRUE(
+                    (!held && round % 3 == 1 ? background.apply(edits) : background.applyInBackground(edits)).ok());
                 for (const std::u16string& section : sections) {
                     for (const std::u16string& key : keys) {
                         const std::u16string expected = plain.readString(section, key, kMissing);
@@ -126,7 +128,7 @@ TEST_F(BackgroundWriting, TurnsThatComeDuringAWriteGoToTheDiskTogetherWithTheLas
         for (int turn = 2; turn <= 100; ++turn) {
             const IniEdit edits[] = {IniEdit::integer(u"Book.txt", u"Labels0", turn),
                                      IniEdit::integer(u"Book.txt", u"SubLabels0", turn * 10)};
-            ASSERT_TRUE(ini.apply(edits).ok());
+            ASSERT_TRUE(ini.applyInBackground(edits).ok());
         }
         EXPECT_EQ(ini.readInteger(u"Book.txt", u"Labels0", -1), 100);
     }
@@ -140,8 +142,10 @@ TEST_F(BackgroundWriting, TheLastObjectGoingWritesWhatWasHandedOver)
     writeBytes(file(), "[S]\r\nK=1\r\n");
     {
         IniFile ini = startWriter();
-        for (int value = 2; value <= 50; ++value)
-            ASSERT_TRUE(ini.writeInteger(u"S", u"K", value).ok());
+        for (int value = 2; value <= 50; ++value) {
+            const IniEdit edit = IniEdit::integer(u"S", u"K", value);
+            ASSERT_TRUE(ini.applyInBackground({&edit, 1}).ok());
+        }
     }
     EXPECT_EQ(ini::BackgroundWriter::find(path()), nullptr) << "the writer outlived its settings object";
     EXPECT_EQ(readBytes(file()), "[S]\r\nK=50\r\n");
@@ -166,7 +170,8 @@ TEST_F(BackgroundWriting, AFailedWriteIsReported)
 
     {
         const auto holding = hold();
-        ASSERT_TRUE(ini.writeInteger(u"S", u"K", 3).ok());
+        const IniEdit edit = IniEdit::integer(u"S", u"K", 3);
+        ASSERT_TRUE(ini.applyInBackground({&edit, 1}).ok());
         EXPECT_EQ(ini.readInteger(u"S", u"K", -1), 3);
         // The file turns into a folder before the writer gets to it.
         fs::remove(file());
