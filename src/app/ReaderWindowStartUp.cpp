@@ -149,12 +149,20 @@ void ReaderWindow::shutDown()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    saveForLater();
+    saveState();
     if (m_state.FileLoaded)
         report(closeBook(m_state, *this));
+    finishWrites();
 }
 
 void ReaderWindow::saveForLater()
+{
+    saveState();
+    // The session may end the program as soon as this returns.
+    finishWrites();
+}
+
+void ReaderWindow::saveState()
 {
     report(saveSettings(m_state, m_panel));
 
