@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,5 +182,88 @@ void BM_IniPageTurn(benchmark::State& state)
 }
 BENCHMARK(BM_IniPageTurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniPageTurn)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The edits of a page turn, as BM_IniPageTurn writes them.
+std::array<wenlark::IniEdit, 2> pageTurnEdits(const std::u16string& section, int turn)
+{
+    return {wenlark::IniEdit::integer(section, u"Labels0", 20000 + turn),
+            wenlark::IniEdit::integer(section, u"SubLabels0", 300 + turn)};
+}
+
+// A page turn as the window makes it, with the file written on the writer's
+// thread: what the GUI thread still pays (checks, hand-over). Counter
+// `writesPerTurn`: how many writes the turns took. Arg: books.
+void BM_PageTurnHandOver(benchmark::State& state)
+{
+    const int books = static_cast<int>(state.range(0));
+    SettingsFolder folder(books);
+    wenlark::IniFile ini(folder.iniPath());
+    ini.writeInBackground({});
+    const std::u16string section = wenlark::fromUtf8(bookName(books / 2));
+    benchmark::DoNotOptimize(ini.readInteger(section, u"Labels0", -1));
+    int turn = 0;
+    for (auto _ : state) {
+        if (!ini.applyInBackground(pageTurnEdits(section, turn++)).ok())
+            state.SkipWithError("write refused");
+    }
+    ini.flush();
+    const std::uint64_t writes = ini.storedWrites();
+    if (ini.readInteger(section, u"SubLabels0", -1) != 300 + turn - 1)
+        state.SkipWithError("the last turn did not land");
+    state.counters["writesPerTurn"] = static_cast<double>(writes) / std::max(turn, 1);
+    state.counters["fileBytes"] = static_cast<double>(folder.fileSize());
+}
+BENCHMARK(BM_PageTurnHandOver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// 100 turns handed over as fast as they come, then waited for: how many
+// writes the writer needs for them (counter `writes`), and how long until the
+// last is in the file. Arg: books.
+void BM_WriterCoalescing(benchmark::State& state)
+{
+    const int books = static_cast<int>(state.range(0));
+    SettingsFolder folder(books);
+    wenlark::IniFile ini(folder.iniPath());
+    ini.writeInBackground({});
+    const std::u16string section = wenlark::fromUtf8(bookName(books / 2));
+    int turn = 0;
+    std::uint64_t writes = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = ini.storedWrites();
+        for (int i = 0; i < 100; ++i)
+            benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
+        ini.flush();
+        writes += ini.storedWrites() - before;
+    }
+    if (ini.readInteger(section, u"Labels0", -1) != 20000 + turn - 1)
+        state.SkipWithError("the last turn did not land");
+    state.counters["writes"] = benchmark::Counter(static_cast<double>(writes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WriterCoalescing)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// How long a turn can wait before it is on the disk, which is what a kill -9
+// can lose: a turn handed over just after a write began waits for that write
+// and then for its own. Each iteration hands one turn, then another at once,
+// and waits until the second is in the file. Arg: books.
+void BM_WriterTurnToDisk(benchmark::State& state)
+{
+    const int books = static_cast<int>(state.range(0));
+    SettingsFolder folder(books);
+    wenlark::IniFile ini(folder.iniPath());
+    ini.writeInBackground({});
+    const std::u16string section = wenlark::fromUtf8(bookName(books / 2));
+    int turn = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
+        benchmark::DoNotOptimize(ini.applyInBackground(pageTurnEdits(section, turn++)).ok());
+        ini.flush();
+    }
+    if (ini.readInteger(section, u"Labels0", -1) != 20000 + turn - 1)
+        state.SkipWithError("the last turn did not land");
+}
+BENCHMARK(BM_WriterTurnToDisk)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

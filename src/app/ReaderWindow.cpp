@@ -36,6 +36,12 @@ ReaderWindow::ReaderWindow(const QString& appDir)
 {
     m_state.AppDir = toU16(appDir);
     m_state.Settings = IniFile(m_state.AppDir + std::u16string(SettingsFileName));
+    // A page turn stores the position without waiting for the disk; what
+    // fails there is reported here, as a write on this thread would be.
+    m_state.Settings.writeInBackground([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { reportWriteFailures(); }, Qt::QueuedConnection);
+    });
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
     setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
     setMouseTracking(true);
@@ -123,6 +129,18 @@ void ReaderWindow::report(const Status& status)
     if (!m_unattended)
         QMessageBox::critical(this, windowTitle(), toQt(status.message()));
     m_reportingError = false;
+}
+
+void ReaderWindow::reportWriteFailures()
+{
+    for (const Status& failure : m_state.Settings.takeWriteFailures())
+        report(failure);
+}
+
+void ReaderWindow::finishWrites()
+{
+    m_state.Settings.flush();
+    reportWriteFailures();
 }
 
 void ReaderWindow::closeEvent(QCloseEvent* event)

@@ -61,6 +61,7 @@ public:
     // Saves the settings, the window's place and the open book's position,
     // and closes the book; runs once, whichever of a close, a signal or the
     // quitting application comes first.
+    // Returns when everything is in the settings file.
     void shutDown();
     // The same saving without closing anything: the session manager asks for
     // it before a logout that may still be cancelled.
@@ -195,6 +196,12 @@ private:
     void removeLeftoverTemporaryFiles();
     WindowMetrics windowMetrics() const;
     void report(const Status& status);
+    // Hands the settings, the window's place and the position to the settings file.
+    void saveState();
+    // Reports what failed on the settings file's writer thread.
+    void reportWriteFailures();
+    // Waits until the settings file holds every write, and reports what failed.
+    void finishWrites();
 
     ReadingState m_state;
     PanelState m_panel;

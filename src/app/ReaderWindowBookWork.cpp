@@ -22,7 +22,7 @@ void ReaderWindow::openBookChanged()
 
 void ReaderWindow::takeBookWork(int round, const BookWorkResults& results)
 {
-    if (round != m_bookWorkRound || m_destroyed)
+    if (round != m_bookWorkRound || m_shutDown)
         return;
     m_state.SubLabels = results.chapterLabels;
     repaint();

@@ -146,9 +146,17 @@ void ReaderWindow::shutDown()
     saveForLater();
     if (m_state.FileLoaded)
         report(closeBook(m_state, *this));
+    finishWrites();
 }
 
 void ReaderWindow::saveForLater()
+{
+    saveState();
+    // The session may end the program as soon as this returns.
+    finishWrites();
+}
+
+void ReaderWindow::saveState()
 {
     report(saveSettings(m_state, m_panel));
 

@@ -26,7 +26,9 @@
 
 #include "base/FileMessages.h"
 #include "base/IniStorage.h"
+#include "base/IniSnapshot.h"
 #include "base/IniSyntax.h"
+#include "base/IniWriter.h"
 #include "base/TextEncoding.h"
 #include "base/Utf.h"
 
@@ -41,19 +43,6 @@ constexpr size_t kMaxValueLength = 2047;
 // [SECTION] Reading a value
 //-----------------------------------------------------------------------------
 
-} // namespace
-
-// The file's text in UTF-8, as a read converts it, and what tells whether the
-// file still holds it.
-struct ini::Snapshot {
-    FileIdentity identity;
-    mode_t mode = 0;
-    std::string text;
-    mutable std::unique_ptr<SectionIndex> index; // built by the first lookup
-};
-
-namespace {
-
 struct CurrentText {
     LoadResult result = LoadResult::Missing;
     int error = 0;
@@ -61,14 +50,24 @@ struct CurrentText {
 };
 
 // The file as it is now. The kept text serves while a stat shows the same
-// identity; otherwise the file is read and converted again and kept.
-CurrentText currentText(const std::u16string& path, std::shared_ptr<const Snapshot>& kept)
+// identity, and so does the text the background writer last wrote;
+// otherwise the file is read and converted again and kept.
+CurrentText currentText(const std::u16string& path, std::shared_ptr<const Snapshot>& kept,
+                        const BackgroundWriter* writer = nullptr)
 {
     const std::string native = wenlark::nativePath(path);
     struct stat info {};
-    if (kept && native.find('\0') == std::string::npos && ::stat(native.c_str(), &info) == 0 &&
-        FileIdentity::of(info) == kept->identity)
-        return {LoadResult::Loaded, 0, kept};
+    if ((kept || writer) && native.find('\0') == std::string::npos && ::stat(native.c_str(), &info) == 0) {
+        const FileIdentity identity = FileIdentity::of(info);
+        if (kept && identity == kept->identity)
+            return {LoadResult::Loaded, 0, kept};
+        if (writer) {
+            if (std::shared_ptr<const Snapshot> written = writer->published(identity)) {
+                kept = std::move(written);
+                return {LoadResult::Loaded, 0, kept};
+            }
+        }
+    }
     kept.reset();
     auto fresh = std::make_shared<Snapshot>();
     const LoadedFile file = loadFile(native, fresh->text);
@@ -81,16 +80,40 @@ CurrentText currentText(const std::u16string& path, std::shared_ptr<const Snapsh
     return {LoadResult::Loaded, 0, kept};
 }
 
-std::optional<std::u16string> readValue(const std::u16string& path, std::shared_ptr<const Snapshot>& kept,
-                                        std::u16string_view section, std::u16string_view key)
+// The raw text after "=" of the key: from an edit not yet in the file, or
+// from the file. `held` keeps the text of a pending edit.
+std::optional<std::string_view> rawValue(const std::u16string& path, std::shared_ptr<const Snapshot>& kept,
+                                         const BackgroundWriter* writer, const NameMatcher& section,
+                                         const NameMatcher& key, std::string& held)
 {
-    const CurrentText current = currentText(path, kept);
+    if (writer) {
+        // Asked before the file is looked at: an edit that is no longer
+        // pending is in the file by then.
+        switch (writer->pendingValue(section, key, held)) {
+        case BackgroundWriter::Pending::Written: return std::string_view(held);
+        case BackgroundWriter::Pending::Deleted: return std::nullopt;
+        case BackgroundWriter::Pending::None: break;
+        }
+        // A name that does not fold cannot be looked up among the pending
+        // edits; the file has them once the writer is done.
+        if (!section.folded() || !key.folded())
+            writer->flush();
+    }
+    const CurrentText current = currentText(path, kept, writer);
     if (current.result != LoadResult::Loaded)
         return std::nullopt;
     const Snapshot& file = *current.snapshot;
-    if (!file.index)
-        file.index = std::make_unique<SectionIndex>(file.text);
-    const std::optional<std::string_view> raw = file.index->findValue(NameMatcher(section), NameMatcher(key));
+    return file.index().findValue(section, key);
+}
+
+std::optional<std::u16string> readValue(const std::u16string& path, std::shared_ptr<const Snapshot>& kept,
+                                        const BackgroundWriter* writer, std::u16string_view section,
+                                        std::u16string_view key)
+{
+    std::string held;
+    // The snapshot stays alive (in `kept`) while the view into it is used.
+    const std::optional<std::string_view> raw =
+        rawValue(path, kept, writer, NameMatcher(section), NameMatcher(key), held);
     if (!raw)
         return std::nullopt;
 
@@ -121,10 +144,9 @@ struct Splice {
     std::string text;
 };
 
-// The value as the line holds it. A read strips blanks and one pair of quotes
-// at the ends; one more pair keeps such a value as it was ("x.txt" with its
-// quotes, " lead.txt").
-std::string storedValue(std::u16string_view value)
+} // namespace
+
+std::string ini::storedValue(std::u16string_view value)
 {
     const auto stripped = [](char16_t c) { return c == u'"' || c == u'\'' || c == u' ' || c == u'\t'; };
     if (value.empty() || (!stripped(value.front()) && !stripped(value.back())))
@@ -134,6 +156,8 @@ std::string storedValue(std::u16string_view value)
     quoted += '"';
     return quoted;
 }
+
+namespace {
 
 // Applies one edit to `text`. When the text changes, the whole of it is built
 // in `out`, every line ended by CR LF, and true is returned; a write of the
@@ -149,26 +173,24 @@ bool editText(const std::string& text, const IniEdit& edit, std::string& out)
     std::vector<Splice> splices;
     bool sectionFound = false;
     bool keyFound = false;
-    bool lastLineBlank = true;
     size_t insertAt = 0; // after the section's last non-blank line
-    LineCursor cursor(text);
+    // Up to the section, only the lines that can open one are looked at.
     Line line;
+    for (size_t from = 0; !sectionFound && nextBracketLine(text, from, line); from = line.next) {
+        const ParsedLine parsed = parseLine(std::string_view(text.data() + line.start, line.end - line.start));
+        if (parsed.kind == LineKind::Section && section.matches(parsed.name)) {
+            sectionFound = true;
+            insertAt = line.next;
+        }
+    }
+    const bool lastLineBlank = sectionFound || lastLineIsBlank(text);
+    LineCursor cursor(text, sectionFound ? insertAt : text.size());
     while (cursor.next(line)) {
         const std::string_view content(text.data() + line.start, line.end - line.start);
         const ParsedLine parsed = parseLine(content);
-        lastLineBlank = trimmed(content).empty();
-        if (parsed.kind == LineKind::Section) {
-            if (sectionFound)
-                break;
-            if (section.matches(parsed.name)) {
-                sectionFound = true;
-                insertAt = line.next;
-            }
-            continue;
-        }
-        if (!sectionFound)
-            continue;
-        if (!lastLineBlank)
+        if (parsed.kind == LineKind::Section)
+            break;
+        if (!trimmed(content).empty())
             insertAt = line.next;
         if (parsed.kind != LineKind::Key || !key.matches(parsed.name))
             continue;
@@ -216,11 +238,27 @@ bool editText(const std::string& text, const IniEdit& edit, std::string& out)
     return true;
 }
 
-// Every write goes through here: read the file as it is now, apply the edits
-// in order, replace the file once. The edits are checked first, so a refused
-// batch writes nothing.
-Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kept, std::span<const IniEdit> edits,
-                std::uint64_t& storedWrites)
+// Why the file as read cannot be replaced, if it cannot: refused, or
+// read-only. The rename would replace a read-only file as well; honour its
+// mode. Root may write any file, so a file with no write bit at all is
+// read-only for root too, as for the import copy.
+Status replaceableStatus(const std::u16string& path, LoadResult result, mode_t mode, int error)
+{
+    if (result == LoadResult::Refused)
+        return Status::failure(unableToWriteMessage(path, error), error);
+    if (result == LoadResult::Loaded) {
+        const bool noWriteBit = (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if (noWriteBit || ::faccessat(AT_FDCWD, wenlark::nativePath(path).c_str(), W_OK, AT_EACCESS) != 0) {
+            const int refusal = noWriteBit ? EACCES : errno;
+            return Status::failure(unableToWriteMessage(path, refusal), refusal);
+        }
+    }
+    return Status::success();
+}
+
+} // namespace
+
+Status ini::checkEdits(const std::u16string& path, std::span<const IniEdit> edits)
 {
     if (path.empty())
         return Status::failure(unableToWriteMessage(path));
@@ -228,23 +266,30 @@ Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kep
         if (edit.kind == IniEdit::Kind::Write && !isWritableEntry(edit.section, edit.key, edit.value))
             return Status::failure(unableToWriteMessage(path));
     }
+    return Status::success();
+}
+
+Status ini::checkReplaceable(const std::u16string& path)
+{
+    const LoadedFile file = probeFile(wenlark::nativePath(path));
+    return replaceableStatus(path, file.result, file.mode, file.error);
+}
+
+// Every write goes through here: read the file as it is now, apply the edits
+// in order, replace the file once. The edits are checked first, so a refused
+// batch writes nothing.
+Status ini::editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kept, std::span<const IniEdit> edits,
+                     std::uint64_t& storedWrites)
+{
+    if (Status checked = checkEdits(path, edits); !checked.ok())
+        return checked;
     if (edits.empty())
         return Status::success();
 
-    const std::string native = wenlark::nativePath(path);
     const CurrentText file = currentText(path, kept);
-    if (file.result == LoadResult::Refused)
-        return Status::failure(unableToWriteMessage(path, file.error), file.error);
-    // The rename would replace a read-only file as well; honour its mode.
-    // Root may write any file, so a file with no write bit at all is
-    // read-only for root too, as for the import copy.
-    if (file.result == LoadResult::Loaded) {
-        const bool noWriteBit = (file.snapshot->mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-        if (noWriteBit || ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
-            const int error = noWriteBit ? EACCES : errno;
-            return Status::failure(unableToWriteMessage(path, error), error);
-        }
-    }
+    if (Status replaceable = replaceableStatus(path, file.result, file.snapshot ? file.snapshot->mode : 0, file.error);
+        !replaceable.ok())
+        return replaceable;
     ScratchBuffer fileScratch(fileBuffer());
     std::string& text = fileScratch.get();
     if (file.snapshot)
@@ -285,6 +330,8 @@ Status editFile(const std::u16string& path, std::shared_ptr<const Snapshot>& kep
     }
     return stored;
 }
+
+namespace {
 
 //-----------------------------------------------------------------------------
 // [SECTION] The integer rule
@@ -361,13 +408,15 @@ IniFile::IniFile(std::u16string path) : m_path(std::move(path)) {}
 std::u16string IniFile::readString(std::u16string_view section, std::u16string_view key,
                                    std::u16string_view defaultValue) const
 {
-    std::optional<std::u16string> value = readValue(m_path, m_snapshot, section, key);
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    std::optional<std::u16string> value = readValue(m_path, m_snapshot, through.get(), section, key);
     return value ? std::move(*value) : std::u16string(defaultValue);
 }
 
 int IniFile::readInteger(std::u16string_view section, std::u16string_view key, int defaultValue) const
 {
-    const std::optional<std::u16string> value = readValue(m_path, m_snapshot, section, key);
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    const std::optional<std::u16string> value = readValue(m_path, m_snapshot, through.get(), section, key);
     return value ? parseIniInteger(*value, defaultValue) : defaultValue;
 }
 
@@ -398,7 +447,64 @@ IniEdit IniEdit::removal(std::u16string_view section, std::u16string_view key)
 
 Status IniFile::apply(std::span<const IniEdit> edits)
 {
-    return editFile(m_path, m_snapshot, edits, m_storedWrites);
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    if (!through)
+        return editFile(m_path, m_snapshot, edits, m_storedWrites);
+    if (Status handed = applyInBackground(edits); !handed.ok())
+        return handed;
+    through->flush();
+    std::vector<Status> failures = through->takeFailures();
+    return failures.empty() ? Status::success() : std::move(failures.front());
+}
+
+Status IniFile::applyInBackground(std::span<const IniEdit> edits)
+{
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    if (!through)
+        return editFile(m_path, m_snapshot, edits, m_storedWrites);
+    // What would refuse the batch is found here, at once, as without the
+    // writer; only a failure of the replacement itself comes later.
+    if (Status checked = checkEdits(m_path, edits); !checked.ok())
+        return checked;
+    if (edits.empty())
+        return Status::success();
+    if (Status replaceable = checkReplaceable(m_path); !replaceable.ok())
+        return replaceable;
+    if (!BackgroundWriter::canHand(edits)) {
+        through->flush();
+        return editFile(m_path, m_snapshot, edits, m_storedWrites);
+    }
+    through->hand(edits);
+    return Status::success();
+}
+
+std::shared_ptr<BackgroundWriter> IniFile::writer() const
+{
+    return m_writer ? m_writer : BackgroundWriter::find(m_path);
+}
+
+std::uint64_t IniFile::storedWrites() const
+{
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    return m_storedWrites + (through ? through->storedWrites() : 0);
+}
+
+void IniFile::writeInBackground(std::function<void()> failed)
+{
+    if (!m_path.empty())
+        m_writer = BackgroundWriter::start(m_path, std::move(failed));
+}
+
+void IniFile::flush() const
+{
+    if (const std::shared_ptr<BackgroundWriter> through = writer())
+        through->flush();
+}
+
+std::vector<Status> IniFile::takeWriteFailures()
+{
+    const std::shared_ptr<BackgroundWriter> through = writer();
+    return through ? through->takeFailures() : std::vector<Status>();
 }
 
 Status IniFile::writeString(std::u16string_view section, std::u16string_view key, std::u16string_view value)

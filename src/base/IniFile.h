@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Status.h"
 
@@ -12,7 +14,8 @@ namespace wenlark {
 
 namespace ini {
 struct Snapshot;
-}
+class BackgroundWriter;
+} // namespace ini
 
 // One change to the settings file: a value written or a key deleted.
 struct IniEdit {
@@ -35,7 +38,9 @@ struct IniEdit {
 // replaces it (through a temporary file renamed over it, so a crash or a full
 // disk never leaves a cut file). The text this object last read or wrote is
 // kept and used again while the file's identity (IniStorage.h) shows it
-// unchanged, so reading costs a stat and a lookup. An object serves one
+// unchanged, so reading costs a stat and a lookup. With a background writer
+// (writeInBackground) the replacement happens on the writer's thread, and
+// reads see the edits it has not written yet. An object serves one
 // thread at a time. Files are written in UTF-8; reading
 // decides the encoding as for a book (TextEncoding.h), so a file with a UTF-16
 // mark is read as UTF-16 and one that is not UTF-8 as CP936.
@@ -69,15 +74,37 @@ public:
     // with one read and at most one replacement of the file (none when nothing
     // changes). A name or value that cannot be written refuses the whole batch
     // before anything is written.
+    // With a background writer the edits go through its thread, and the call
+    // returns when they are in the file (or failed), as without it.
     Status apply(std::span<const IniEdit> edits);
+    // As apply, but with a background writer it returns once the edits are
+    // handed over: what can be checked at once is, and a failure of the
+    // replacement itself comes later through takeWriteFailures. For the
+    // writes that come with every page turn.
+    Status applyInBackground(std::span<const IniEdit> edits);
 
     // How many times this object has replaced the file: a failure reported
     // once is reported again only after a write went through.
-    std::uint64_t storedWrites() const { return m_storedWrites; }
+    std::uint64_t storedWrites() const;
+
+    // From now on the file is replaced on a thread of its own (IniWriter.h):
+    // a write checks the edits and the file, hands them over and returns
+    // without waiting for the disk. Every IniFile on this path reads and
+    // writes through that thread while this object or a copy lives.
+    // `failed` runs on that thread after a write failed there; the failures
+    // themselves are taken on the caller's thread (takeWriteFailures).
+    void writeInBackground(std::function<void()> failed);
+    // Waits until every write handed over is in the file or has failed.
+    void flush() const;
+    // The failures of background writes since the last call, oldest first.
+    std::vector<Status> takeWriteFailures();
 
 private:
+    std::shared_ptr<ini::BackgroundWriter> writer() const;
+
     std::u16string m_path;
     std::uint64_t m_storedWrites = 0;
+    std::shared_ptr<ini::BackgroundWriter> m_writer;
     // The text as last read or written, or nothing; copies share it.
     mutable std::shared_ptr<const ini::Snapshot> m_snapshot;
 };

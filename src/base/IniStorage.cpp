@@ -62,7 +62,11 @@ std::string& outputBuffer()
     return buffer;
 }
 
-LoadedFile loadFile(const std::string& path, std::string& bytes)
+namespace {
+
+// Opens the file for reading and checks it as loadFile does; a file that
+// passes is "Loaded" with its mode and identity, its bytes not yet read.
+LoadedFile openChecked(const std::string& path, std::optional<FileDescriptor>& fd)
 {
     LoadedFile file;
     if (path.empty())
@@ -76,14 +80,14 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
         return refuse(EINVAL); // the system would see only the part before it: another file
     // Without waiting: a FIFO put in the file's place would block the open
     // until a writer comes, and with it the whole program.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) {
+    fd.emplace(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd->get() < 0) {
         if (errno == ENOENT)
             return file;
         return refuse(errno);
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(fd->get(), &info) != 0)
         return refuse(errno);
     if (S_ISDIR(info.st_mode))
         return refuse(EISDIR);
@@ -93,8 +97,32 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
         return refuse(EFBIG);
     file.mode = info.st_mode & 07777;
     file.identity = FileIdentity::of(info);
+    file.result = LoadResult::Loaded;
+    return file;
+}
+
+} // namespace
+
+LoadedFile probeFile(const std::string& path)
+{
+    std::optional<FileDescriptor> fd;
+    return openChecked(path, fd);
+}
+
+LoadedFile loadFile(const std::string& path, std::string& bytes)
+{
+    std::optional<FileDescriptor> fd;
+    LoadedFile file = openChecked(path, fd);
+    if (file.result != LoadResult::Loaded)
+        return file;
+    const auto refuse = [&file](int error) {
+        file.result = LoadResult::Refused;
+        file.error = error;
+        return file;
+    };
+    const auto size = static_cast<std::size_t>(file.identity.size);
     // One byte to spare lets the read see the end without growing the buffer.
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    bytes.resize(size + 1);
     std::size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -103,7 +131,7 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
                 return refuse(EFBIG);
             bytes.resize(bytes.size() + 4096);
         }
-        const ssize_t got = readFully(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = readFully(fd->get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
             return refuse(errno);
         filled += static_cast<std::size_t>(got);
@@ -111,7 +139,6 @@ LoadedFile loadFile(const std::string& path, std::string& bytes)
             break; // readFully stops short only at the end
     }
     bytes.resize(filled);
-    file.result = LoadResult::Loaded;
     return file;
 }
 

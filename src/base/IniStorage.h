@@ -68,6 +68,9 @@ struct LoadedFile {
 // file that exists but cannot be read (or is not a regular file, or is beyond
 // 64 MB) is "Refused", so that it is never replaced by a near-empty one.
 LoadedFile loadFile(const std::string& path, std::string& bytes);
+// The same checks without reading the bytes: a cheap look before handing a
+// write to another thread.
+LoadedFile probeFile(const std::string& path);
 
 // Files written on Windows come as UTF-16 with a mark or in the ANSI code
 // page; ours are UTF-8. A mark decides; else the whole file is UTF-8 when all

@@ -86,10 +86,71 @@ std::optional<std::u16string> foldedUtf8(std::string_view name)
     return foldedUnits(units);
 }
 
+// Book names are section names, and a file with a section per book makes
+// the folding compare of every header the cost of a write. Most of a
+// Chinese book's name is ideographs and digits, which case folding leaves
+// alone and which no other character folds into. Two names that fold alike
+// therefore hold the same of them in the same order: comparing that cheap
+// trace of the bytes rules out almost every other book before ICU is asked.
+// The ideographs taken are U+4000 to U+9FFF, the three-byte sequences that
+// start with E4 to E9.
+bool isCaselessLead(unsigned char byte)
+{
+    return byte >= 0xE4 && byte <= 0xE9;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Calls `mark` with each caseless character of well-formed or broken UTF-8;
+// a broken sequence is no character (it reads as U+FFFD).
+template <typename Mark>
+bool forEachCaselessMark(std::string_view text, Mark mark)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] >= '0' && p[i] <= '9') {
+            if (!mark(std::string_view(text.data() + i, 1)))
+                return false;
+        } else if (isCaselessLead(p[i]) && i + 2 < n && isContinuation(p[i + 1]) && isContinuation(p[i + 2])) {
+            if (!mark(std::string_view(text.data() + i, 3)))
+                return false;
+            i += 2;
+        }
+    }
+    return true;
+}
+
+std::string caselessMarks(std::u16string_view name)
+{
+    std::string marks;
+    for (const char16_t c : name) {
+        if ((c >= u'0' && c <= u'9') || (c >= 0x4000 && c <= 0x9FFF))
+            marks += toUtf8(std::u16string_view(&c, 1));
+    }
+    return marks;
+}
+
+// Whether the candidate's caseless characters are exactly `marks`.
+bool hasCaselessMarks(std::string_view candidate, std::string_view marks)
+{
+    std::size_t at = 0;
+    const bool inOrder = forEachCaselessMark(candidate, [&](std::string_view one) {
+        if (marks.substr(at, one.size()) != one)
+            return false;
+        at += one.size();
+        return true;
+    });
+    return inOrder && at == marks.size();
+}
+
 } // namespace
 
 NameMatcher::NameMatcher(std::u16string_view name)
-    : m_name(trimmed(name)), m_utf8(toUtf8(m_name)), m_ascii(isAscii(m_utf8))
+    : m_name(trimmed(name)), m_utf8(toUtf8(m_name)), m_ascii(isAscii(m_utf8)), m_caselessMarks(caselessMarks(m_name))
 {
 }
 
@@ -100,6 +161,8 @@ bool NameMatcher::matches(std::string_view candidate) const
     const bool candidateAscii = isAscii(candidate);
     if (m_ascii && candidateAscii)
         return asciiCaseEqual(candidate, m_utf8);
+    if (!hasCaselessMarks(candidate, m_caselessMarks))
+        return false;
     // Names are short; a longer one uses the heap.
     char16_t local[128];
     std::u16string heap;
@@ -136,6 +199,56 @@ std::optional<std::u16string> NameMatcher::folded() const
     if (m_ascii)
         return foldedUtf8(m_utf8);
     return foldedUnits(m_name);
+}
+
+bool nextBracketLine(std::string_view text, std::size_t from, Line& line)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+    std::size_t pos = from;
+    while (pos < size) {
+        const void* found = std::memchr(data + pos, '[', size - pos);
+        if (!found)
+            return false;
+        const auto bracket = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t start = bracket;
+        while (start > from && (data[start - 1] == ' ' || data[start - 1] == '\t'))
+            --start;
+        if (start == from || data[start - 1] == '\n' || data[start - 1] == '\r') {
+            std::size_t end = bracket;
+            while (end < size && data[end] != '\r' && data[end] != '\n')
+                ++end;
+            line.start = start;
+            line.end = end;
+            if (end == size)
+                line.next = size;
+            else if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+                line.next = end + 2;
+            else
+                line.next = end + 1;
+            return true;
+        }
+        pos = bracket + 1;
+    }
+    return false;
+}
+
+bool lastLineIsBlank(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    std::size_t end = text.size();
+    if (text[end - 1] == '\n') {
+        --end;
+        if (end > 0 && text[end - 1] == '\r')
+            --end;
+    } else if (text[end - 1] == '\r') {
+        --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n')
+        --start;
+    return trimmed(text.substr(start, end - start)).empty();
 }
 
 ParsedLine parseLine(std::string_view line)

@@ -47,6 +47,8 @@ private:
     std::u16string_view m_name;
     std::string m_utf8;
     bool m_ascii;
+    // The name's digits and CJK ideographs in UTF-8, in order (caselessMarks).
+    std::string m_caselessMarks;
 };
 
 // One line of the text: its content without the line end, and where the next
@@ -60,7 +62,8 @@ struct Line {
 // Walks the lines, accepting CR LF, LF and a lone CR as line ends.
 class LineCursor {
 public:
-    explicit LineCursor(std::string_view text) : m_text(text) {}
+    // From `from`, which must be where a line starts.
+    explicit LineCursor(std::string_view text, std::size_t from = 0) : m_text(text), m_pos(from) {}
 
     bool next(Line& line)
     {
@@ -94,6 +97,15 @@ private:
     std::size_t m_newline = 0;
     bool m_newlineKnown = false;
 };
+
+// The next line from `from` (where a line starts) whose first character
+// after blanks is "[": the only lines that can open a section. A scan for
+// that byte instead of a walk over every line. False when none is left.
+bool nextBracketLine(std::string_view text, std::size_t from, Line& line);
+
+// Whether the last line LineCursor gives holds nothing but blanks (true for
+// an empty text, which has none).
+bool lastLineIsBlank(std::string_view text);
 
 enum class LineKind { Other, Section, Key };
 

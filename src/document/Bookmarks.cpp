@@ -131,7 +131,8 @@ Status storeReadingPosition(ReadingState& state, int line, int character)
     const std::u16string section = settingsBookName(state.BookName);
     const IniEdit edits[] = {IniEdit::integer(section, labelsKey(0), line),
                              IniEdit::integer(section, u"SubLabels0", character)};
-    return state.Settings.apply(edits);
+    // Every turn comes here: the disk is not waited for.
+    return state.Settings.applyInBackground(edits);
 }
 
 Status toggleBookmark(ReadingState& state, DocumentHost& host)

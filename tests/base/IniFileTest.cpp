@@ -1010,5 +1010,75 @@ TEST(IniSectionIndex, FindsWhatTheLineScanFinds)
     }
 }
 
+// --- The names' cheap pre-check --------------------------------------------
+
+struct MatchCase {
+    std::string candidate; // as the file holds it
+    std::u16string asked;
+    bool matches;
+};
+
+TEST(IniNameMatcher, BookNamesMatchWithoutRegardToCase)
+{
+    // clang-format off
+    const MatchCase cases[] = {
+        {"\xE7\xAC\xAC" "1\xE5\x8D\xB7 Ab.txt", u"\u7B2C1\u5377 aB.TXT", true},
+        {"\xE7\xAC\xAC" "1\xE5\x8D\xB7 Ab.txt", u"\u7B2C2\u5377 aB.TXT", false},  // another volume
+        {"\xE7\xAC\xAC" "12\xE5\x8D\xB7.txt",   u"\u7B2C1\u5377.txt", false},     // a digit more
+        {"\xE7\xAC\xAC" "1\xE5\x8D\xB7.txt",    u"\u53771\u7B2C.txt", false},     // the same characters in another order
+        {"\xE7\xAC\xAC" "1\xE5\x8D\xB7 STRASSE.txt", u"\u7B2C1\u5377 stra\u00DFe.txt", true}, // full folding
+        {"\xE2\x84\xAA" "1\xE4\xB8\xAD",        u"k1\u4E2D", true},               // the Kelvin sign folds to k
+        {"\xC3\x89" "\xE4\xB8\xAD.TXT",         u"\u00E9\u4E2D.txt", true},
+        {"\xE4\xB8\x41",                        u"\uFFFDa", true},                // a cut sequence reads as U+FFFD
+        {"\xE4\xB8\xAD\xE4\xB8",                u"\u4E2D\uFFFD", true},
+        {"\xE4\xB8\xAD\xE4\xB8",                u"\u4E2D", false},
+        {"\xF0\xE4\xB8\xAD",                    u"\uFFFD\u4E2D", true},           // a broken lead before a whole one
+        {"\xEF\xBC\x91",                        u"1", false},                     // a full-width digit is not a digit
+    };
+    // clang-format on
+    for (const MatchCase& c : cases) {
+        const ini::NameMatcher matcher(c.asked);
+        EXPECT_EQ(matcher.matches(c.candidate), c.matches) << c.candidate << " / " << toUtf8(c.asked);
+    }
+}
+
+// The scan for section lines finds the lines a walk over every line finds,
+// whatever ends the lines and wherever "[" stands.
+TEST(IniBracketLines, FindWhatTheLineWalkFinds)
+{
+    const std::string pieces[] = {"[S]", "  [T] ", "\t[", "K=[v]", "x[y]", "", " ", "[\xE4\xB8\xAD]", "["};
+    const std::string ends[] = {"\r\n", "\n", "\r", ""};
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int lines = static_cast<int>(random() % 8);
+        for (int i = 0; i < lines; ++i)
+            text += pieces[random() % std::size(pieces)] + ends[random() % std::size(ends)];
+
+        std::vector<std::size_t> walked;
+        bool lastBlank = true;
+        ini::LineCursor cursor(text);
+        ini::Line line;
+        while (cursor.next(line)) {
+            const std::string_view content =
+                ini::trimmed(std::string_view(text).substr(line.start, line.end - line.start));
+            if (content.starts_with('['))
+                walked.push_back(line.start);
+            lastBlank = content.empty();
+        }
+        std::vector<std::size_t> scanned;
+        for (std::size_t from = 0; ini::nextBracketLine(text, from, line); from = line.next) {
+            scanned.push_back(line.start);
+            ini::Line same;
+            ini::LineCursor at(text, line.start);
+            ASSERT_TRUE(at.next(same));
+            EXPECT_EQ(line.end, same.end) << text;
+            EXPECT_EQ(line.next, same.next) << text;
+        }
+        EXPECT_EQ(scanned, walked) << text;
+        EXPECT_EQ(ini::lastLineIsBlank(text), lastBlank) << text;
+    }
+}
+
 } // namespace
 } // namespace wenlark
