@@ -30,7 +30,9 @@ start_session() {
   # Xvfb claims a free display itself and names it once it accepts clients:
   # a number picked here from the lock files can be taken meanwhile by a
   # suite running beside this one, or still be held by a server shutting down.
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # Without -noreset the server resets whenever its last client leaves (the
+  # probe below, a program that quits), and refuses the next one meanwhile.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
