@@ -189,4 +189,20 @@ TextEncoding detectTextEncoding(std::string_view bytes)
     return *detector.encoding();
 }
 
+bool isUtf16(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LittleEndian:
+    case TextEncoding::Utf16BigEndian:
+    case TextEncoding::Utf16LittleEndianUnmarked:
+    case TextEncoding::Utf16BigEndianUnmarked: return true;
+    default: return false;
+    }
+}
+
+bool isBigEndian(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16BigEndian || encoding == TextEncoding::Utf16BigEndianUnmarked;
+}
+
 } // namespace wenlark

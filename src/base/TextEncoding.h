@@ -26,6 +26,9 @@ enum class TextEncoding {
 std::string_view markOf(TextEncoding encoding);
 // The ICU converter that decodes the text after the mark.
 const char* converterNameOf(TextEncoding encoding);
+// Whether the text is UTF-16 (two bytes a unit), with or without a mark, and in which byte order.
+bool isUtf16(TextEncoding encoding);
+bool isBigEndian(TextEncoding encoding);
 
 // The settings file's rule. Decides the encoding of a text that arrives in
 // pieces of any size. A mark

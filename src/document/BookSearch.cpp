@@ -23,17 +23,6 @@
 namespace wenlark {
 namespace {
 
-bool isUtf16(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf16LittleEndian || encoding == TextEncoding::Utf16BigEndian ||
-           encoding == TextEncoding::Utf16LittleEndianUnmarked || encoding == TextEncoding::Utf16BigEndianUnmarked;
-}
-
-bool isBigEndian(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf16BigEndian || encoding == TextEncoding::Utf16BigEndianUnmarked;
-}
-
 // The word's bytes as the book would spell it; nothing when the book's
 // encoding cannot spell it.
 std::optional<std::string> encodeWord(std::u16string_view word, TextEncoding encoding)

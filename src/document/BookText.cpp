@@ -30,17 +30,6 @@ Status refuseAllButRegularFiles(const std::u16string& path, const struct stat& i
     return Status::failure(cannotOpenFileMessage(path, u"Not a regular file"));
 }
 
-bool isUtf16(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian:
-    case TextEncoding::Utf16LittleEndianUnmarked:
-    case TextEncoding::Utf16BigEndianUnmarked: return true;
-    default: return false;
-    }
-}
-
 // Opens a regular file for reading; anything else is refused before a read
 // could block on it or never end.
 Status openRegularFile(const std::u16string& path, std::optional<FileDescriptor>& file, struct stat& info)

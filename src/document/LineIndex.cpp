@@ -6,22 +6,6 @@
 namespace wenlark {
 namespace {
 
-bool isUtf16(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian:
-    case TextEncoding::Utf16LittleEndianUnmarked:
-    case TextEncoding::Utf16BigEndianUnmarked: return true;
-    default: return false;
-    }
-}
-
-bool isBigEndian(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf16BigEndian || encoding == TextEncoding::Utf16BigEndianUnmarked;
-}
-
 // Whether any of the 8 bytes is below 14, the range that holds NUL, LF and CR.
 bool holdsControlByte(std::uint64_t word)
 {

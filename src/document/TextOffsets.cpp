@@ -12,12 +12,6 @@ namespace {
 // The most bytes one character takes in any of the encodings.
 constexpr std::size_t kLongestCharacter = 4;
 
-bool isUtf16(TextEncoding encoding)
-{
-    const std::string_view name = converterNameOf(encoding);
-    return name == "UTF-16LE" || name == "UTF-16BE";
-}
-
 // Walks the lines of the bytes: where each starts and ends, without its break.
 class LineWalk {
 public:
