@@ -13,9 +13,9 @@
 
 #include "BenchText.h"
 #include "NullHost.h"
-#include "document/Book.h"
 #include "base/Converter.h"
 #include "base/Utf.h"
+#include "document/Book.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "base/Utf.h"
 #include "base/IniFile.h"
+#include "base/Utf.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "NullHost.h"
 #include "PeakMemory.h"
+#include "base/Utf.h"
 #include "document/Book.h"
 #include "document/BookWork.h"
 #include "document/IndexedLines.h"
-#include "base/Utf.h"
 
 int main(int argc, char** argv)
 {

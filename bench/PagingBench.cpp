@@ -10,9 +10,9 @@
 #include "BenchText.h"
 #include "base/Utf.h"
 #include "layout/Canvas.h"
-#include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
 #include "layout/Paging.h"
+#include "layout/PaintPass.h"
 
 namespace wenlark::bench {
 namespace {

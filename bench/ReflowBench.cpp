@@ -10,9 +10,9 @@
 
 #include "BenchText.h"
 #include "base/Codepage.h"
+#include "base/Utf.h"
 #include "document/ImportCopy.h"
 #include "document/Reflow.h"
-#include "base/Utf.h"
 
 namespace wenlark::bench {
 namespace {

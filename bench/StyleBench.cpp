@@ -8,8 +8,8 @@
 
 #include "BenchPictures.h"
 #include "NullHost.h"
-#include "document/ReadingState.h"
 #include "base/Utf.h"
+#include "document/ReadingState.h"
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
 #include "style/StylePictures.h"

@@ -13,10 +13,10 @@
 #include <QUrl>
 
 #include "app/QtConversions.h"
-#include "input/RestingPointer.h"
 #include "app/panel/PanelFrame.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
+#include "input/RestingPointer.h"
 #include "layout/BookmarkBar.h"
 #include "layout/PaintPass.h"
 #include "settings/ProgramFolder.h"

@@ -3,22 +3,22 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <array>
 #include <functional>
-#include <QWidget>
 
-#include "app/DisplayList.h"
 #include "app/BackgroundCache.h"
+#include "app/DisplayList.h"
 #include "app/GlyphCache.h"
 #include "app/GlyphPrewarm.h"
-#include "input/KeyMap.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
-#include "input/WindowSystem.h"
 #include "app/panel/PanelHost.h"
 #include "document/BookWork.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
+#include "input/KeyMap.h"
+#include "input/WindowSystem.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"
 #include "settings/WindowPlacement.h"

@@ -4,10 +4,10 @@
 #include "app/ChapterSource.h"
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "base/Utf.h"
 #include "document/ChapterChoices.h"
 #include "document/ChapterOfLine.h"
 #include "document/SettingsBookName.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

@@ -6,15 +6,15 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/QtConversions.h"
 #include "app/KeySheet.h"
+#include "app/QtConversions.h"
 #include "app/QtKeys.h"
-#include "input/RestingPointer.h"
 #include "app/ReaderWindow.h"
 #include "document/Book.h"
-#include "document/CharacterSets.h"
 #include "document/Bookmarks.h"
+#include "document/CharacterSets.h"
 #include "document/ReadingNotes.h"
+#include "input/RestingPointer.h"
 #include "layout/Paging.h"
 #include "settings/BoxSteps.h"
 #include "style/StyleSwitch.h"

@@ -7,12 +7,12 @@
 
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/panel/PanelFrame.h"
 #include "base/AtomicFile.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
-#include "app/panel/PanelFrame.h"
 #include "settings/ProgramStarts.h"
 #include "settings/SettingsIo.h"
 #include "settings/WindowPlacement.h"

@@ -1,5 +1,5 @@
-#include "base/FileNames.h"
 #include "base/AtomicFile.h"
+#include "base/FileNames.h"
 
 #include <atomic>
 #include <cerrno>

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include <unicode/ucnv_cb.h>
 #include <string>
+#include <unicode/ucnv_cb.h>
 
 namespace wenlark {
 namespace {

@@ -7,8 +7,8 @@
 // The line syntax lives in IniSyntax.cpp; loading, encodings and replacing
 // the file in IniStorage.cpp.
 
-#include "base/FileNames.h"
 #include "base/IniFile.h"
+#include "base/FileNames.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -25,8 +25,8 @@
 #include <unicode/utf16.h>
 
 #include "base/FileMessages.h"
-#include "base/IniStorage.h"
 #include "base/IniSnapshot.h"
+#include "base/IniStorage.h"
 #include "base/IniSyntax.h"
 #include "base/IniWriter.h"
 #include "base/TextEncoding.h"

@@ -7,16 +7,16 @@
 
 #include <sys/stat.h>
 
-#include "document/Bookmarks.h"
-#include "document/EncodingChoice.h"
-#include "document/BookText.h"
-#include "document/IndexCache.h"
-#include "document/SettingsBookName.h"
-#include "document/CharacterSets.h"
 #include "base/FileNames.h"
 #include "base/StoredPath.h"
 #include "base/Utf.h"
 #include "base/Version.h"
+#include "document/BookText.h"
+#include "document/Bookmarks.h"
+#include "document/CharacterSets.h"
+#include "document/EncodingChoice.h"
+#include "document/IndexCache.h"
+#include "document/SettingsBookName.h"
 
 namespace wenlark {
 namespace {

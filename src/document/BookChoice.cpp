@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "base/Utf.h"
 #include "document/Book.h"
 #include "document/BookText.h"
-#include "document/EncodingChoice.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
+#include "document/EncodingChoice.h"
 #include "document/ImportCopy.h"
 #include "document/Reflow.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "base/BookEncoding.h"
-#include "base/FileNames.h"
 #include "base/Converter.h"
-#include "base/FileMessages.h"
-#include "base/Utf.h"
 #include "base/FileDescriptor.h"
+#include "base/FileMessages.h"
+#include "base/FileNames.h"
+#include "base/Utf.h"
 #include "document/IndexedLines.h"
 
 namespace wenlark {

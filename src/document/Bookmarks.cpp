@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "document/SettingsBookName.h"
+#include "base/Utf.h"
 #include "document/HeadingScan.h"
 #include "document/IndexedLines.h"
-#include "base/Utf.h"
+#include "document/SettingsBookName.h"
 
 namespace wenlark {
 std::u16string labelsKey(int entry)

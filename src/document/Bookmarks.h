@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Status.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
-#include "base/Status.h"
 
 namespace wenlark {
 

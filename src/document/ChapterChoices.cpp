@@ -7,8 +7,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
-#include "document/ChapterNumber.h"
 #include "base/Utf.h"
+#include "document/ChapterNumber.h"
 
 namespace wenlark {
 

@@ -10,8 +10,8 @@
 #include "base/FileMessages.h"
 #include "base/FileNames.h"
 #include "base/Utf.h"
-#include "document/Bookmarks.h"
 #include "document/BookText.h"
+#include "document/Bookmarks.h"
 #include "document/SettingsBookName.h"
 #include "document/TextOffsets.h"
 

@@ -11,13 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/FileNames.h"
 #include "base/AtomicFile.h"
 #include "base/BookEncoding.h"
 #include "base/Codepage.h"
 #include "base/Converter.h"
 #include "base/FileDescriptor.h"
 #include "base/FileMessages.h"
+#include "base/FileNames.h"
 #include "base/Utf.h"
 #include "document/BookText.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/ReadingState.h"
 #include "base/Status.h"
 #include "base/TextEncoding.h"
+#include "document/ReadingState.h"
 
 namespace wenlark {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/Colour.h"
+#include "base/IniFile.h"
 #include "base/RgbPicture.h"
+#include "base/TextEncoding.h"
 #include "base/Version.h"
 #include "document/BookLines.h"
 #include "document/StyleSlots.h"
 #include "document/WheelTarget.h"
-#include "base/IniFile.h"
-#include "base/TextEncoding.h"
 
 namespace wenlark {
 

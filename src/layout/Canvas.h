@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Colour.h"
-#include "document/ReadingState.h"
 #include "base/RgbPicture.h"
+#include "document/ReadingState.h"
 
 namespace wenlark {
 

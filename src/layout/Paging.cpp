@@ -9,8 +9,8 @@
 
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
-#include "layout/PaintPass.h"
 #include "layout/PageUpEstimate.h"
+#include "layout/PaintPass.h"
 
 namespace wenlark {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "document/CharacterSets.h"
+#include "base/Utf.h"
 #include "document/Bookmarks.h"
+#include "document/CharacterSets.h"
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
 #include "layout/RowLayout.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/ReadingState.h"
 #include "base/Status.h"
+#include "document/ReadingState.h"
 #include "layout/Canvas.h"
 #include "layout/PageGeometry.h"
 #include "settings/PanelState.h"

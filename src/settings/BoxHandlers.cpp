@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "base/Utf.h"
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/Utf.h"
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

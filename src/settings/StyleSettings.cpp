@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "settings/WriteSequence.h"
 #include "base/Utf.h"
+#include "settings/WriteSequence.h"
 
 namespace wenlark {
 namespace {

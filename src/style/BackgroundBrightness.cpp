@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/Utf.h"
 #include "base/IniFile.h"
+#include "base/Utf.h"
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "document/DocumentHost.h"
 #include "base/Colour.h"
-#include "document/ReadingState.h"
 #include "base/RgbPicture.h"
 #include "base/Status.h"
+#include "document/DocumentHost.h"
+#include "document/ReadingState.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/Status.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
-#include "base/Status.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {

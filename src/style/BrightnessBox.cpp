@@ -1,11 +1,11 @@
 #include "style/BrightnessBox.h"
 
 
+#include "base/Utf.h"
 #include "settings/BoxNumber.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 

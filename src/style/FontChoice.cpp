@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/Utf.h"
 #include "layout/PageGeometry.h"
 #include "settings/SettingKeys.h"
 #include "settings/StyleKeys.h"
 #include "style/BackgroundBrightness.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 // clang-format off

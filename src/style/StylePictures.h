@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/ReadingState.h"
 #include "base/RgbPicture.h"
+#include "document/ReadingState.h"
 #include "style/PictureStore.h"
 
 namespace wenlark {

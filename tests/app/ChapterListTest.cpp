@@ -3,14 +3,14 @@
 // a restart.
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <functional>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <functional>
 
 #include "app/QtConversions.h"
 #include "app/WindowOnFolder.h"

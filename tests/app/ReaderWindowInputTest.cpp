@@ -14,8 +14,8 @@
 
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
-#include "input/RestingPointer.h"
 #include "document/CharacterSets.h"
+#include "input/RestingPointer.h"
 #include "style/JpegFixtures.h"
 
 namespace wenlark {

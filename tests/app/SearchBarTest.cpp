@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "ChineseText.h"
 #include "app/QtConversions.h"
 #include "app/SearchBar.h"
 #include "app/WindowOnFolder.h"
 #include "document/BookText.h"
-#include "ChineseText.h"
 
 namespace wenlark {
 namespace {

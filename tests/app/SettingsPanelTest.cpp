@@ -1,14 +1,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QStyleOption>
-#include <QTabBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSlider>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>

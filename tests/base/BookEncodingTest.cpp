@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Converter.h"
 #include "ChineseText.h"
+#include "base/Converter.h"
 #include "base/Utf.h"
 
 namespace wenlark {

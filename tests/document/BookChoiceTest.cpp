@@ -6,10 +6,10 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "base/Utf.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

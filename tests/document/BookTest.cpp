@@ -6,9 +6,9 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
-#include "document/Book.h"
 #include "base/FileNames.h"
 #include "base/Utf.h"
+#include "document/Book.h"
 
 namespace wenlark {
 namespace {

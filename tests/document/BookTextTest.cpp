@@ -7,9 +7,9 @@
 
 #include "ChineseText.h"
 #include "TestSupport.h"
+#include "base/Utf.h"
 #include "document/BookText.h"
 #include "document/ImportCopy.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

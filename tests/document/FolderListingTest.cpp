@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "base/Utf.h"
 #include "base/FileNames.h"
+#include "base/Utf.h"
 #include "document/FolderListing.h"
 
 namespace wenlark {

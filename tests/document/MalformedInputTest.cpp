@@ -2,9 +2,9 @@
 
 #include "RecordingHost.h"
 #include "TestSupport.h"
+#include "base/Utf.h"
 #include "document/Book.h"
 #include "document/BookChoice.h"
-#include "base/Utf.h"
 
 namespace wenlark {
 namespace {

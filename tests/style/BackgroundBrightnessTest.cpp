@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "JpegFixtures.h"
-#include "style/StylePictures.h"
 #include "document/RecordingHost.h"
 #include "style/BackgroundBrightness.h"
 #include "style/PictureStore.h"
+#include "style/StylePictures.h"
 
 namespace wenlark {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/Utf.h"
 #include "document/RecordingHost.h"
 #include "layout/RecordingCanvas.h"
 #include "settings/PanelState.h"
 #include "settings/StyleKeys.h"
 #include "style/FontChoice.h"
-#include "base/Utf.h"
 #include "style/PanelControls.h"
 
 namespace wenlark {

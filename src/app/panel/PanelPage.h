@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "document/ReadingState.h"
 #include "app/panel/PanelLook.h"
+#include "document/ReadingState.h"
 #include "settings/PanelState.h"
 
 class QLineEdit;
