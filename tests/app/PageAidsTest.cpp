@@ -1,6 +1,7 @@
 // The helps around the page, driven through a real window: Home and End,
 // the notes in full screen, the line over an empty page and the key sheet.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -79,6 +80,8 @@ TEST_F(PageAidsTest, InFullScreenANoteOverThePageSaysWhatLAndTheJumpsDid)
     ASSERT_TRUE(state().FullScreen);
     const QImage before = shot(*window);
     press(Qt::Key_L);
+    QElapsedTimer shown;
+    shown.start();
     ASSERT_TRUE(note->isVisible());
     EXPECT_EQ(note->text(), QStringLiteral("书签 1 已加"));
     // At the bottom, in the middle.
@@ -90,10 +93,10 @@ TEST_F(PageAidsTest, InFullScreenANoteOverThePageSaysWhatLAndTheJumpsDid)
     EXPECT_EQ(without(withNote, note->geometry()), without(before, note->geometry()));
     EXPECT_NE(withNote, before);
 
-    // It goes after a second and a half, and the page is as it was.
-    QTest::qWait(1200);
-    EXPECT_TRUE(note->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !note->isVisible(); }, 1000));
+    // It goes after a second and a half, and the page is as it was. A busy
+    // machine can only make it go later, never sooner.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !note->isVisible(); }, 3000));
+    EXPECT_GE(shown.elapsed(), 1400);
     EXPECT_EQ(shot(*window), before);
 
     press(Qt::Key_L);
