@@ -227,11 +227,17 @@ void BackgroundWriter::run(std::stop_token stop)
             // In the file now, or refused as a whole: either way the file is
             // what readers go by for these keys.
             std::erase_if(m_pending, [handedAt](const auto& entry) { return entry.second.handedAt <= handedAt; });
+            if (!failed)
+                m_settled = handedAt;
+        }
+        if (failed) {
+            // Told before a flush returns, so that whoever flushed finds the failure announced.
+            if (m_failed)
+                m_failed();
+            const std::lock_guard lock(m_mutex);
             m_settled = handedAt;
         }
         m_done.notify_all();
-        if (failed && m_failed)
-            m_failed();
     }
 }
 
