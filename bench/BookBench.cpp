@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "BenchText.h"
 #include "NullHost.h"
+#include "ProbeRun.h"
 #include "base/Converter.h"
 #include "base/Utf.h"
 #include "document/Book.h"
@@ -92,23 +91,11 @@ BENCHMARK(BM_OpenBook)->Arg(kHeldBookBytes)->Arg(kBookBytes)->Unit(benchmark::kM
 void BM_OpenBookPeakMemory(benchmark::State& state)
 {
     const GeneratedBook& book = generatedBook();
-    const std::string probe = WENLARK_MEMORY_PROBE;
-    const std::string path = book.path.string();
     long peakKiB = 0;
     for (auto _ : state) {
-        const std::string output = (book.folder / "peak.txt").string();
-        std::remove(output.c_str());
-        const char* argv[] = {probe.c_str(), path.c_str(), output.c_str(), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, probe.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("could not start the memory probe");
-            return;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::ifstream(output) >> peakKiB;
+        peakKiB = bench::probePeakResidentKiB(state, book.path, book.folder);
         if (peakKiB <= 0)
-            state.SkipWithError("the memory probe reported nothing");
+            return;
     }
     state.counters["PeakRssMiB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["Utf16MiB"] = static_cast<double>(book.utf16Bytes) / (1024.0 * 1024.0);
