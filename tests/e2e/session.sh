@@ -54,7 +54,8 @@ ini_value() { # section key
 # waiting up to 10 s for it; nothing when none came.
 visible_window() { # search arguments, e.g. --name "Wenlark v2.2" or --class wenlark
   local found=
-  for _ in $(seq 100); do
+  # Up to 30 s: a start beside a busy build can take over 10 s to map its window.
+  for _ in $(seq 300); do
     found=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
     [ -n "$found" ] && break
     sleep 0.1
