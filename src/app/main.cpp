@@ -14,6 +14,7 @@
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
+#include "app/StartUpWork.h"
 #include "base/Utf.h"
 #include "document/EncodingReport.h"
 #include "document/SearchCommand.h"
@@ -49,6 +50,15 @@ int main(int argc, char* argv[])
                                         std::cout, std::cerr);
     if (const std::optional<int> searched = wenlark::runSearchCommand(argc, argv, std::cout, std::cerr))
         return *searched;
+    // The program folder is found before Qt starts, so that what needs no
+    // window is under way while Qt connects to the display.
+    const std::optional<std::u16string> executableFolder = wenlark::runningExecutableFolder();
+    std::optional<wenlark::ProgramFolder> foundEarly;
+    if (executableFolder)
+        foundEarly = wenlark::locateProgramFolder(*executableFolder, u"" WENLARK_DATA_FROM_BIN,
+                                                  wenlark::DataHomeEnvironment::ofProcess());
+    wenlark::StartUpWork ahead(foundEarly ? foundEarly->path : std::u16string());
+
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
@@ -62,7 +72,7 @@ int main(int argc, char* argv[])
         book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
     }
 
-    const wenlark::ProgramFolder folder = programFolderOfThisExecutable();
+    const wenlark::ProgramFolder folder = foundEarly ? *foundEarly : programFolderOfThisExecutable();
     if (folder.kind == wenlark::ProgramFolderKind::UserData) {
         // What cannot be made or mended here, the picture checks of the start-up report.
         for (const wenlark::Status& prepared :
@@ -94,7 +104,7 @@ int main(int argc, char* argv[])
         if (window.isVisible())
             window.close();
     });
-    if (const wenlark::Status started = window.startUp(); !started.ok()) {
+    if (const wenlark::Status started = window.startUp(&ahead); !started.ok()) {
         // The program cannot run without its pictures; nothing but the start count is saved.
         QMessageBox::information(nullptr, wenlark::toQt(wenlark::TitleWithoutBook), wenlark::toQt(started.message()));
         return 0;

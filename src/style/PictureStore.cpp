@@ -17,6 +17,22 @@ RgbPicture placeholderPicture()
     return picture;
 }
 
+DecodedPicture decodePictureAhead(int slot, const std::u16string& path)
+{
+    DecodedPicture ahead;
+    ahead.slot = slot;
+    ahead.path = path;
+    ahead.decoded = readFileBytes(path, ahead.bytes).ok() && decodeJpegBytes(ahead.bytes, path, ahead.picture).ok();
+    if (!ahead.decoded)
+        ahead = DecodedPicture(); // a failure is found and reported where the picture is used
+    return ahead;
+}
+
+void PictureStore::offer(DecodedPicture ahead)
+{
+    m_offered = std::move(ahead);
+}
+
 PictureStore::Slot* PictureStore::slotAt(int slot)
 {
     if (slot < 1 || slot > kStyleCount)
@@ -47,6 +63,8 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
     if (!entry)
         return {};
     Current result;
+    DecodedPicture offered = std::move(m_offered);
+    m_offered = DecodedPicture();
     if (entry->held) {
         takeBack(*entry);
     } else {
@@ -58,8 +76,13 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
         // A slot whose file did not decode is not decoded again: its message
         // was shown, and the placeholder serves for the rest of the session.
         Status decoded = Status::success();
-        if (!entry->undecodable)
+        if (!entry->undecodable && offered.decoded && offered.slot == slot && offered.path == path &&
+            offered.bytes == bytes) {
+            offered.picture.revision = nextPictureRevision();
+            entry->picture = std::move(offered.picture);
+        } else if (!entry->undecodable) {
             decoded = decodeJpegBytes(bytes, path, entry->picture);
+        }
         if (entry->undecodable || !decoded.ok()) {
             entry->picture = placeholderPicture();
             if (!entry->undecodable)

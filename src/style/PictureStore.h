@@ -11,6 +11,19 @@
 
 namespace wenlark {
 
+// A slot's picture read and decoded ahead of its use, on another thread, with
+// the bytes it was decoded from.
+struct DecodedPicture {
+    int slot = 0;
+    std::u16string path;
+    std::string bytes;
+    RgbPicture picture;
+    bool decoded = false; // false: nothing to offer (the file was not read or did not decode)
+};
+
+// Reads `path` and decodes it for `slot`; safe on any thread.
+DecodedPicture decodePictureAhead(int slot, const std::u16string& path);
+
 // The slots' pictures at full size, decoded from their files when a slot
 // becomes current rather than all twelve at start-up (most sessions use one
 // or two slots, and nine of the pictures are 1920 x 1200, 7 MB each). The
@@ -35,6 +48,11 @@ public:
     // Makes `slot` current and gives its picture, read and decoded from `path`
     // unless it is held.
     Current makeCurrent(int slot, const std::u16string& path);
+
+    // A picture decoded ahead for the next makeCurrent: taken there instead of
+    // decoding again when it is for the same slot and path and the file still
+    // holds the bytes it was decoded from; dropped otherwise.
+    void offer(DecodedPicture ahead);
 
     // A picture already decoded (a chosen background) becomes the slot's.
     void replace(int slot, RgbPicture picture);
@@ -77,6 +95,7 @@ private:
     void dropBeyondBudget();
 
     std::array<Slot, kStyleCount + 1> m_slots; // 1..kStyleCount
+    DecodedPicture m_offered;
     std::size_t m_spareBytes;
     int m_current = 0;
     uint64_t m_clock = 0;

@@ -208,5 +208,65 @@ TEST(PictureStore, APictureGivenWithoutItsFileIsNeverLent)
     EXPECT_EQ(fixture.store.unaltered(3)->width, 5);
 }
 
+// A picture decoded ahead is taken only for the slot, the path and the bytes
+// it was decoded from; otherwise the file is decoded as it is now. The offered
+// picture is marked with a colour of its own to tell it from a fresh decode.
+TEST(PictureStore, TakesAPictureDecodedAheadOnlyWhileItsFileIsUnchanged)
+{
+    constexpr Rgb kMark{200, 100, 50};
+    struct Case {
+        const char* name;
+        int offeredSlot;
+        bool fileRewritten; // slot 1's file then holds slot 3's picture
+        bool offeredDecoded;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"same slot, same file", 1, false, true, kMark},
+        {"another slot", 2, false, true, ProgramFolder::slotColour(1)},
+        {"file rewritten since", 1, true, true, ProgramFolder::slotColour(3)},
+        {"nothing decoded ahead", 1, false, false, ProgramFolder::slotColour(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture(1);
+        DecodedPicture ahead = decodePictureAhead(c.offeredSlot, fixture.path(c.offeredSlot));
+        ASSERT_TRUE(ahead.decoded);
+        ASSERT_TRUE(test::allPixelsNear(ahead.picture, ProgramFolder::slotColour(c.offeredSlot)));
+        ahead.picture = test::solidPicture(16, 8, kMark);
+        ahead.slot = 1; // the case's slot decides only through the path
+        ahead.decoded = c.offeredDecoded;
+        if (c.fileRewritten)
+            std::filesystem::copy_file(fixture.file(3), fixture.file(1),
+                                       std::filesystem::copy_options::overwrite_existing);
+        fixture.store.offer(std::move(ahead));
+        const PictureStore::Current current = fixture.makeCurrent(1);
+        ASSERT_NE(current.picture, nullptr);
+        EXPECT_TRUE(current.problem.ok());
+        EXPECT_TRUE(test::allPixelsNear(*current.picture, c.expected));
+    }
+}
+
+TEST(PictureStore, AnOfferIsForTheNextSwitchOnly)
+{
+    StoreFixture fixture(0);
+    DecodedPicture ahead = decodePictureAhead(2, fixture.path(2));
+    ahead.picture = test::solidPicture(16, 8, {200, 100, 50});
+    fixture.store.offer(std::move(ahead));
+    fixture.makeCurrent(1); // another slot first: the offer is dropped
+    EXPECT_TRUE(test::allPixelsNear(*fixture.makeCurrent(2).picture, ProgramFolder::slotColour(2)));
+}
+
+TEST(PictureStore, ReadingAheadAMissingOrBrokenFileOffersNothing)
+{
+    StoreFixture fixture(0);
+    EXPECT_FALSE(decodePictureAhead(1, fixture.path(1) + u".missing").decoded);
+    test::writeBytes(fixture.file(4), "not a jpeg");
+    const DecodedPicture broken = decodePictureAhead(4, fixture.path(4));
+    EXPECT_FALSE(broken.decoded);
+    EXPECT_TRUE(broken.picture.empty());
+    EXPECT_TRUE(broken.bytes.empty());
+}
+
 } // namespace
 } // namespace wenlark

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <future>
+#include <string>
+
+#include "style/PictureStore.h"
+
+namespace wenlark {
+
+// The work of a start that needs no window, begun on a worker thread at the
+// top of main while Qt connects to the display and loads its fonts: the
+// current style slot's picture, read and decoded. The window takes each result
+// where it would otherwise compute it, waiting only for what is not ready;
+// what the worker saw is checked there against the files, so a result that no
+// longer fits is simply not used.
+class StartUpWork {
+public:
+    // Nothing is done ahead without a program folder.
+    explicit StartUpWork(const std::u16string& appDir);
+    StartUpWork(const StartUpWork&) = delete;
+    StartUpWork& operator=(const StartUpWork&) = delete;
+
+    // The picture decoded ahead, once; waits for it if it is not ready yet.
+    DecodedPicture takePicture();
+
+private:
+    std::future<DecodedPicture> m_picture;
+};
+
+} // namespace wenlark
