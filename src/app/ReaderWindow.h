@@ -52,7 +52,7 @@ public:
     // carries the message to show before the program ends.
     Status startUp(StartUpWork* ahead = nullptr);
     // Opens the command-line or last book and restores the window's place and mode.
-    void showWithBook(const QString& bookArgument);
+    void showWithBook(const QString& bookArgument, StartUpWork* ahead = nullptr);
 
     const ReadingState& readingState() const { return m_state; }
     bool panelShown() const;

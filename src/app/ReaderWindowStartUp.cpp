@@ -77,7 +77,7 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     return Status::success();
 }
 
-void ReaderWindow::showWithBook(const QString& bookArgument)
+void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
 {
     if (!bookArgument.isEmpty())
         m_state.FilePath = toU16(bookArgument);
@@ -87,7 +87,8 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     findLastBookByPath(m_state);
     // A path that is there but is no readable book is reported, never traded
     // for the last book.
-    report(openBook(m_state, *this));
+    BookReadAhead bookAhead = ahead ? ahead->takeBook() : BookReadAhead();
+    report(openBook(m_state, *this, nullptr, &bookAhead));
     const bool withoutBook = !m_state.FileLoaded;
     if (withoutBook) {
         m_state.FilePath.clear();

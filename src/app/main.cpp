@@ -34,6 +34,18 @@ wenlark::ProgramFolder programFolderOfThisExecutable()
                                         u"" WENLARK_DATA_FROM_BIN, wenlark::DataHomeEnvironment::ofProcess());
 }
 
+// The book named on the command line, as an absolute path; empty without one.
+// The argument's bytes as they are: a name that is not UTF-8 must still open.
+std::u16string bookArgument(int argc, char* argv[])
+{
+    if (argc < 2 || argv[1][0] == '\0')
+        return {};
+    std::error_code error;
+    const std::filesystem::path given(argv[1]);
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+    return wenlark::fromPath((error ? given : absolute).lexically_normal());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -57,20 +69,16 @@ int main(int argc, char* argv[])
     if (executableFolder)
         foundEarly = wenlark::locateProgramFolder(*executableFolder, u"" WENLARK_DATA_FROM_BIN,
                                                   wenlark::DataHomeEnvironment::ofProcess());
-    wenlark::StartUpWork ahead(foundEarly ? foundEarly->path : std::u16string());
+    // Qt takes its own options out of the arguments when it starts: the book
+    // read ahead is the first argument as it is now, and is used only if it
+    // is still the book then.
+    wenlark::StartUpWork ahead(foundEarly ? foundEarly->path : std::u16string(), bookArgument(argc, argv));
 
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
     wenlark::installFontSubstitutions();
-    // The argument's bytes as they are: a name that is not UTF-8 must still open.
-    QString book;
-    if (argc > 1 && argv[1][0] != '\0') {
-        std::error_code error;
-        const std::filesystem::path given(argv[1]);
-        const std::filesystem::path absolute = std::filesystem::absolute(given, error);
-        book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
-    }
+    const QString book = wenlark::toQt(bookArgument(argc, argv));
 
     const wenlark::ProgramFolder folder = foundEarly ? *foundEarly : programFolderOfThisExecutable();
     if (folder.kind == wenlark::ProgramFolderKind::UserData) {
@@ -110,7 +118,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (!endRequested)
-        window.showWithBook(book);
+        window.showWithBook(book, &ahead);
     if (endRequested) {
         window.shutDown();
         return 0;

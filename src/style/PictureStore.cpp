@@ -46,13 +46,19 @@ void PictureStore::use(Slot& slot)
     slot.lastUse = ++m_clock;
 }
 
-void PictureStore::takeBack(Slot& slot)
+void PictureStore::takeBack(Slot& slot, Return how)
 {
     if (!slot.lentTo)
         return;
-    if (slot.lentTo->revision == slot.lentRevision && !slot.lentTo->empty())
-        slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
-    else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
+    if (slot.lentTo->revision == slot.lentRevision && !slot.lentTo->empty()) {
+        if (how == Return::Whole) {
+            // Never two copies of a 7 MB picture at once: the bitmap is rebuilt next.
+            slot.picture = std::move(*slot.lentTo);
+            *slot.lentTo = RgbPicture();
+        } else {
+            slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
+        }
+    } else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
         slot.picture = placeholderPicture(); // bytes that decoded once decode again: not reached
     slot.lentTo = nullptr;
 }
@@ -66,7 +72,7 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
     DecodedPicture offered = std::move(m_offered);
     m_offered = DecodedPicture();
     if (entry->held) {
-        takeBack(*entry);
+        takeBack(*entry, Return::Whole);
     } else {
         std::string bytes;
         if (Status read = readFileBytes(path, bytes); !read.ok()) {
@@ -93,7 +99,7 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
     }
     // Only the current slot keeps its bytes or lends its picture.
     if (Slot* previous = slotAt(m_current); previous && previous != entry) {
-        takeBack(*previous);
+        takeBack(*previous, Return::Whole);
         previous->bytes = std::string();
     }
     use(*entry);
@@ -139,7 +145,7 @@ const RgbPicture* PictureStore::unaltered(int slot)
     Slot* entry = slotAt(slot);
     if (!entry || !entry->held)
         return nullptr;
-    takeBack(*entry);
+    takeBack(*entry, Return::Copy);
     return &entry->picture;
 }
 

@@ -46,7 +46,9 @@ public:
     };
 
     // Makes `slot` current and gives its picture, read and decoded from `path`
-    // unless it is held.
+    // unless it is held. A lent picture of this slot or of the slot current
+    // before comes back whole, leaving its bitmap empty: the caller rebuilds
+    // the one and lets the other go.
     Current makeCurrent(int slot, const std::u16string& path);
 
     // A picture decoded ahead for the next makeCurrent: taken there instead of
@@ -60,9 +62,9 @@ public:
     // The current slot's picture moved whole into `bitmap`, the working bitmap
     // of a slot whose brightness leaves it unaltered, so that its pixels are
     // not held twice. The store keeps the file's compressed bytes and, when
-    // the picture is asked for again, copies it back from the bitmap while the
-    // bitmap still has the revision it was given here, else decodes the
-    // bytes. False, and nothing moved, when the store could not make the
+    // the picture is asked for again, takes it back from the bitmap (whole on
+    // makeCurrent, a copy on unaltered) while the bitmap still has the revision
+    // it was given here, else decodes the bytes. False, and nothing moved, when the store could not make the
     // picture again (a picture given by `replace` has no bytes). The bitmap
     // stays where it is while lent, as the state's working bitmaps do.
     bool lend(int slot, RgbPicture& bitmap);
@@ -84,14 +86,15 @@ private:
         bool held = false;
         bool undecodable = false; // its placeholder was reported
         uint64_t lastUse = 0;
-        std::string bytes;                  // the file as read, kept while the slot is current
-        const RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
-        uint64_t lentRevision = 0;          // the bitmap's revision when it was lent
+        std::string bytes;            // the file as read, kept while the slot is current
+        RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
+        uint64_t lentRevision = 0;    // the bitmap's revision when it was lent
     };
 
     Slot* slotAt(int slot);
     void use(Slot& slot);
-    void takeBack(Slot& slot);
+    enum class Return { Whole, Copy };
+    void takeBack(Slot& slot, Return how);
     void dropBeyondBudget();
 
     std::array<Slot, kStyleCount + 1> m_slots; // 1..kStyleCount

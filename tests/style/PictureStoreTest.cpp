@@ -152,11 +152,12 @@ TEST(PictureStore, ALentPictureComesBackFromTheBitmapWhileItIsUnaltered)
     EXPECT_EQ(fixture.store.pictureBytesHeld(), 0u); // one copy in memory, the bitmap's
     EXPECT_TRUE(fixture.store.held(1));
 
-    // Asked for again, the picture is the bitmap's pixels, and the bitmap keeps them.
+    // Asked for unaltered, the picture is the bitmap's pixels, and the bitmap
+    // keeps them (makeCurrent takes them back whole: ALentPictureComesBackWithoutACopy).
     const RgbPicture lentPixels = bitmap;
-    const PictureStore::Current again = fixture.makeCurrent(1);
-    ASSERT_NE(again.picture, nullptr);
-    EXPECT_EQ(again.picture->pixels, lentPixels.pixels);
+    const RgbPicture* again = fixture.store.unaltered(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixels, lentPixels.pixels);
     EXPECT_EQ(bitmap.pixels, lentPixels.pixels);
     EXPECT_EQ(fixture.store.pictureBytesHeld(), 16u * 8 * 3);
 }
@@ -266,6 +267,27 @@ TEST(PictureStore, ReadingAheadAMissingOrBrokenFileOffersNothing)
     EXPECT_FALSE(broken.decoded);
     EXPECT_TRUE(broken.picture.empty());
     EXPECT_TRUE(broken.bytes.empty());
+}
+
+// A lent picture comes back to the store by its own pixels, never copied,
+// both when its slot is made current again and when another slot is.
+TEST(PictureStore, ALentPictureComesBackWithoutACopy)
+{
+    for (const int next : {1, 2}) {
+        SCOPED_TRACE(next);
+        StoreFixture fixture(1);
+        fixture.makeCurrent(1);
+        RgbPicture bitmap;
+        ASSERT_TRUE(fixture.store.lend(1, bitmap));
+        const uint8_t* pixels = bitmap.pixels.data();
+        fixture.makeCurrent(next);
+        EXPECT_TRUE(bitmap.empty()); // the caller's to rebuild or let go
+        EXPECT_TRUE(bitmap.pixels.empty());
+        const RgbPicture* back = fixture.store.unaltered(1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->pixels.data(), pixels);
+        EXPECT_TRUE(test::allPixelsNear(*back, ProgramFolder::slotColour(1)));
+    }
 }
 
 } // namespace
