@@ -15,6 +15,7 @@
 #include "base/Converter.h"
 #include "base/Utf.h"
 #include "document/Book.h"
+#include "document/BookText.h"
 
 extern char** environ;
 
@@ -85,6 +86,45 @@ void BM_OpenBook(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes.size()));
 }
 BENCHMARK(BM_OpenBook)->Arg(kHeldBookBytes)->Arg(kBookBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A 1.2 MB novel at start-up: the worker's read and decode ahead, and what
+// the window's open still pays when it takes that (the file read again and
+// compared, the marks and the chapters), against the open that reads the book.
+constexpr size_t kStartUpBookBytes = 1'200'000;
+
+void BM_ReadBookAhead(benchmark::State& state)
+{
+    const GeneratedBook& book = generatedBook(kStartUpBookBytes);
+    for (auto _ : state) {
+        BookReadAhead ahead = readBookAhead(fromPath(book.path), std::nullopt);
+        if (!ahead.read)
+            state.SkipWithError("the book was not read ahead");
+        benchmark::DoNotOptimize(ahead.text.lines.data());
+    }
+}
+BENCHMARK(BM_ReadBookAhead)->Unit(benchmark::kMillisecond);
+
+void BM_OpenStartUpBook(benchmark::State& state)
+{
+    const bool readAhead = state.range(0) != 0;
+    const GeneratedBook& book = generatedBook(kStartUpBookBytes);
+    NullHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BookReadAhead ahead = readAhead ? readBookAhead(fromPath(book.path), std::nullopt) : BookReadAhead();
+        ReadingState reading;
+        reading.AppDir = fromPath(book.folder) + u"/";
+        reading.Settings = IniFile(reading.AppDir + u"Wenlark.ini");
+        reading.FilePath = fromPath(book.path);
+        state.ResumeTiming();
+        if (!openBook(reading, host, nullptr, &ahead).ok() || !reading.FileLoaded)
+            state.SkipWithError("the book did not open");
+        state.PauseTiming();
+        reading = ReadingState();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStartUpBook)->ArgName("readAhead")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Peak resident size of a fresh process that opens the book, against the
 // book's size as UTF-16 text.

@@ -17,6 +17,7 @@
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
 #include "style/Jpeg.h"
+#include "style/PictureStore.h"
 #include "style/StylePictures.h"
 
 namespace wenlark::bench {
@@ -67,6 +68,47 @@ void BM_DecodeStylePicture(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_DecodeStylePicture)->Unit(benchmark::kMillisecond);
+
+// The worker's share of start-up: the settings file read for the current
+// slot, its picture read and decoded, off the thread that shows the window.
+void BM_DecodeCurrentStylePictureAhead(benchmark::State& bench)
+{
+    const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+    for (auto _ : bench) {
+        DecodedPicture ahead = decodeCurrentStylePicture(appDir);
+        if (!ahead.decoded) {
+            bench.SkipWithError("the current picture did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(ahead.picture.pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeCurrentStylePictureAhead)->Unit(benchmark::kMillisecond);
+
+// What the window still pays for the picture when the worker's is ready: the
+// file read again and compared, the decoded picture taken over (against
+// BM_DecodeStylePicture without it).
+void BM_MakeCurrentWithPictureAhead(benchmark::State& bench)
+{
+    const std::u16string path = stylePicturePath(fromUtf8(WENLARK_PROGRAM_DIR "/"), 1);
+    const DecodedPicture ahead = decodePictureAhead(1, path);
+    if (!ahead.decoded) {
+        bench.SkipWithError("the picture did not decode");
+        return;
+    }
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        PictureStore store;
+        store.offer(ahead);
+        bench.ResumeTiming();
+        const PictureStore::Current current = store.makeCurrent(1, path);
+        benchmark::DoNotOptimize(current.picture);
+        bench.PauseTiming();
+        store = PictureStore(); // its pictures freed outside the timing
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MakeCurrentWithPictureAhead)->Unit(benchmark::kMillisecond);
 
 // The twelve thumbnails of the style tab, each decoded at the smallest scale
 // that still covers 66 pixels.

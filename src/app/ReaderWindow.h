@@ -33,6 +33,7 @@ class ChapterListView;
 class ChapterSource;
 class KeySheet;
 class PageNote;
+class StartUpWork;
 class PanelFrame;
 class SearchBar;
 
@@ -47,11 +48,11 @@ public:
     ~ReaderWindow() override;
 
     // Start-up before the window shows: the picture folder, the pictures, the
-    // settings and the current style. A failure carries the message to show
-    // before the program ends.
-    Status startUp();
+    // settings and the current style, taking what `ahead` prepared. A failure
+    // carries the message to show before the program ends.
+    Status startUp(StartUpWork* ahead = nullptr);
     // Opens the command-line or last book and restores the window's place and mode.
-    void showWithBook(const QString& bookArgument);
+    void showWithBook(const QString& bookArgument, StartUpWork* ahead = nullptr);
 
     const ReadingState& readingState() const { return m_state; }
     bool panelShown() const;

@@ -30,7 +30,9 @@ void ReaderWindow::updateEmptyPageLine()
 {
     if (!m_emptyPageLine)
         return;
-    const bool shown = !m_state.FileLoaded && !panelShown() && !m_state.PaintLocked;
+    // Not before the window shows: measuring the line loads its face, which a
+    // start that opens a book never needs.
+    const bool shown = !m_state.FileLoaded && !panelShown() && !m_state.PaintLocked && isVisible();
     if (shown) {
         m_emptyPageLine->setText(toQt(kEmptyPageLine), toQColor(m_state.MutedColour));
         m_emptyPageLine->move((width() - m_emptyPageLine->width()) / 2, (height() - m_emptyPageLine->height()) / 2);

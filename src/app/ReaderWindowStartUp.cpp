@@ -7,6 +7,7 @@
 
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
+#include "app/StartUpWork.h"
 #include "app/panel/PanelFrame.h"
 #include "base/AtomicFile.h"
 #include "document/Book.h"
@@ -37,7 +38,7 @@ void ReaderWindow::removeLeftoverTemporaryFiles()
         removeAbandonedTemporaryFiles(*pictures);
 }
 
-Status ReaderWindow::startUp()
+Status ReaderWindow::startUp(StartUpWork* ahead)
 {
     m_state.PaintLocked = true;
     m_state.Utf8Bom = false;
@@ -63,6 +64,8 @@ Status ReaderWindow::startUp()
         return Status::failure(pictureFolderMessage(check, m_state.AppDir));
     // Only the tile flags: each picture is decoded when its slot becomes current.
     loadStylePictures(m_state);
+    if (ahead)
+        stylePictureStore(m_state).offer(ahead->takePicture());
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
     installPanelHandlers(m_state, m_panel, *this, PanelServices{localHour, showError});
@@ -74,7 +77,7 @@ Status ReaderWindow::startUp()
     return Status::success();
 }
 
-void ReaderWindow::showWithBook(const QString& bookArgument)
+void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
 {
     if (!bookArgument.isEmpty())
         m_state.FilePath = toU16(bookArgument);
@@ -84,7 +87,8 @@ void ReaderWindow::showWithBook(const QString& bookArgument)
     findLastBookByPath(m_state);
     // A path that is there but is no readable book is reported, never traded
     // for the last book.
-    report(openBook(m_state, *this));
+    BookReadAhead bookAhead = ahead ? ahead->takeBook() : BookReadAhead();
+    report(openBook(m_state, *this, nullptr, &bookAhead));
     const bool withoutBook = !m_state.FileLoaded;
     if (withoutBook) {
         m_state.FilePath.clear();

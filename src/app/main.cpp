@@ -14,6 +14,7 @@
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/ShutdownSignals.h"
+#include "app/StartUpWork.h"
 #include "base/Utf.h"
 #include "document/EncodingReport.h"
 #include "document/SearchCommand.h"
@@ -33,6 +34,18 @@ wenlark::ProgramFolder programFolderOfThisExecutable()
                                         u"" WENLARK_DATA_FROM_BIN, wenlark::DataHomeEnvironment::ofProcess());
 }
 
+// The book named on the command line, as an absolute path; empty without one.
+// The argument's bytes as they are: a name that is not UTF-8 must still open.
+std::u16string bookArgument(int argc, char* argv[])
+{
+    if (argc < 2 || argv[1][0] == '\0')
+        return {};
+    std::error_code error;
+    const std::filesystem::path given(argv[1]);
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+    return wenlark::fromPath((error ? given : absolute).lexically_normal());
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -49,20 +62,25 @@ int main(int argc, char* argv[])
                                         std::cout, std::cerr);
     if (const std::optional<int> searched = wenlark::runSearchCommand(argc, argv, std::cout, std::cerr))
         return *searched;
+    // The program folder is found before Qt starts, so that what needs no
+    // window is under way while Qt connects to the display.
+    const std::optional<std::u16string> executableFolder = wenlark::runningExecutableFolder();
+    std::optional<wenlark::ProgramFolder> foundEarly;
+    if (executableFolder)
+        foundEarly = wenlark::locateProgramFolder(*executableFolder, u"" WENLARK_DATA_FROM_BIN,
+                                                  wenlark::DataHomeEnvironment::ofProcess());
+    // Qt takes its own options out of the arguments when it starts: the book
+    // read ahead is the first argument as it is now, and is used only if it
+    // is still the book then.
+    wenlark::StartUpWork ahead(foundEarly ? foundEarly->path : std::u16string(), bookArgument(argc, argv));
+
     wenlark::enableSubpixelText();
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
     wenlark::installFontSubstitutions();
-    // The argument's bytes as they are: a name that is not UTF-8 must still open.
-    QString book;
-    if (argc > 1 && argv[1][0] != '\0') {
-        std::error_code error;
-        const std::filesystem::path given(argv[1]);
-        const std::filesystem::path absolute = std::filesystem::absolute(given, error);
-        book = wenlark::toQt(wenlark::fromPath((error ? given : absolute).lexically_normal()));
-    }
+    const QString book = wenlark::toQt(bookArgument(argc, argv));
 
-    const wenlark::ProgramFolder folder = programFolderOfThisExecutable();
+    const wenlark::ProgramFolder folder = foundEarly ? *foundEarly : programFolderOfThisExecutable();
     if (folder.kind == wenlark::ProgramFolderKind::UserData) {
         // What cannot be made or mended here, the picture checks of the start-up report.
         for (const wenlark::Status& prepared :
@@ -94,13 +112,13 @@ int main(int argc, char* argv[])
         if (window.isVisible())
             window.close();
     });
-    if (const wenlark::Status started = window.startUp(); !started.ok()) {
+    if (const wenlark::Status started = window.startUp(&ahead); !started.ok()) {
         // The program cannot run without its pictures; nothing but the start count is saved.
         QMessageBox::information(nullptr, wenlark::toQt(wenlark::TitleWithoutBook), wenlark::toQt(started.message()));
         return 0;
     }
     if (!endRequested)
-        window.showWithBook(book);
+        window.showWithBook(book, &ahead);
     if (endRequested) {
         window.shutDown();
         return 0;

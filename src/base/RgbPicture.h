@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -51,7 +52,8 @@ struct RgbPicture {
 // A number no picture has had before in this process.
 inline uint64_t nextPictureRevision()
 {
-    static uint64_t last = 0; // the GUI thread alone builds backgrounds
+    // Pictures are also decoded ahead on worker threads at start-up.
+    static std::atomic<uint64_t> last{0};
     return ++last;
 }
 

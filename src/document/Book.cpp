@@ -47,7 +47,7 @@ bool pathNamesAnything(const std::u16string& path)
     return errno != ENOENT && errno != ENOTDIR;
 }
 
-Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
+Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening, BookReadAhead* ahead)
 {
     BookOpening unused = BookOpening::Refused;
     BookOpening& outcome = opening ? *opening : unused;
@@ -57,9 +57,11 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening)
 
     const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(state.FilePath));
     BookRead book;
-    if (Status read = readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
-                                    state.AppDir + std::u16string(kIndexCacheFolder));
-        !read.ok()) {
+    if (ahead && takeBookReadAhead(*ahead, state.FilePath, choice, book)) {
+        // read and decoded on another thread from the bytes the file holds now
+    } else if (Status read = readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
+                                           state.AppDir + std::u16string(kIndexCacheFolder));
+               !read.ok()) {
         outcome = BookOpening::Refused;
         return read;
     }

@@ -18,7 +18,10 @@ enum class BookOpening { Opened, NothingThere, TooShort, Refused };
 // "Cannot open file "<path>". <reason>" and changes nothing. Otherwise the
 // lines, the marks and the reading position are loaded, the title follows the
 // book and the settings remember it as the last file. Does not repaint.
-Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = nullptr);
+// A book read ahead (BookText.h) is taken instead of reading it again when it fits.
+struct BookReadAhead;
+Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening = nullptr,
+                BookReadAhead* ahead = nullptr);
 
 struct BookMarks;
 

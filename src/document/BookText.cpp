@@ -313,6 +313,60 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
 
 namespace {
 
+// The whole of a regular file of at most `limit` bytes, as its size says.
+bool readSmallFile(const std::u16string& path, std::size_t limit, std::string& bytes)
+{
+    std::optional<FileDescriptor> file;
+    struct stat info {};
+    if (!openRegularFile(path, file, info).ok() || info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > limit)
+        return false;
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file->get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        filled += static_cast<std::size_t>(got);
+    }
+    char more = 0;
+    return ::read(file->get(), &more, 1) == 0; // nothing beyond what the size said
+}
+
+} // namespace
+
+BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice)
+{
+    BookReadAhead ahead;
+    if (!readSmallFile(path, kBookReadAheadBytes, ahead.bytes))
+        return {};
+    ahead.path = path;
+    ahead.choice = choice;
+    ahead.text = decodeBookBytes(ahead.bytes, choice);
+    ahead.text.fileBytes = ahead.bytes.size();
+    ahead.read = true;
+    return ahead;
+}
+
+bool takeBookReadAhead(BookReadAhead& ahead, const std::u16string& path, std::optional<TextEncoding> choice,
+                       BookRead& book)
+{
+    BookReadAhead taken = std::move(ahead);
+    ahead = BookReadAhead();
+    std::string now;
+    if (!taken.read || taken.path != path || taken.choice != choice || !readSmallFile(path, kBookReadAheadBytes, now) ||
+        now != taken.bytes)
+        return false;
+    book.lines = std::move(taken.text.lines);
+    book.encoding = taken.text.encoding;
+    book.step = taken.text.step;
+    book.fileBytes = taken.text.fileBytes;
+    return true;
+}
+
+namespace {
+
 // Indexes the open file from the end of its mark on; 0 or the errno of a failed read.
 int indexOpenFile(int fd, LineIndex& index, std::size_t sliceBytes)
 {

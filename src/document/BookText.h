@@ -59,6 +59,24 @@ struct BookRead {
 Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice = std::nullopt,
                      std::size_t indexFromBytes = kIndexedBookFromBytes, const std::u16string& cacheFolder = {});
 
+// A book read and decoded ahead of its opening, on another thread, with the
+// bytes it was decoded from. Only a book of at most kBookReadAheadBytes: a
+// larger one is read as the window reads it, never held twice.
+inline constexpr std::size_t kBookReadAheadBytes = kBookSplitFromBytes;
+struct BookReadAhead {
+    std::u16string path;
+    std::optional<TextEncoding> choice;
+    std::string bytes;
+    BookText text;
+    bool read = false; // false: nothing to offer
+};
+BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice);
+// Moves the book read ahead into `book` when it was read from `path` in
+// `choice` and the file still holds the same bytes; `ahead` is used up either
+// way. False: the caller reads the book itself.
+bool takeBookReadAhead(BookReadAhead& ahead, const std::u16string& path, std::optional<TextEncoding> choice,
+                       BookRead& book);
+
 // The encoding decision alone, on the bytes readBookFile would look at.
 Status decideBookFileEncoding(const std::u16string& path, EncodingDecision& decision,
                               std::optional<TextEncoding> choice = std::nullopt);

@@ -17,6 +17,22 @@ RgbPicture placeholderPicture()
     return picture;
 }
 
+DecodedPicture decodePictureAhead(int slot, const std::u16string& path)
+{
+    DecodedPicture ahead;
+    ahead.slot = slot;
+    ahead.path = path;
+    ahead.decoded = readFileBytes(path, ahead.bytes).ok() && decodeJpegBytes(ahead.bytes, path, ahead.picture).ok();
+    if (!ahead.decoded)
+        ahead = DecodedPicture(); // a failure is found and reported where the picture is used
+    return ahead;
+}
+
+void PictureStore::offer(DecodedPicture ahead)
+{
+    m_offered = std::move(ahead);
+}
+
 PictureStore::Slot* PictureStore::slotAt(int slot)
 {
     if (slot < 1 || slot > kStyleCount)
@@ -30,13 +46,19 @@ void PictureStore::use(Slot& slot)
     slot.lastUse = ++m_clock;
 }
 
-void PictureStore::takeBack(Slot& slot)
+void PictureStore::takeBack(Slot& slot, Return how)
 {
     if (!slot.lentTo)
         return;
-    if (slot.lentTo->revision == slot.lentRevision && !slot.lentTo->empty())
-        slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
-    else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
+    if (slot.lentTo->revision == slot.lentRevision && !slot.lentTo->empty()) {
+        if (how == Return::Whole) {
+            // Never two copies of a 7 MB picture at once: the bitmap is rebuilt next.
+            slot.picture = std::move(*slot.lentTo);
+            *slot.lentTo = RgbPicture();
+        } else {
+            slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
+        }
+    } else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
         slot.picture = placeholderPicture(); // bytes that decoded once decode again: not reached
     slot.lentTo = nullptr;
 }
@@ -47,8 +69,10 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
     if (!entry)
         return {};
     Current result;
+    DecodedPicture offered = std::move(m_offered);
+    m_offered = DecodedPicture();
     if (entry->held) {
-        takeBack(*entry);
+        takeBack(*entry, Return::Whole);
     } else {
         std::string bytes;
         if (Status read = readFileBytes(path, bytes); !read.ok()) {
@@ -58,8 +82,13 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
         // A slot whose file did not decode is not decoded again: its message
         // was shown, and the placeholder serves for the rest of the session.
         Status decoded = Status::success();
-        if (!entry->undecodable)
+        if (!entry->undecodable && offered.decoded && offered.slot == slot && offered.path == path &&
+            offered.bytes == bytes) {
+            offered.picture.revision = nextPictureRevision();
+            entry->picture = std::move(offered.picture);
+        } else if (!entry->undecodable) {
             decoded = decodeJpegBytes(bytes, path, entry->picture);
+        }
         if (entry->undecodable || !decoded.ok()) {
             entry->picture = placeholderPicture();
             if (!entry->undecodable)
@@ -70,7 +99,7 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
     }
     // Only the current slot keeps its bytes or lends its picture.
     if (Slot* previous = slotAt(m_current); previous && previous != entry) {
-        takeBack(*previous);
+        takeBack(*previous, Return::Whole);
         previous->bytes = std::string();
     }
     use(*entry);
@@ -116,7 +145,7 @@ const RgbPicture* PictureStore::unaltered(int slot)
     Slot* entry = slotAt(slot);
     if (!entry || !entry->held)
         return nullptr;
-    takeBack(*entry);
+    takeBack(*entry, Return::Copy);
     return &entry->picture;
 }
 

@@ -11,6 +11,19 @@
 
 namespace wenlark {
 
+// A slot's picture read and decoded ahead of its use, on another thread, with
+// the bytes it was decoded from.
+struct DecodedPicture {
+    int slot = 0;
+    std::u16string path;
+    std::string bytes;
+    RgbPicture picture;
+    bool decoded = false; // false: nothing to offer (the file was not read or did not decode)
+};
+
+// Reads `path` and decodes it for `slot`; safe on any thread.
+DecodedPicture decodePictureAhead(int slot, const std::u16string& path);
+
 // The slots' pictures at full size, decoded from their files when a slot
 // becomes current rather than all twelve at start-up (most sessions use one
 // or two slots, and nine of the pictures are 1920 x 1200, 7 MB each). The
@@ -33,8 +46,15 @@ public:
     };
 
     // Makes `slot` current and gives its picture, read and decoded from `path`
-    // unless it is held.
+    // unless it is held. A lent picture of this slot or of the slot current
+    // before comes back whole, leaving its bitmap empty: the caller rebuilds
+    // the one and lets the other go.
     Current makeCurrent(int slot, const std::u16string& path);
+
+    // A picture decoded ahead for the next makeCurrent: taken there instead of
+    // decoding again when it is for the same slot and path and the file still
+    // holds the bytes it was decoded from; dropped otherwise.
+    void offer(DecodedPicture ahead);
 
     // A picture already decoded (a chosen background) becomes the slot's.
     void replace(int slot, RgbPicture picture);
@@ -42,9 +62,9 @@ public:
     // The current slot's picture moved whole into `bitmap`, the working bitmap
     // of a slot whose brightness leaves it unaltered, so that its pixels are
     // not held twice. The store keeps the file's compressed bytes and, when
-    // the picture is asked for again, copies it back from the bitmap while the
-    // bitmap still has the revision it was given here, else decodes the
-    // bytes. False, and nothing moved, when the store could not make the
+    // the picture is asked for again, takes it back from the bitmap (whole on
+    // makeCurrent, a copy on unaltered) while the bitmap still has the revision
+    // it was given here, else decodes the bytes. False, and nothing moved, when the store could not make the
     // picture again (a picture given by `replace` has no bytes). The bitmap
     // stays where it is while lent, as the state's working bitmaps do.
     bool lend(int slot, RgbPicture& bitmap);
@@ -66,17 +86,19 @@ private:
         bool held = false;
         bool undecodable = false; // its placeholder was reported
         uint64_t lastUse = 0;
-        std::string bytes;                  // the file as read, kept while the slot is current
-        const RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
-        uint64_t lentRevision = 0;          // the bitmap's revision when it was lent
+        std::string bytes;            // the file as read, kept while the slot is current
+        RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
+        uint64_t lentRevision = 0;    // the bitmap's revision when it was lent
     };
 
     Slot* slotAt(int slot);
     void use(Slot& slot);
-    void takeBack(Slot& slot);
+    enum class Return { Whole, Copy };
+    void takeBack(Slot& slot, Return how);
     void dropBeyondBudget();
 
     std::array<Slot, kStyleCount + 1> m_slots; // 1..kStyleCount
+    DecodedPicture m_offered;
     std::size_t m_spareBytes;
     int m_current = 0;
     uint64_t m_clock = 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/Utf.h"
+#include "settings/ProgramFolder.h"
 #include "settings/SettingKeys.h"
 
 namespace wenlark {
@@ -109,6 +110,13 @@ void loadStylePictures(ReadingState& state)
     state.StyleJpegs = std::make_shared<PictureStore>();
     for (int slot = 1; slot <= kStyleCount; ++slot)
         state.StyleTiled[slot] = readNumber(state.Settings, kPictureTiled, slot);
+}
+
+DecodedPicture decodeCurrentStylePicture(const std::u16string& appDir)
+{
+    const IniFile settings(appDir + std::u16string(SettingsFileName));
+    const int slot = readNumber(settings, kStyleInUse);
+    return decodePictureAhead(slot, stylePicturePath(appDir, slot));
 }
 
 PictureStore& stylePictureStore(ReadingState& state)

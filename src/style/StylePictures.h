@@ -34,6 +34,10 @@ std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16stri
 // that does not decode is reported then.
 void loadStylePictures(ReadingState& state);
 
+// The picture of the slot the settings file of `appDir` names as current,
+// read and decoded ahead of the window; safe on any thread.
+DecodedPicture decodeCurrentStylePicture(const std::u16string& appDir);
+
 // The state's picture store, made empty if it has none yet.
 PictureStore& stylePictureStore(ReadingState& state);
 

@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 #include "ChineseText.h"
 #include "TestSupport.h"
 #include "base/Utf.h"
@@ -245,6 +247,70 @@ TEST(BookText, MissingFileIsAnOpenError)
     const Status status = readBookFile(path, book);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message(), u"Cannot open file \"" + path + u"\". No such file or directory");
+}
+
+// A book read ahead on another thread is taken only for the path and the
+// encoding choice it was read for, while the file holds the same bytes, and
+// then gives what reading the book now gives.
+TEST(BookReadAhead, IsTakenOnlyWhileItStillFits)
+{
+    const std::string gbk = "\xB5\xDA\xD2\xBB\xBB\xD8\r\n\xCC\xEC\xCF\xC2\r\n"; // 第一回 / 天下 in CP936
+    struct Case {
+        const char* what;
+        std::optional<TextEncoding> choiceAhead;
+        std::optional<TextEncoding> choiceNow;
+        const char* otherPath;   // the book opened instead, or nullptr
+        const char* rewrittenAs; // the file's bytes by the time of the opening, or nullptr
+        bool taken;
+    };
+    const Case cases[] = {
+        {"unchanged", std::nullopt, std::nullopt, nullptr, nullptr, true},
+        {"unchanged, a chosen encoding", TextEncoding::Big5Hkscs, TextEncoding::Big5Hkscs, nullptr, nullptr, true},
+        {"another choice now", std::nullopt, TextEncoding::Big5Hkscs, nullptr, nullptr, false},
+        {"another book", std::nullopt, std::nullopt, "other.txt", nullptr, false},
+        {"rewritten, same size", std::nullopt, std::nullopt, nullptr,
+         "\xB5\xDA\xB6\xFE\xBB\xD8\r\n\xCC\xEC\xCF\xC2\r\n", false},
+        {"grown", std::nullopt, std::nullopt, nullptr, "\xB5\xDA\xD2\xBB\xBB\xD8\r\n\xCC\xEC\xCF\xC2\r\nA", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::u16string path = fromPath(dir.path() / "book.txt");
+        test::writeBytes(dir.path() / "book.txt", gbk);
+        test::writeBytes(dir.path() / "other.txt", gbk);
+        BookReadAhead ahead = readBookAhead(path, c.choiceAhead);
+        ASSERT_TRUE(ahead.read);
+        if (c.rewrittenAs)
+            test::writeBytes(dir.path() / "book.txt", c.rewrittenAs);
+        const std::u16string opened = c.otherPath ? fromPath(dir.path() / c.otherPath) : path;
+        BookRead expected;
+        ASSERT_TRUE(readBookLines(opened, expected, c.choiceNow).ok());
+
+        BookRead book;
+        EXPECT_EQ(takeBookReadAhead(ahead, opened, c.choiceNow, book), c.taken);
+        EXPECT_FALSE(ahead.read); // used up either way
+        if (c.taken) {
+            EXPECT_TRUE(book.lines == expected.lines);
+            EXPECT_EQ(book.encoding, expected.encoding);
+            EXPECT_EQ(book.step, expected.step);
+            EXPECT_EQ(book.fileBytes, expected.fileBytes);
+        }
+    }
+}
+
+TEST(BookReadAhead, ReadsNothingButSmallRegularFiles)
+{
+    test::TempDir dir;
+    const auto big = dir.path() / "big.txt";
+    test::writeBytes(big, std::string(kBookReadAheadBytes + 1, 'a'));
+    const auto fifo = dir.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {big, fifo, dir.path(), dir.path() / "missing.txt"}) {
+        SCOPED_TRACE(path.string());
+        const BookReadAhead ahead = readBookAhead(fromPath(path), std::nullopt);
+        EXPECT_FALSE(ahead.read);
+        EXPECT_TRUE(ahead.bytes.empty());
+    }
 }
 
 } // namespace

@@ -152,11 +152,12 @@ TEST(PictureStore, ALentPictureComesBackFromTheBitmapWhileItIsUnaltered)
     EXPECT_EQ(fixture.store.pictureBytesHeld(), 0u); // one copy in memory, the bitmap's
     EXPECT_TRUE(fixture.store.held(1));
 
-    // Asked for again, the picture is the bitmap's pixels, and the bitmap keeps them.
+    // Asked for unaltered, the picture is the bitmap's pixels, and the bitmap
+    // keeps them (makeCurrent takes them back whole: ALentPictureComesBackWithoutACopy).
     const RgbPicture lentPixels = bitmap;
-    const PictureStore::Current again = fixture.makeCurrent(1);
-    ASSERT_NE(again.picture, nullptr);
-    EXPECT_EQ(again.picture->pixels, lentPixels.pixels);
+    const RgbPicture* again = fixture.store.unaltered(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixels, lentPixels.pixels);
     EXPECT_EQ(bitmap.pixels, lentPixels.pixels);
     EXPECT_EQ(fixture.store.pictureBytesHeld(), 16u * 8 * 3);
 }
@@ -206,6 +207,87 @@ TEST(PictureStore, APictureGivenWithoutItsFileIsNeverLent)
     EXPECT_FALSE(fixture.store.lend(3, bitmap));
     EXPECT_TRUE(bitmap.empty());
     EXPECT_EQ(fixture.store.unaltered(3)->width, 5);
+}
+
+// A picture decoded ahead is taken only for the slot, the path and the bytes
+// it was decoded from; otherwise the file is decoded as it is now. The offered
+// picture is marked with a colour of its own to tell it from a fresh decode.
+TEST(PictureStore, TakesAPictureDecodedAheadOnlyWhileItsFileIsUnchanged)
+{
+    constexpr Rgb kMark{200, 100, 50};
+    struct Case {
+        const char* name;
+        int offeredSlot;
+        bool fileRewritten; // slot 1's file then holds slot 3's picture
+        bool offeredDecoded;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"same slot, same file", 1, false, true, kMark},
+        {"another slot", 2, false, true, ProgramFolder::slotColour(1)},
+        {"file rewritten since", 1, true, true, ProgramFolder::slotColour(3)},
+        {"nothing decoded ahead", 1, false, false, ProgramFolder::slotColour(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture(1);
+        DecodedPicture ahead = decodePictureAhead(c.offeredSlot, fixture.path(c.offeredSlot));
+        ASSERT_TRUE(ahead.decoded);
+        ASSERT_TRUE(test::allPixelsNear(ahead.picture, ProgramFolder::slotColour(c.offeredSlot)));
+        ahead.picture = test::solidPicture(16, 8, kMark);
+        ahead.slot = 1; // the case's slot decides only through the path
+        ahead.decoded = c.offeredDecoded;
+        if (c.fileRewritten)
+            std::filesystem::copy_file(fixture.file(3), fixture.file(1),
+                                       std::filesystem::copy_options::overwrite_existing);
+        fixture.store.offer(std::move(ahead));
+        const PictureStore::Current current = fixture.makeCurrent(1);
+        ASSERT_NE(current.picture, nullptr);
+        EXPECT_TRUE(current.problem.ok());
+        EXPECT_TRUE(test::allPixelsNear(*current.picture, c.expected));
+    }
+}
+
+TEST(PictureStore, AnOfferIsForTheNextSwitchOnly)
+{
+    StoreFixture fixture(0);
+    DecodedPicture ahead = decodePictureAhead(2, fixture.path(2));
+    ahead.picture = test::solidPicture(16, 8, {200, 100, 50});
+    fixture.store.offer(std::move(ahead));
+    fixture.makeCurrent(1); // another slot first: the offer is dropped
+    EXPECT_TRUE(test::allPixelsNear(*fixture.makeCurrent(2).picture, ProgramFolder::slotColour(2)));
+}
+
+TEST(PictureStore, ReadingAheadAMissingOrBrokenFileOffersNothing)
+{
+    StoreFixture fixture(0);
+    EXPECT_FALSE(decodePictureAhead(1, fixture.path(1) + u".missing").decoded);
+    test::writeBytes(fixture.file(4), "not a jpeg");
+    const DecodedPicture broken = decodePictureAhead(4, fixture.path(4));
+    EXPECT_FALSE(broken.decoded);
+    EXPECT_TRUE(broken.picture.empty());
+    EXPECT_TRUE(broken.bytes.empty());
+}
+
+// A lent picture comes back to the store by its own pixels, never copied,
+// both when its slot is made current again and when another slot is.
+TEST(PictureStore, ALentPictureComesBackWithoutACopy)
+{
+    for (const int next : {1, 2}) {
+        SCOPED_TRACE(next);
+        StoreFixture fixture(1);
+        fixture.makeCurrent(1);
+        RgbPicture bitmap;
+        ASSERT_TRUE(fixture.store.lend(1, bitmap));
+        const uint8_t* pixels = bitmap.pixels.data();
+        fixture.makeCurrent(next);
+        EXPECT_TRUE(bitmap.empty()); // the caller's to rebuild or let go
+        EXPECT_TRUE(bitmap.pixels.empty());
+        const RgbPicture* back = fixture.store.unaltered(1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->pixels.data(), pixels);
+        EXPECT_TRUE(test::allPixelsNear(*back, ProgramFolder::slotColour(1)));
+    }
 }
 
 } // namespace

@@ -143,5 +143,33 @@ TEST(StylePictures, LoadingReadsEveryTileFlagAndDecodesNothing)
     }
 }
 
+// Decoded ahead at start-up: the slot the settings file names, read as the
+// window reads it (clamped, slot 1 without a file), from its picture file.
+TEST(StylePictures, DecodesAheadTheSlotTheSettingsFileNames)
+{
+    struct Case {
+        const char* settings; // nullptr: no settings file
+        int slot;
+    };
+    const Case cases[] = {
+        {nullptr, 1},
+        {"[Style]\r\nuse=3\r\n", 3},
+        {"[style]\r\nUSE=12\r\n", 12},
+        {"[Style]\r\nuse=40\r\n", kStyleCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        ProgramFolder program;
+        if (c.settings)
+            test::writeBytes(program.root() / "Wenlark.ini", c.settings);
+        const DecodedPicture ahead = decodeCurrentStylePicture(program.appDir());
+        ASSERT_TRUE(ahead.decoded);
+        EXPECT_EQ(ahead.slot, c.slot);
+        EXPECT_EQ(ahead.path, stylePicturePath(program.appDir(), c.slot));
+        EXPECT_EQ(ahead.bytes, ProgramFolder::slotJpeg(c.slot));
+        EXPECT_TRUE(test::allPixelsNear(ahead.picture, ProgramFolder::slotColour(c.slot)));
+    }
+}
+
 } // namespace
 } // namespace wenlark

@@ -1,0 +1,47 @@
+#include "app/StartUpWork.h"
+
+#include "base/IniFile.h"
+#include "base/Utf.h"
+#include "document/EncodingChoice.h"
+#include "settings/ProgramFolder.h"
+#include "style/StylePictures.h"
+
+namespace wenlark {
+
+StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& book)
+    : m_picture(m_picturePromise.get_future()), m_book(m_bookPromise.get_future())
+{
+    if (appDir.empty()) {
+        m_picturePromise.set_value({});
+        m_bookPromise.set_value({});
+        return;
+    }
+    // One thread beside the one that shows the window: the machine may have two cores.
+    m_worker = std::thread([this, appDir, book] {
+        m_picturePromise.set_value(decodeCurrentStylePicture(appDir));
+        BookReadAhead ahead;
+        if (!book.empty()) {
+            const IniFile settings(appDir + std::u16string(SettingsFileName));
+            ahead = readBookAhead(book, storedEncodingChoice(settings, fileNameOf(book)));
+        }
+        m_bookPromise.set_value(std::move(ahead));
+    });
+}
+
+StartUpWork::~StartUpWork()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+DecodedPicture StartUpWork::takePicture()
+{
+    return m_picture.valid() ? m_picture.get() : DecodedPicture();
+}
+
+BookReadAhead StartUpWork::takeBook()
+{
+    return m_book.valid() ? m_book.get() : BookReadAhead();
+}
+
+} // namespace wenlark

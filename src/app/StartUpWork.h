@@ -1,0 +1,39 @@
+#pragma once
+
+#include <future>
+#include <string>
+#include <thread>
+
+#include "document/BookText.h"
+#include "style/PictureStore.h"
+
+namespace wenlark {
+
+// The work of a start that needs no window, begun on a worker thread at the
+// top of main while Qt connects to the display and loads its fonts: the
+// current style slot's picture read and decoded, then the book named on the
+// command line read and decoded. The window takes each result where it would
+// otherwise compute it, waiting only for what is not ready; what the worker
+// saw is checked there against the files, so a result that no longer fits is
+// simply not used.
+class StartUpWork {
+public:
+    // Nothing is done ahead without a program folder; no book without `book`.
+    StartUpWork(const std::u16string& appDir, const std::u16string& book);
+    ~StartUpWork();
+    StartUpWork(const StartUpWork&) = delete;
+    StartUpWork& operator=(const StartUpWork&) = delete;
+
+    // Each result once; waits for it if it is not ready yet.
+    DecodedPicture takePicture();
+    BookReadAhead takeBook();
+
+private:
+    std::promise<DecodedPicture> m_picturePromise;
+    std::promise<BookReadAhead> m_bookPromise;
+    std::future<DecodedPicture> m_picture;
+    std::future<BookReadAhead> m_book;
+    std::thread m_worker;
+};
+
+} // namespace wenlark
