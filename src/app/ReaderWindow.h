@@ -11,6 +11,7 @@
 #include "app/DisplayList.h"
 #include "app/GlyphCache.h"
 #include "app/GlyphPrewarm.h"
+#include "app/InputMemory.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
 #include "app/panel/PanelHost.h"
@@ -205,6 +206,7 @@ private:
 
     ReadingState m_state;
     PanelState m_panel;
+    InputMemory m_input;
     QtTextMeasurer m_measurer;
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;

@@ -91,12 +91,7 @@ struct ReadingState {
     bool PaintLocked = true;
     bool TwoColumns = false;
     wenlark::WheelTarget WheelTarget = wenlark::WheelTarget::None;
-    bool CtrlDown = false;
-    bool BarActive = false;
-    bool BarDragging = false;
-    int LastMouseX = 0;
-    int LastMouseY = 0;
-    int HintStep = -2;
+    bool BarActive = false; // the pointer is over the band at the top: the bar's active colours
 };
 
 } // namespace wenlark
