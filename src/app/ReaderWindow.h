@@ -55,6 +55,7 @@ public:
     void showWithBook(const QString& bookArgument);
 
     const ReadingState& readingState() const { return m_state; }
+    WheelTarget wheelTarget() const { return m_panel.wheelTarget(); }
     bool panelShown() const;
     // Shows the settings panel when it is hidden, hides it when it is shown.
     void togglePanel();
@@ -137,7 +138,7 @@ private:
 
     // PanelHost
     PanelState& panelState() override { return m_panel; }
-    void setWheelTarget(WheelTarget target) override { m_state.WheelTarget = target; }
+    void setWheelTarget(WheelTarget target) override { m_panel.setWheelTarget(target); }
     const std::u16string& programFolder() const override { return m_state.AppDir; }
     void openChosenBook(const std::u16string& path) override;
     void chooseBackgroundPicture(const std::u16string& path) override;

@@ -50,7 +50,7 @@ KeyContext ReaderWindow::keyContext() const
                       .panelShown = panelShown(),
                       .fontSize = m_state.FontSize,
                       .targetHoldsEdit =
-                          wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
+                          wheelTargetName(m_panel.wheelTarget()).find(u"Edit") != std::u16string_view::npos};
 }
 
 bool ReaderWindow::filterApplicationInput(QObject* watched, QEvent* event)
