@@ -18,7 +18,7 @@
 #include "document/Bookmarks.h"
 #include "input/RestingPointer.h"
 #include "layout/BookmarkBar.h"
-#include "layout/PaintPass.h"
+#include "layout/Paging.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsIo.h"
 

@@ -11,6 +11,7 @@
 #include "app/DisplayList.h"
 #include "app/GlyphCache.h"
 #include "app/GlyphPrewarm.h"
+#include "app/InputMemory.h"
 #include "app/QtTextMeasurer.h"
 #include "app/TurnTiming.h"
 #include "app/panel/PanelHost.h"
@@ -55,6 +56,7 @@ public:
     void showWithBook(const QString& bookArgument, StartUpWork* ahead = nullptr);
 
     const ReadingState& readingState() const { return m_state; }
+    WheelTarget wheelTarget() const { return m_panel.wheelTarget(); }
     bool panelShown() const;
     // Shows the settings panel when it is hidden, hides it when it is shown.
     void togglePanel();
@@ -137,7 +139,7 @@ private:
 
     // PanelHost
     PanelState& panelState() override { return m_panel; }
-    void setWheelTarget(WheelTarget target) override { m_state.WheelTarget = target; }
+    void setWheelTarget(WheelTarget target) override { m_panel.setWheelTarget(target); }
     const std::u16string& programFolder() const override { return m_state.AppDir; }
     void openChosenBook(const std::u16string& path) override;
     void chooseBackgroundPicture(const std::u16string& path) override;
@@ -206,6 +208,7 @@ private:
 
     ReadingState m_state;
     PanelState m_panel;
+    InputMemory m_input;
     QtTextMeasurer m_measurer;
     DisplayList m_page{m_measurer};
     GlyphCache m_glyphs;

@@ -44,13 +44,13 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
 
 KeyContext ReaderWindow::keyContext() const
 {
-    return KeyContext{.ctrlDown = m_state.CtrlDown,
+    return KeyContext{.ctrlDown = m_input.ctrlDown,
                       .fullScreen = isFrameless(),
                       .fileLoaded = m_state.FileLoaded,
                       .panelShown = panelShown(),
                       .fontSize = m_state.FontSize,
                       .targetHoldsEdit =
-                          wheelTargetName(m_state.WheelTarget).find(u"Edit") != std::u16string_view::npos};
+                          wheelTargetName(m_panel.wheelTarget()).find(u"Edit") != std::u16string_view::npos};
 }
 
 bool ReaderWindow::filterApplicationInput(QObject* watched, QEvent* event)
@@ -131,8 +131,8 @@ Status ReaderWindow::run(const Command& command)
     case ReaderCommand::EnterFullScreen: enterFullScreen(); break;
     case ReaderCommand::LeaveFullScreen: leaveFullScreen(); break;
     case ReaderCommand::TogglePanel: togglePanel(); break;
-    case ReaderCommand::CtrlPressed: m_state.CtrlDown = true; break;
-    case ReaderCommand::CtrlReleased: m_state.CtrlDown = false; break;
+    case ReaderCommand::CtrlPressed: m_input.ctrlDown = true; break;
+    case ReaderCommand::CtrlReleased: m_input.ctrlDown = false; break;
     case ReaderCommand::StepTarget:
     case ReaderCommand::WheelStepTarget:
         return stepTarget(m_state, m_panel, command.value > 0 ? StepDirection::Up : StepDirection::Down,
@@ -202,7 +202,7 @@ void ReaderWindow::mousePressEvent(QMouseEvent* event)
         runAll({{ReaderCommand::ToggleBookmark}});
         return;
     }
-    m_state.BarDragging = true;
+    m_input.barDragging = true;
     paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
     noteInFullScreen(placeNote(m_state));
 }
@@ -214,7 +214,7 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
     const int y = at.y();
     if (!m_state.FileLoaded) {
         m_state.BarActive = false;
-        m_state.BarDragging = false;
+        m_input.barDragging = false;
         m_pointerTimer.stop();
         unsetCursor();
     } else {
@@ -229,11 +229,11 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
                 m_state.BarActive = false;
                 showBookmarkBar();
             }
-            if (m_state.BarActive && m_state.BarDragging)
+            if (m_state.BarActive && m_input.barDragging)
                 paintThrough([&] { return jumpToBarPosition(m_state, m_panel, m_page, windowMetrics(), x, y); });
         }
         if (const std::optional<int> delay =
-                pointerDelayAfterMove(m_state.LastMouseX - x, m_state.LastMouseY - y, m_pointerTimer.interval())) {
+                pointerDelayAfterMove(m_input.lastMouseX - x, m_input.lastMouseY - y, m_pointerTimer.interval())) {
             unsetCursor();
             m_tooltipsOn = true;
             // A different interval restarts the count of a running timer; the
@@ -249,13 +249,13 @@ void ReaderWindow::mouseMoveEvent(QMouseEvent* event)
         if (!m_state.BarActive)
             startPointerTimer();
     }
-    m_state.LastMouseX = x;
-    m_state.LastMouseY = y;
+    m_input.lastMouseX = x;
+    m_input.lastMouseY = y;
 }
 
 void ReaderWindow::mouseReleaseEvent(QMouseEvent*)
 {
-    m_state.BarDragging = false;
+    m_input.barDragging = false;
 }
 
 void ReaderWindow::startPointerTimer()
@@ -271,8 +271,8 @@ void ReaderWindow::hideRestingPointer()
         return; // the timer keeps running
     setCursor(Qt::BlankCursor);
     m_tooltipsOn = false;
-    m_state.HintStep += 1;
-    if (const std::optional<std::u16string_view> hint = keyHintFor(m_state.HintStep))
+    m_input.hintStep += 1;
+    if (const std::optional<std::u16string_view> hint = keyHintFor(m_input.hintStep))
         setToolTip(toQt(*hint));
     m_pointerTimer.stop();
     m_pointerTimer.setInterval(kPointerDelayAfterHiding);

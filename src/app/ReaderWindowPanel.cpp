@@ -42,7 +42,7 @@ void ReaderWindow::buildPanel()
     });
     connect(m_panelFrame, &PanelFrame::hidden, this, [this] {
         report(saveAllSettings());
-        m_state.WheelTarget = WheelTarget::Form1;
+        m_panel.setWheelTarget(WheelTarget::Form1);
         updateEmptyPageLine();
         m_tooltipsOn = true;
     });

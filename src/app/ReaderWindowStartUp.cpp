@@ -46,7 +46,7 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     removeLeftoverTemporaryFiles();
 
     const ProgramStart start = countProgramStart(m_state.Settings);
-    m_state.HintStep = start.keyHintsOff ? 999 : -2;
+    m_input.hintStep = start.keyHintsOff ? 999 : -2;
     report(start.written);
     if (start.keyHintsOff) {
         // The hints are over: no tooltip on the page at all.

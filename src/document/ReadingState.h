@@ -13,14 +13,12 @@
 #include "base/TextEncoding.h"
 #include "base/Version.h"
 #include "document/BookLines.h"
+#include "document/FontStyle.h"
 #include "document/StyleSlots.h"
-#include "document/WheelTarget.h"
 
 namespace wenlark {
 
 class PictureStore;
-
-enum class FontStyle { Regular, Bold };
 
 // The program-wide state of the one reading window. Positions: a line index
 // counts from 0; a character position inside a line counts UTF-16 code units
@@ -90,13 +88,7 @@ struct ReadingState {
     bool FullScreen = false;
     bool PaintLocked = true;
     bool TwoColumns = false;
-    wenlark::WheelTarget WheelTarget = wenlark::WheelTarget::None;
-    bool CtrlDown = false;
-    bool BarActive = false;
-    bool BarDragging = false;
-    int LastMouseX = 0;
-    int LastMouseY = 0;
-    int HintStep = -2;
+    bool BarActive = false; // the pointer is over the band at the top: the bar's active colours
 };
 
 } // namespace wenlark

@@ -6,7 +6,7 @@
 
 #include "base/Colour.h"
 #include "base/RgbPicture.h"
-#include "document/ReadingState.h"
+#include "document/FontStyle.h"
 
 namespace wenlark {
 

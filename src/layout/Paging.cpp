@@ -10,7 +10,6 @@
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "layout/PageUpEstimate.h"
-#include "layout/PaintPass.h"
 
 namespace wenlark {
 
@@ -52,6 +51,14 @@ std::optional<int> nearestMark(const std::vector<int>& entries, int line, std::i
 
 } // namespace
 
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
+{
+    const DrawnPage drawn = drawPage(state, panel, canvas, window);
+    if (!drawn.positionToStore)
+        return Status::success();
+    return storeReadingPosition(state, drawn.positionToStore->line, drawn.positionToStore->character);
+}
+
 Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
     if (window.panelVisible || !state.FileLoaded)
@@ -65,8 +72,10 @@ Status showNextPage(ReadingState& state, const PanelState& panel, Canvas& canvas
         state.DrawLine = state.PageLine;
         state.DrawChar = state.PageChar;
     }
-    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
-    return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
+    // The turn stores the line it reached: the position the page-number line
+    // showed would only cost a second replacement of the file.
+    (void)drawPage(state, panel, canvas, window);
+    return storeReadingLine(state, state.DrawLine);
 }
 
 Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
@@ -76,8 +85,10 @@ Status showPreviousPage(ReadingState& state, const PanelState& panel, Canvas& ca
         return Status::success();
 
     estimatePreviousPageStart(state, LayoutSettings::fromPanel(panel), canvas, window);
-    Status painted = paintPage(state, panel, canvas, window, PositionWrite::ByCaller);
-    return firstFailure(std::move(painted), storeReadingLine(state, state.DrawLine));
+    // The turn stores the line it reached: the position the page-number line
+    // showed would only cost a second replacement of the file.
+    (void)drawPage(state, panel, canvas, window);
+    return storeReadingLine(state, state.DrawLine);
 }
 
 Status jumpToBarPosition(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,

@@ -4,9 +4,15 @@
 #include "document/ReadingState.h"
 #include "layout/Canvas.h"
 #include "layout/PageGeometry.h"
+#include "layout/PaintPass.h"
 #include "settings/PanelState.h"
 
 namespace wenlark {
+
+// Draws the page (drawPage) and then stores the position its page-number
+// line showed as the book's reading position. A refused settings write is
+// returned after the page is drawn.
+Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
 
 // The next page: it starts where the last paint stopped. Paints, then stores
 // the new DrawLine as the book's reading line.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/Utf.h"
-#include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "layout/BookmarkBar.h"
 #include "layout/GlyphEffects.h"
@@ -49,11 +48,11 @@ std::u16string pageNumberText(const ReadingState& state)
 }
 
 // The line showing the reading line between the band and the first row,
-// right-aligned a little inside the text column. Stores the reading line
-// unless the caller does. Only its face, size and style are set: it is drawn
-// in whatever quality the last character's final stroke left on the canvas font.
-Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
-                          const WindowMetrics& window, const PageGeometry& geometry, PositionWrite positionWrite)
+// right-aligned a little inside the text column. Only its face, size and
+// style are set: it is drawn in whatever quality the last character's final
+// stroke left on the canvas font.
+void drawPageNumberLine(const ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
+                        const WindowMetrics& window, const PageGeometry& geometry)
 {
     canvas.setFont(TextFont{u"宋体", (state.FontSize + 18) / 3, state.TextStyles[1]});
     const std::u16string text = pageNumberText(state);
@@ -85,19 +84,15 @@ Status drawPageNumberLine(ReadingState& state, const LayoutSettings& settings, C
     const Rgb halfway{(textColour.red + back.red) / 2, (textColour.green + back.green) / 2,
                       (textColour.blue + back.blue) / 2};
     canvas.drawText(x, y, text, halfway, canvas.fontQuality());
-
-    if (positionWrite == PositionWrite::ByCaller)
-        return Status::success();
-    return storeReadingPosition(state, state.PageLine, state.PageChar);
 }
 
 } // namespace
 
-Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
-                 PositionWrite positionWrite)
+DrawnPage drawPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {
+    DrawnPage drawn;
     if (state.PaintLocked)
-        return Status::success();
+        return drawn;
 
     const LayoutSettings settings = LayoutSettings::fromPanel(panel);
     drawBackground(state, settings, canvas, window);
@@ -105,7 +100,7 @@ Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, c
     state.DrawLine = state.PageLine;
     state.DrawChar = std::max(state.PageChar, 1);
     if (!state.FileLoaded)
-        return Status::success();
+        return drawn;
 
     PageGeometry geometry;
     // Decided on the size of the last paint, before the box is read again.
@@ -129,9 +124,10 @@ Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, c
     geometry.rowCount = grid.rowCount;
     geometry.rowPitch = grid.rowPitch;
 
-    Status stored = Status::success();
-    if (settings.pageNumbShow && !state.FullScreen)
-        stored = drawPageNumberLine(state, settings, canvas, window, geometry, positionWrite);
+    if (settings.pageNumbShow && !state.FullScreen) {
+        drawPageNumberLine(state, settings, canvas, window, geometry);
+        drawn.positionToStore = DrawnPage::Position{state.PageLine, state.PageChar};
+    }
 
     setReadingFont(state, settings, canvas);
     GlyphPainter painter(canvas, GlyphLook::fromState(state, settings, geometry.renderQuality));
@@ -140,7 +136,7 @@ Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, c
     state.PageLine = pageLine;
     state.PageChar = pageChar;
     drawBookmarkBar(state, panel, canvas, window);
-    return stored;
+    return drawn;
 }
 
 } // namespace wenlark

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/Status.h"
+#include <optional>
+
 #include "document/ReadingState.h"
 #include "layout/Canvas.h"
 #include "layout/PageGeometry.h"
@@ -8,16 +9,23 @@
 
 namespace wenlark {
 
+// What a paint pass decided besides the pixels. The page-number line shows
+// the reading line, and whenever it is drawn the book's "Labels0" is to hold
+// the position it showed; the pass leaves that write to its caller, so that
+// drawing never touches a file.
+struct DrawnPage {
+    struct Position {
+        int line = 0;
+        int character = 0;
+    };
+    std::optional<Position> positionToStore; // none: no page-number line was drawn
+};
+
 // The whole paint pass: background, page start, metrics, margins and
-// columns, the page-number line (and its "Labels0" write), the rows of the
-// page from PageLine/PageChar, and the bookmark bar. Leaves DrawLine/DrawChar
-// at the first character not shown and PageLine/PageChar where they were.
-// Draws nothing while PaintLocked. A refused settings write is returned after
-// the page is drawn.
-// A page turn stores the position itself right after the pass: the pass's own
-// write would only cost a second replacement of the file.
-enum class PositionWrite { OnPageNumberLine, ByCaller };
-Status paintPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window,
-                 PositionWrite positionWrite = PositionWrite::OnPageNumberLine);
+// columns, the page-number line, the rows of the page from PageLine/PageChar,
+// and the bookmark bar. Leaves DrawLine/DrawChar at the first character not
+// shown and PageLine/PageChar where they were. Draws nothing while
+// PaintLocked.
+DrawnPage drawPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window);
 
 } // namespace wenlark

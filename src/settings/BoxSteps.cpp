@@ -42,7 +42,7 @@ std::optional<TargetStep> targetStepFor(WheelTarget target)
 
 Status stepTarget(ReadingState& state, PanelState& panel, StepDirection direction, StepSource source)
 {
-    const std::optional<TargetStep> step = targetStepFor(state.WheelTarget);
+    const std::optional<TargetStep> step = targetStepFor(panel.wheelTarget());
     if (!step)
         return Status::success();
     const std::u16string text = panel.text(step->box);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "settings/PanelControl.h"
+#include "settings/WheelTarget.h"
 
 namespace wenlark {
 
@@ -40,6 +41,10 @@ public:
     int checkedEngine() const;
     void checkEngine(int engine); // 1..3
 
+    // The control the pointer entered last: what the wheel and the step keys adjust.
+    WheelTarget wheelTarget() const { return m_wheelTarget; }
+    void setWheelTarget(WheelTarget target) { m_wheelTarget = target; }
+
 private:
     struct Slot {
         std::u16string text;
@@ -54,6 +59,7 @@ private:
 
     std::array<Slot, kPanelControlCount> m_slots;
     DisplayUpdate m_displayUpdate;
+    WheelTarget m_wheelTarget = WheelTarget::None;
 };
 
 } // namespace wenlark

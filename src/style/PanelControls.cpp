@@ -53,14 +53,14 @@ Status redrawBookmarkBar(const PanelControlRow&, PanelContext& context)
 // by a key or by loading a slot repaints on its own road.
 Status engineChosen(const PanelControlRow& row, PanelContext& context)
 {
-    if (context.state.WheelTarget == row.target)
+    if (context.panel.wheelTarget() == row.target)
         context.host.repaint();
     return Status::success();
 }
 
 Status softLightChanged(const PanelControlRow& row, PanelContext& context)
 {
-    if (context.state.WheelTarget != row.target)
+    if (context.panel.wheelTarget() != row.target)
         return Status::success();
     return prepareBackground(context.state, context.panel, context.host, context.localHour);
 }

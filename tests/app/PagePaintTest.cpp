@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "app/DisplayList.h"
 #include "base/Utf.h"
-#include "layout/PaintPass.h"
+#include "layout/Paging.h"
 #include "settings/StyleKeys.h"
 
 namespace wenlark {

@@ -185,7 +185,7 @@ TEST_F(ReaderWindowInputTest, ThePanelIsBuiltWhenFirstShownAndShowsTheLiveState)
     EXPECT_EQ(control("Bevel1")->geometry(), QRect(130, 35, 70, 70)); // around slot 2's thumbnail
     EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Base), toQColor(state().BackColour));
     EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Text), toQColor(state().TextColour));
-    EXPECT_EQ(state().WheelTarget, WheelTarget::PageControl1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::PageControl1);
 }
 
 TEST_F(ReaderWindowInputTest, AClickOnTheAutomaticBookmarksRedrawsTheBarAtOnce)

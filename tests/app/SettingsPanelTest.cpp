@@ -218,7 +218,7 @@ TEST_F(SettingsPanelTest, EnteringAControlMakesItTheWheelTarget)
         }
         control("BitBtn1")->setFocus();
         enter(widget);
-        EXPECT_EQ(state().WheelTarget, row.target);
+        EXPECT_EQ(window->wheelTarget(), row.target);
         EXPECT_EQ(QApplication::focusWidget() == widget, row.takesFocus);
     }
 
@@ -226,15 +226,15 @@ TEST_F(SettingsPanelTest, EnteringAControlMakesItTheWheelTarget)
     panel->setCurrentIndex(0);
     control("BitBtn1")->setFocus();
     enter(control("FileListBox1"));
-    EXPECT_EQ(state().WheelTarget, WheelTarget::FileListBox1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::FileListBox1);
     control("BitBtn1")->setFocus();
     control("LabelNotes")->setFocusPolicy(Qt::StrongFocus);
     control("LabelNotes")->setFocus();
-    EXPECT_EQ(state().WheelTarget, WheelTarget::TabSheet0);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::TabSheet0);
 
     panel->setCurrentIndex(3);
     control("TrackBarSpace")->setFocus();
-    EXPECT_EQ(state().WheelTarget, WheelTarget::TrackBarSpace);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::TrackBarSpace);
 }
 
 TEST_F(SettingsPanelTest, ThePagesFreeAreaTargetsItsBox)
@@ -256,7 +256,7 @@ TEST_F(SettingsPanelTest, ThePagesFreeAreaTargetsItsBox)
         QWidget* page = panel->widget(row.page);
         control("BitBtn1")->setFocus();
         moveOver(page, QPoint(5, page->height() - 5)); // a corner with nothing in it
-        EXPECT_EQ(state().WheelTarget, row.target);
+        EXPECT_EQ(window->wheelTarget(), row.target);
         EXPECT_EQ(QApplication::focusWidget(), control(row.box));
     }
     // A box's caption, its "%" included, belongs to its box; over another
@@ -265,12 +265,12 @@ TEST_F(SettingsPanelTest, ThePagesFreeAreaTargetsItsBox)
     control("ChkBoxTopSpace")->setFocus();
     moveOver(control("Label2_1"), QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), control("EditWordSpace"));
-    EXPECT_EQ(state().WheelTarget, WheelTarget::EditWordSpace);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::EditWordSpace);
     moveOver(control("Label2_1"), QPoint(control("Label2_1")->width() - 2, 2));
-    EXPECT_EQ(state().WheelTarget, WheelTarget::EditWordSpace);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::EditWordSpace);
     moveOver(control("Label2_2"), QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), control("EditLineSpac"));
-    EXPECT_EQ(state().WheelTarget, WheelTarget::EditLineSpac);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::EditLineSpac);
     control("ChkBoxTopSpace")->setFocus();
     moveOver(control("ChkBoxTopSpace"), QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), control("ChkBoxTopSpace"));
@@ -334,20 +334,20 @@ TEST_F(SettingsPanelTest, ShowingSavesNothingAndHidingSavesOnce)
     panel->setCurrentIndex(3);
     auto* margin = control<QSlider>("TrackBarSpace");
     window->togglePanel(); // hidden: saved
-    EXPECT_EQ(state().WheelTarget, WheelTarget::Form1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::Form1);
     EXPECT_FALSE(window->panelShown());
 
     const std::string beforeShowing = iniText();
     window->togglePanel();
     EXPECT_TRUE(window->panelShown());
-    EXPECT_EQ(state().WheelTarget, WheelTarget::PageControl1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::PageControl1);
     EXPECT_EQ(iniText(), beforeShowing);
 
     margin->setValue(120); // as a drag or a key on the slider would
     EXPECT_EQ(iniText(), beforeShowing);
     window->togglePanel();
     EXPECT_NE(iniText().find("PageSpace01=120"), std::string::npos);
-    EXPECT_EQ(state().WheelTarget, WheelTarget::Form1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::Form1);
 }
 
 TEST_F(SettingsPanelTest, ThePictureListOffersOnlyTheOtherPictures)
@@ -408,7 +408,7 @@ TEST_F(SettingsPanelTest, TheSideZonesToggleThePanelAndStayAtTheLeftEdge)
 
     QTest::mouseClick(hideShow, Qt::LeftButton, {}, QPoint(30, 100));
     EXPECT_FALSE(window->panelShown());
-    EXPECT_EQ(state().WheelTarget, WheelTarget::Form1);
+    EXPECT_EQ(window->wheelTarget(), WheelTarget::Form1);
     QTest::mouseClick(hideShow, Qt::LeftButton, {}, QPoint(30, 100));
     EXPECT_TRUE(window->panelShown());
     QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
@@ -446,7 +446,7 @@ TEST_F(SettingsPanelTest, AWheelNotchGoesToTheTargetAndTheFocusedControlOnly)
     panel->setCurrentIndex(3);
     QWidget* page = panel->widget(3);
     moveOver(page, QPoint(5, page->height() - 5)); // the free area: the line spacing
-    ASSERT_EQ(state().WheelTarget, WheelTarget::EditLineSpac);
+    ASSERT_EQ(window->wheelTarget(), WheelTarget::EditLineSpac);
     const int spacing = state().LineSpacing;
     const int space = margin->value();
 
@@ -483,7 +483,7 @@ TEST_F(SettingsPanelTest, AWheelStepDownOfTheFontSizeIsTheSizeInUseAKeyStepOnlyT
     panel->setCurrentIndex(2);
     auto* box = control<QLineEdit>("LabeledEditFontSize");
     enter(box);
-    ASSERT_EQ(state().WheelTarget, WheelTarget::LabeledEditFontSize);
+    ASSERT_EQ(window->wheelTarget(), WheelTarget::LabeledEditFontSize);
     const int size = state().FontSize;
     ASSERT_EQ(box->text(), QString::number(size));
 

@@ -9,6 +9,7 @@
 
 #include "RecordingCanvas.h"
 #include "TestSupport.h"
+#include "layout/Paging.h"
 
 namespace wenlark {
 namespace {
@@ -204,6 +205,52 @@ TEST_F(PaintPassTest, NoPageNumberLineStoresNoReadingLine)
     EXPECT_TRUE(canvas.all<Text>().empty());
     EXPECT_FALSE(canvas.all<Glyph>().empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
+}
+
+// Drawing alone never writes the settings file: it says which position the
+// page-number line showed, and the one who paints stores it.
+TEST_F(PaintPassTest, DrawingReportsThePositionToStoreAndWritesNothing)
+{
+    struct Case {
+        bool locked;
+        bool loaded;
+        bool fullScreen;
+        bool pageNumbShow;
+        bool reported;
+        const char* catches;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.locked = false, .loaded = true, .fullScreen = false, .pageNumbShow = true, .reported = true,
+         .catches = "the page-number line is drawn: its position is to be stored"},
+        {.locked = false, .loaded = true, .fullScreen = true, .pageNumbShow = true, .reported = false,
+         .catches = "full screen has no page-number line"},
+        {.locked = false, .loaded = true, .fullScreen = false, .pageNumbShow = false, .reported = false,
+         .catches = "the line switched off"},
+        {.locked = true, .loaded = true, .fullScreen = false, .pageNumbShow = true, .reported = false,
+         .catches = "a locked paint decides nothing"},
+        {.locked = false, .loaded = false, .fullScreen = false, .pageNumbShow = true, .reported = false,
+         .catches = "no book, no position"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        canvas = RecordingCanvas{};
+        state.PaintLocked = c.locked;
+        state.FileLoaded = c.loaded;
+        state.FullScreen = c.fullScreen;
+        state.PageLine = 10; // held to the last line, 2
+        state.PageChar = 3;
+        panel.setChecked(PanelControl::ChkPageNumbShow, c.pageNumbShow);
+
+        const DrawnPage drawn = drawPage(state, panel, canvas, window);
+
+        ASSERT_EQ(drawn.positionToStore.has_value(), c.reported) << c.catches;
+        if (c.reported) {
+            EXPECT_EQ(drawn.positionToStore->line, 2) << c.catches;
+            EXPECT_EQ(drawn.positionToStore->character, 3) << c.catches;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini")) << c.catches;
+    }
 }
 
 TEST_F(PaintPassTest, RefusedSettingsWriteIsReportedAfterThePageIsDrawn)

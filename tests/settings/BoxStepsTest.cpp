@@ -55,8 +55,8 @@ TEST(BoxSteps, TheWheelTargetsBoxStepsWithinItsLimits)
         SCOPED_TRACE(c.what);
         ReadingState state;
         state.FontSize = 30;
-        state.WheelTarget = c.target;
         PanelState panel;
+        panel.setWheelTarget(c.target);
         const std::optional<TargetStep> step = targetStepFor(c.target);
         if (step)
             panel.setText(step->box, c.shown);
@@ -71,8 +71,8 @@ TEST(BoxSteps, TheWheelTargetsBoxStepsWithinItsLimits)
 TEST(BoxSteps, ABoxWithoutANumberCannotBeStepped)
 {
     ReadingState state;
-    state.WheelTarget = WheelTarget::EditLineSpac;
     PanelState panel;
+    panel.setWheelTarget(WheelTarget::EditLineSpac);
     int handled = 0;
     panel.setText(PanelControl::EditLineSpac, u"");
     panel.setChangeHandler(PanelControl::EditLineSpac, [&] { ++handled; });

@@ -118,7 +118,7 @@ TEST(RenderChoices, RepaintOnlyWhenThePointerRestsOnTheClickedChoice)
         PanelState panel;
         RecordingHost host;
         installPanelHandlers(state, panel, host, {.localHour = [] { return 12; }}, kRenderChoices);
-        state.WheelTarget = c.target;
+        panel.setWheelTarget(c.target);
         panel.setChecked(c.clicked, true);
         EXPECT_EQ(host.calls.size(), c.repaints ? 1u : 0u);
     }
@@ -134,14 +134,14 @@ TEST(RenderChoices, SoftLightRebuildsTheBackgroundOnlyUnderThePointer)
                          {.localHour = [] { return 12; },
                           .showError = [&errors](const std::u16string& message) { errors.push_back(message); }},
                          kRenderChoices);
-    state.WheelTarget = WheelTarget::Form1;
+    panel.setWheelTarget(WheelTarget::Form1);
     panel.setChecked(PanelControl::CheckBoxContrast, true);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(host.calls.empty());
 
     // Under the pointer the background is prepared: with no program folder
     // here, that ends in the missing-picture message.
-    state.WheelTarget = WheelTarget::CheckBoxContrast;
+    panel.setWheelTarget(WheelTarget::CheckBoxContrast);
     panel.setChecked(PanelControl::CheckBoxContrast, false);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(u" 不存在!"), std::u16string::npos);

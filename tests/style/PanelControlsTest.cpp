@@ -100,7 +100,7 @@ TEST(PanelControls, EachChangeRunsItsControlsHandler)
         installPanelHandlers(state, panel, host,
                              {.localHour = [] { return 12; },
                               .showError = [&errors](const std::u16string& message) { errors.push_back(message); }});
-        state.WheelTarget = c.pointerOn;
+        panel.setWheelTarget(c.pointerOn);
         c.change(panel);
         EXPECT_EQ(host.calls, c.calls);
         EXPECT_TRUE(errors.empty());

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "document/WheelTarget.h"
 #include "settings/PanelState.h"
+#include "settings/WheelTarget.h"
 
 namespace wenlark {
 

@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "document/WheelTarget.h"
 #include "settings/PanelControl.h"
+#include "settings/WheelTarget.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "document/WheelTarget.h"
+#include "settings/WheelTarget.h"
 
 #include <array>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/WheelTarget.h"
+#include "settings/WheelTarget.h"
 
 namespace wenlark {
 namespace {
