@@ -359,7 +359,7 @@ Status readBookLines(const std::u16string& path, BookRead& book, std::optional<T
     IndexedLines::Facts facts;
     facts.cacheFolder = cacheFolder;
     if (!cacheFolder.empty())
-        facts.key = bookKeyOf(fd, info, fileNameOf(path), choice);
+        facts.key = bookKeyOf(fd, info, path, choice);
     std::optional<CachedBook> cached;
     if (facts.key)
         cached = loadCachedBook(cacheFolder, *facts.key);

@@ -49,8 +49,8 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     EXPECT_EQ(state().PageLine, savedLine);
     EXPECT_GT(state().DrawLine, savedLine) << "the saved page was painted";
     EXPECT_TRUE(QTest::qWaitFor([this, &labels] { return state().SubLabels == labels; }, 20000));
-    EXPECT_TRUE(std::filesystem::exists(
-        toPath(cacheEntryPath(fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), u"big.txt"))));
+    EXPECT_TRUE(std::filesystem::exists(toPath(cacheEntryPath(
+        fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), fromPath(folder.root() / "big.txt")))));
 
     // Opened again, the labels are there before anything runs in the background.
     window->shutDown();
