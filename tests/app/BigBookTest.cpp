@@ -45,10 +45,11 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     open("big.txt");
     ASSERT_TRUE(state().FileLoaded);
     ASSERT_TRUE(state().Lines.indexed());
-    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_LE(state().LineCount, lineCount) << "the index may still be growing";
     EXPECT_EQ(state().PageLine, savedLine);
     EXPECT_GT(state().DrawLine, savedLine) << "the saved page was painted";
     EXPECT_TRUE(QTest::qWaitFor([this, &labels] { return state().SubLabels == labels; }, 20000));
+    EXPECT_EQ(state().LineCount, lineCount);
     EXPECT_TRUE(std::filesystem::exists(toPath(cacheEntryPath(
         fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), fromPath(folder.root() / "big.txt")))));
 
@@ -59,6 +60,26 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     ASSERT_TRUE(state().Lines.indexed());
     EXPECT_EQ(state().SubLabels, labels);
     EXPECT_EQ(state().PageLine, savedLine);
+}
+
+// The first page shows before the index reaches the end of the book; a key
+// pressed before the rest arrives waits for it, so End goes to the book's
+// real end and not to the end of what was known.
+TEST_F(BigBookTest, AKeyBeforeTheIndexIsWholeActsOnTheWholeBook)
+{
+    const std::string book = bigBook();
+    test::writeBytes(folder.root() / "big.txt", book);
+    const auto lineCount = static_cast<int>(decodeBookBytes(book).lines.size());
+    open();
+    if (window->panelShown()) // a start without a book shows the book list, which takes End
+        window->togglePanel();
+    ASSERT_FALSE(window->panelShown());
+    window->openHandedBook(QString::fromStdString((folder.root() / "big.txt").string()));
+    ASSERT_TRUE(state().Lines.indexed());
+    ASSERT_LT(state().LineCount, lineCount) << "the first page came before the whole index";
+    press(Qt::Key_End);
+    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_GT(state().PageLine, lineCount - 100) << "the last page of the whole book";
 }
 
 } // namespace
