@@ -1,8 +1,12 @@
 // A book larger than the decoded limit in the real window: it opens through
 // its line index at the saved line, its automatic chapter labels arrive from
 // the background work, and the next open takes them from the cache at once.
+#include <QLabel>
+#include <QListWidget>
 #include <filesystem>
+#include <thread>
 
+#include "app/ChapterSource.h"
 #include "app/WindowOnFolder.h"
 #include "base/Utf.h"
 #include "document/BookText.h"
@@ -80,6 +84,46 @@ TEST_F(BigBookTest, AKeyBeforeTheIndexIsWholeActsOnTheWholeBook)
     press(Qt::Key_End);
     EXPECT_EQ(state().LineCount, lineCount);
     EXPECT_GT(state().PageLine, lineCount - 100) << "the last page of the whole book";
+}
+
+// T lists the chapters of a book read through its index: its lines are
+// decoded for the list beside the window, and the list shows when found.
+TEST_F(BigBookTest, TListsTheChaptersOfABookReadThroughItsIndex)
+{
+    const std::string book = bigBook();
+    test::writeBytes(folder.root() / "big.txt", book);
+    int chapters = 0;
+    for (const std::u16string& line : decodeBookBytes(book).lines)
+        chapters += line.starts_with(u"第") ? 1 : 0;
+    open("big.txt");
+    ASSERT_TRUE(state().Lines.indexed());
+    press(Qt::Key_T);
+    auto* rows = control<QListWidget>("ChapterListRows");
+    auto* header = control<QLabel>("ChapterListHeader");
+    ASSERT_TRUE(rows && header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->count() > 0 && !header->text().startsWith("正在"); }, 30000));
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("共 %1 章").arg(chapters))) << header->text().toStdString();
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("第1章"));
+}
+
+// The copy of a book read through its index is made on the scan's thread, not
+// on the one that asks for the list, which only waits when it must.
+TEST(ChapterSource, TheCopyOfLinesToMakeIsMadeOnTheScansThread)
+{
+    ChapterSource source;
+    std::thread::id madeOn;
+    source.loadLater(u"book",
+                     [&madeOn] {
+                         madeOn = std::this_thread::get_id();
+                         return ChapterSource::Lines{u"第1章", u"正文", u"第2章", u"正文"};
+                     },
+                     {});
+    EXPECT_TRUE(source.holds(u"book"));
+    source.finish();
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    ASSERT_TRUE(source.lines());
+    EXPECT_EQ(source.lines()->size(), 4u);
+    ASSERT_TRUE(source.list());
 }
 
 } // namespace
