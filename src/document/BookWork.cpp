@@ -117,6 +117,10 @@ void BookWork::start(const std::u16string& path, const IndexedLines& lines, int 
             }
             step = decided->step;
         }
+        // The index and the encoding are kept before the long scan: a reader
+        // who closes the book before it ends still reopens at once.
+        if (facts.key && !stop.stop_requested())
+            static_cast<void>(storeCachedBook(facts.cacheFolder, *facts.key, *whole, step, {}));
         if (!runBookWork(path, whole, wholeCount, stop, results) || stop.stop_requested())
             return;
         if (facts.key) // derived data only: a failed write costs the next open its speed, nothing else

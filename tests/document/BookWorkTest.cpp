@@ -1,6 +1,9 @@
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include "document/Book.h"
 #include "document/BookText.h"
 #include "document/BookWork.h"
+#include "document/IndexCache.h"
 #include "document/IndexedLines.h"
 
 namespace wenlark {
@@ -98,6 +102,40 @@ TEST(BookWork, TheWholeTextConfirmsOrOverturnsTheEncodingOfItsStart)
         EXPECT_EQ(again.encoding, row.whole) << "the kept entry holds the whole text's encoding";
         EXPECT_FALSE(again.lines.indexed()->facts().encodingFromStart);
     }
+}
+
+// The index and the encoding are kept as soon as they are known, before the
+// heading scan: a book closed before the scan ends still reopens from its
+// entry. The first entry seen while the work runs has no labels yet.
+TEST(BookWork, TheIndexIsKeptBeforeTheHeadingScanEnds)
+{
+    test::TempDir dir;
+    const std::u16string path = fromPath(dir.path() / "big.txt");
+    const std::u16string folder = fromPath(dir.path()) + u"/.wenlark-index/";
+    const std::string line = toUtf8(u"\u3000\u3000他走进院子，抬头看见满天的星斗，心里想着明天的事情。\r\n");
+    std::string bytes;
+    for (int n = 0; bytes.size() < (std::size_t{8} << 20); ++n)
+        bytes += (n % 400 == 0 ? toUtf8(u"第") + std::to_string(n / 400 + 1) + toUtf8(u"章\r\n") : line);
+    test::writeBytes(toPath(path), bytes);
+    BookRead read;
+    ASSERT_TRUE(readBookLines(path, read, std::nullopt, 0, folder, 0).ok());
+    const IndexedLines& lines = *read.lines.indexed();
+    ASSERT_TRUE(lines.facts().restFrom);
+    const std::filesystem::path entry = toPath(cacheEntryPath(folder, path));
+
+    BookWork work;
+    std::atomic<bool> finished = false;
+    work.start(path, lines, static_cast<int>(lines.size()), [&finished](BookWorkResults results) {
+        if (results.chapterLabels)
+            finished = true;
+    });
+    while (!std::filesystem::exists(entry) && !finished)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const std::optional<CachedBook> first = loadCachedBook(folder, *lines.facts().key);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->index->lineCount(), decodeBookBytes(bytes).lines.size());
+    EXPECT_FALSE(first->chapterLabels) << "kept before the scan";
+    work.stop();
 }
 
 } // namespace
