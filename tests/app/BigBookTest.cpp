@@ -3,6 +3,8 @@
 // the background work, and the next open takes them from the cache at once.
 #include <QLabel>
 #include <QListWidget>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -119,11 +121,28 @@ TEST(ChapterSource, TheCopyOfLinesToMakeIsMadeOnTheScansThread)
                      },
                      {});
     EXPECT_TRUE(source.holds(u"book"));
-    source.finish();
+    // Waited for with the event loop running (finish() may run a scan not yet started itself).
+    ASSERT_TRUE(QTest::qWaitFor([&source] { return source.list().has_value(); }));
     EXPECT_NE(madeOn, std::this_thread::get_id());
     ASSERT_TRUE(source.lines());
     EXPECT_EQ(source.lines()->size(), 4u);
-    ASSERT_TRUE(source.list());
+
+    // A scan that ended before its signal could arrive is collected by finish():
+    // the mark keys want the lines at once.
+    std::atomic<bool> made = false;
+    source.loadLater(u"other",
+                     [&made] {
+                         made = true;
+                         return ChapterSource::Lines{u"第1章", u"正文"};
+                     },
+                     {});
+    while (!made)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    source.finish();
+    ASSERT_TRUE(source.lines());
+    EXPECT_EQ(source.lines()->size(), 2u);
+    EXPECT_TRUE(source.list());
 }
 
 } // namespace
