@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "base/FileDescriptor.h"
@@ -84,12 +85,25 @@ void BookWork::IndexOutcome::settle(std::shared_ptr<const LineIndex> index)
     settled.notify_all();
 }
 
+namespace {
+
+// The work gives way to the thread that paints the first page and answers the
+// reader: on a busy machine it would otherwise take the core the page waits for.
+void yieldToTheWindow()
+{
+    constexpr int kNiceness = 10;
+    static_cast<void>(::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kNiceness));
+}
+
+} // namespace
+
 void BookWork::start(const std::u16string& path, const IndexedLines& lines, int lineCount, Deliver deliver)
 {
     stop();
     m_index = std::make_shared<IndexOutcome>();
     m_thread = std::jthread([path, index = lines.index(), facts = lines.facts(), lineCount, outcome = m_index,
                              deliver = std::move(deliver)](std::stop_token stop) {
+        yieldToTheWindow();
         BookWorkResults results;
         std::shared_ptr<const LineIndex> whole = index;
         int wholeCount = lineCount;
