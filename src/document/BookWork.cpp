@@ -102,7 +102,7 @@ void BookWork::start(const std::u16string& path, const IndexedLines& lines, int 
     stop();
     m_index = std::make_shared<IndexOutcome>();
     m_thread = std::jthread([path, index = lines.index(), facts = lines.facts(), lineCount, outcome = m_index,
-                             deliver = std::move(deliver)](std::stop_token stop) {
+                             deliver = std::move(deliver)](std::stop_token stop) mutable {
         yieldToTheWindow();
         BookWorkResults results;
         std::shared_ptr<const LineIndex> whole = index;
@@ -114,6 +114,7 @@ void BookWork::start(const std::u16string& path, const IndexedLines& lines, int 
                 return;
             whole = results.wholeIndex;
             wholeCount = static_cast<int>(whole->lineCount());
+            index.reset(); // the part is not held beside the whole
             if (!stop.stop_requested())
                 deliver(results);
         } else {

@@ -202,7 +202,13 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
 {
     std::error_code ignored;
     std::filesystem::create_directories(toPath(folder), ignored);
+    // The entry is made in one buffer, its checksum filled in at the end: a
+    // second copy of a big book's index would raise the program's peak memory.
     Writer out;
+    out.bytes().reserve(kMagic.size() + 8 + index.memoryBytes() + (std::size_t{1} << 12));
+    out.bytes().append(kMagic);
+    out.put<std::uint64_t>(0);
+    const std::size_t payloadStart = out.bytes().size();
     putKey(out, key);
     out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
     out.put<std::int32_t>(static_cast<std::int32_t>(step));
@@ -211,11 +217,9 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     out.putArray(index.startParts());
     out.putArray(std::vector<std::uint64_t>(index.wrapParts().begin(), index.wrapParts().end()));
     out.putArray(std::vector<std::int32_t>(chapterLabels.begin(), chapterLabels.end()));
-    std::string entry(kMagic);
-    const std::uint64_t sum = checksum(out.bytes());
-    entry.append(reinterpret_cast<const char*>(&sum), sizeof sum);
-    entry += out.bytes();
-    return replaceFileAtomically(cacheEntryPath(folder, key.path), entry);
+    const std::uint64_t sum = checksum(std::string_view(out.bytes()).substr(payloadStart));
+    std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
+    return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());
 }
 
 } // namespace wenlark
