@@ -85,6 +85,7 @@ const BigBook& bigBook(std::size_t megabytes, BookCoding coding)
     NullHost host;
     ReadingState reading = freshState(book);
     if (openBook(reading, host).ok() && reading.FileLoaded) {
+        wholeIndexNow(reading);
         book.savedLine = reading.LineCount / 10 * 9;
         reading.BookName = fileNameOf(reading.FilePath);
         storeReadingPosition(reading, book.savedLine, 0);
@@ -105,11 +106,12 @@ void prepareCacheEntry(const BigBook& book, bool wanted)
     ReadingState reading = freshState(book);
     if (!openBook(reading, host).ok() || !reading.Lines.indexed())
         return;
+    wholeIndexNow(reading);
     const IndexedLines& lines = *reading.Lines.indexed();
     BookWorkResults found;
     if (lines.facts().key && runBookWork(reading.FilePath, lines.index(), reading.LineCount, {}, found))
         storeCachedBook(lines.facts().cacheFolder, *lines.facts().key, *lines.index(), lines.facts().step,
-                        found.chapterLabels);
+                        *found.chapterLabels);
 }
 
 void BM_OpenBigBookAtSavedPage(benchmark::State& state)

@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     wenlark::bench::NullHost host;
     if (!wenlark::openBook(state, host).ok() || !state.FileLoaded)
         return 1;
-    // A book read through its index has its lines scanned in the background.
+    // A book read through its index has the rest of its index made and its
+    // lines scanned in the background.
+    wenlark::wholeIndexNow(state);
     if (const auto& indexed = state.Lines.indexed()) {
         wenlark::BookWorkResults found;
         if (!wenlark::runBookWork(state.FilePath, indexed->index(), state.LineCount, {}, found))

@@ -18,6 +18,14 @@
 #   SHARED names the shared folder when it is not beside the repository;
 #   CASES="three_lines novel_1m" leaves out the 50 MB book (FBReader may take
 #   longer than the 4 minutes allowed to open it the first time).
+#   Big books: the cases big_100m_gbk, big_100m_utf8, big_500m_gbk and
+#   big_500m_utf8 (named in CASES; made only then) are ~100 MB and ~500 MB
+#   novels in GBK and UTF-8 that Wenlark opens at a saved line 90% into the
+#   book ("first": no cache folder yet; "again": the second start, with it).
+#   FBreader opens them at their start, as it has no saved place for them.
+#   FBREADER_CASES names the cases FBReader runs (default: all but the
+#   500 MB ones, which it may not open in the time allowed); FULL=0 leaves
+#   out the full-screen case.
 #   The work folder (books, program copies, HOMEs) is made by mktemp, so
 #   TMPDIR chooses its disk: Wenlark rewrites and syncs Wenlark.ini on every
 #   turn, and that costs more on a real disk than on tmpfs.
@@ -113,8 +121,28 @@ head -c 1200000 "$books/hlm.gbk" | LC_ALL=C sed '$d' >"$books/novel_1m.txt"
 while [ "$(stat -c %s "$books/novel_50m.txt")" -lt 50000000 ]; do
   cat "$books/hlm.gbk" "$books/xyj.gbk" >>"$books/novel_50m.txt"
 done
+# Big books only when asked for: the 500 MB ones take a while to write.
+# Each is stored with its reading line 90% into it, counted as Wenlark counts
+# lines (every LF; these books have no lone CR).
+declare -A saved_line
+for case in ${CASES:-}; do
+  case $case in
+    big_*_gbk | big_*_utf8)
+      megabytes=${case#big_}
+      megabytes=${megabytes%%m_*}
+      if [ "${case##*_}" = gbk ]; then parts=("$books/hlm.gbk" "$books/xyj.gbk"); else
+        parts=("$corpus/hongloumeng_utf8_crlf_paragraphs.txt" "$corpus/xiyouji_pg23962_utf8_hardwrap35.txt")
+      fi
+      : >"$books/$case.txt"
+      while [ "$(stat -c %s "$books/$case.txt")" -lt $((megabytes * 1000000)) ]; do
+        cat "${parts[@]}" >>"$books/$case.txt"
+      done
+      saved_line[$case]=$(($(wc -l <"$books/$case.txt") * 9 / 10))
+      ;;
+  esac
+done
 rm "$books/hlm.gbk" "$books/xyj.gbk"
-for b in three_lines novel_1m novel_50m; do log "book $b: $(stat -c %s "$books/$b.txt") bytes"; done
+for b in "$books"/*.txt; do log "book $(basename "$b" .txt): $(stat -c %s "$b") bytes"; done
 
 # --- one program session ---
 # Prepares a fresh folder or HOME for $prog in $case and prints the command.
@@ -129,6 +157,9 @@ prepare() { # prog case dir
       : >"$dir/Wenlark/Wenlark.ini" # no remembered window: full screen
     else
       printf '[Wind]\r\nX=0\r\nY=0\r\nW=800\r\nH=600\r\nS=3\r\n' >"$dir/Wenlark/Wenlark.ini"
+    fi
+    if [ -n "${saved_line[$case]:-}" ]; then
+      printf '[%s.txt]\r\nLabels0=%s\r\n' "$case" "${saved_line[$case]}" >>"$dir/Wenlark/Wenlark.ini"
     fi
   else
     cp -r "$work/fbreader-home" "$dir/home"
@@ -333,26 +364,36 @@ EOF
 log "load: $(uptime)"
 declare -A params
 cases=${CASES:-three_lines novel_1m novel_50m}
+fbreader_cases=${FBREADER_CASES:-$(echo "$cases" | tr ' ' '\n' | grep -v '^big_500m' | tr '\n' ' ')}
+full=${FULL:-1}
+runs_case() { # prog case
+  [ "$1" = wenlark ] || [[ " $fbreader_cases " == *" $2 "* ]]
+}
 for case in $cases; do
   for prog in wenlark fbreader; do
+    runs_case "$prog" "$case" || continue
     params[$prog.$case]=$(warm_up "$prog" "$case" "$books/$case.txt")
     log "warm-up $prog $case: area and dark minimum ${params[$prog.$case]}"
   done
 done
-for prog in wenlark fbreader; do
-  params[$prog.full]=$(warm_up "$prog" full "$books/novel_1m.txt")
-  log "warm-up $prog full: ${params[$prog.full]}"
-done
+if [ "$full" = 1 ]; then
+  for prog in wenlark fbreader; do
+    params[$prog.full]=$(warm_up "$prog" full "$books/novel_1m.txt")
+    log "warm-up $prog full: ${params[$prog.full]}"
+  done
+fi
 
 for ((run = 1; run <= runs; run++)); do
   order="wenlark fbreader"
   [ $((run % 2)) -eq 0 ] && order="fbreader wenlark"
   for case in $cases; do
     for prog in $order; do
+      runs_case "$prog" "$case" || continue
       # shellcheck disable=SC2086
       session "$prog" "$case" "$books/$case.txt" "$run" ${params[$prog.$case]}
     done
   done
+  [ "$full" = 1 ] || continue
   for prog in $order; do
     # shellcheck disable=SC2086
     session "$prog" full "$books/novel_1m.txt" "$run" ${params[$prog.full]}
@@ -406,7 +447,8 @@ def ratio(a, b):
     return f"{statistics.median(a) / statistics.median(b):.2f}" if a and b else "n/a"
 print("\nLaunch -> text on screen, ms: median [min–max over runs]; ratio of the medians Wenlark / FBReader")
 print(f"{'book':<14}{'start':<7}{'Wenlark':<32}{'FBReader':<32}{'ratio':>6}")
-for case in ("three_lines", "novel_1m", "novel_50m", "full"):
+cases = list(dict.fromkeys(r[2] for r in rows if r[0] in ("launch", "again", "rss")))
+for case in cases:
     for name, table in (("first", launch), ("again", again)):
         w, f = table.get(("wenlark", case), []), table.get(("fbreader", case), [])
         if case == "full":
@@ -415,7 +457,7 @@ for case in ("three_lines", "novel_1m", "novel_50m", "full"):
             print(f"{case:<14}{name:<7}{spread(w):<32}{spread(f):<32}{ratio(w, f):>6}")
 print("\nPeak memory (maximum resident set), MiB: median [min–max]")
 print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
-for case in ("three_lines", "novel_1m", "novel_50m", "full"):
+for case in cases:
     if (("wenlark", case) in rss) or (("fbreader", case) in rss):
         print(f"{case:<14}{spread(rss[('wenlark', case)], digits=1):<32}{spread(rss[('fbreader', case)], digits=1):<32}")
 print("\nPage Down -> new page, ms (probe: first change of the text area; Wenlark's own: input to paint)")

@@ -106,6 +106,9 @@ private:
     void openBookChanged() override;
     // Takes what the book's background work found, unless the book has changed since.
     void takeBookWork(int round, const BookWorkResults& results);
+    // Waits for the background work to make the open book's index whole, when
+    // it stopped at the first page.
+    void wholeBookIndex();
 
     bool filterApplicationInput(QObject* watched, QEvent* event);
     // Hands a wheel notch to the focused control alone; true: the original is done with.

@@ -1,8 +1,11 @@
-// The background work on a book read through its line index: its automatic
-// chapter labels arrive on the GUI thread and show with one repaint.
+// The background work on a book read through its line index: the rest of an
+// index that stopped at the first page arrives first, then the automatic
+// chapter labels, each shown with one repaint. Input never meets a part of an
+// index: the first key, notch or click waits for the whole of it.
 #include <QMetaObject>
 
 #include "app/ReaderWindow.h"
+#include "document/Book.h"
 #include "document/IndexedLines.h"
 
 namespace wenlark {
@@ -12,7 +15,7 @@ void ReaderWindow::openBookChanged()
     m_bookWork.stop();
     const int round = ++m_bookWorkRound;
     const std::shared_ptr<IndexedLines>& indexed = m_state.Lines.indexed();
-    if (!m_state.FileLoaded || !indexed || indexed->facts().chapterLabels)
+    if (!m_state.FileLoaded || !indexed || (indexed->facts().chapterLabels && !indexed->facts().restFrom))
         return;
     m_bookWork.start(m_state.FilePath, *indexed, m_state.LineCount, [this, round](BookWorkResults results) {
         QMetaObject::invokeMethod(
@@ -24,8 +27,22 @@ void ReaderWindow::takeBookWork(int round, const BookWorkResults& results)
 {
     if (round != m_bookWorkRound || m_shutDown)
         return;
-    m_state.SubLabels = results.chapterLabels;
-    repaint();
+    const bool grown = takeWholeIndex(m_state, results.wholeIndex);
+    if (results.chapterLabels)
+        m_state.SubLabels = *results.chapterLabels;
+    if (grown || results.chapterLabels)
+        repaint();
+}
+
+void ReaderWindow::wholeBookIndex()
+{
+    const std::shared_ptr<IndexedLines>& indexed = m_state.Lines.indexed();
+    if (!m_state.FileLoaded || !indexed || !indexed->facts().restFrom)
+        return;
+    // The line count, the bar's scale and the last page are the whole book's
+    // from the first input on. When the work failed (the file went), the book
+    // stays what is known of it.
+    takeWholeIndex(m_state, m_bookWork.waitForWholeIndex());
 }
 
 } // namespace wenlark

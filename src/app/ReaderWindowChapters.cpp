@@ -7,6 +7,7 @@
 #include "base/Utf.h"
 #include "document/ChapterChoices.h"
 #include "document/ChapterOfLine.h"
+#include "document/IndexedLines.h"
 #include "document/SettingsBookName.h"
 
 namespace wenlark {
@@ -58,10 +59,26 @@ void ReaderWindow::prepareChapters()
         return;
     }
     const std::u16string identity = bookIdentity(m_state);
-    const TextLines* held = m_state.Lines.held();
-    if (!m_chapters->holds(identity))
-        m_chapters->load(identity, held ? *held : m_state.Lines.decodedCopy(),
-                         readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName)));
+    if (m_chapters->holds(identity))
+        return;
+    ChapterChoices choices = readChapterChoices(m_state.Settings, settingsBookName(m_state.BookName));
+    if (const TextLines* held = m_state.Lines.held()) {
+        m_chapters->load(identity, *held, std::move(choices));
+        return;
+    }
+    // A book read through its index is decoded on the scan's thread, from a descriptor of its own.
+    m_chapters->loadLater(
+        identity,
+        [path = m_state.FilePath, index = m_state.Lines.indexed()->index()] {
+            // A file that went meanwhile lists nothing rather than lines of another length.
+            ChapterSource::Lines copy(index->lineCount());
+            if (const std::unique_ptr<IndexedLines> lines = IndexedLines::open(path, index)) {
+                for (std::size_t line = 0; line < copy.size(); ++line)
+                    copy[line] = lines->line(line);
+            }
+            return copy;
+        },
+        std::move(choices));
 }
 
 void ReaderWindow::showChapterList(bool withRuleRow)

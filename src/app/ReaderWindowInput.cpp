@@ -25,6 +25,20 @@ namespace {
 constexpr int kBarZoneEnter = 3 * PageNumberBand; // the pointer nears the bar
 constexpr int kBarZoneLeave = 4 * PageNumberBand;
 
+// What the user does to the window, as against what it does by itself.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
@@ -35,6 +49,8 @@ bool ReaderWindow::eventFilter(QObject* watched, QEvent* event)
         if (widget && isAncestorOf(widget))
             return true;
     }
+    if (isUserInput(event->type()))
+        wholeBookIndex();
     // Qt hands an input event to the window first and then to each widget on
     // its way; only the window's copy is the message itself, seen once.
     if (watched->isWindowType() && filterApplicationInput(watched, event))

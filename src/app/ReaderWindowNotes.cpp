@@ -54,6 +54,7 @@ void ReaderWindow::jumpTo(int line)
 {
     if (panelShown() || !m_state.FileLoaded)
         return;
+    wholeBookIndex(); // a hit in a book just opened may lie past the first page's lines
     paintThrough([&] { return jumpToLine(m_state, m_panel, m_page, windowMetrics(), line); });
     noteInFullScreen(placeNote(m_state));
 }

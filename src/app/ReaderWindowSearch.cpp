@@ -6,6 +6,7 @@
 #include "app/QtConversions.h"
 #include "app/ReaderWindow.h"
 #include "app/SearchBar.h"
+#include "document/IndexCache.h"
 #include "document/LibrarySearch.h"
 
 namespace wenlark {
@@ -28,6 +29,7 @@ void ReaderWindow::buildSearchBar()
         jumpTo(line);
     });
     connect(m_chapters, &ChapterSource::listReady, m_searchBar, &SearchBar::refreshChapters);
+    m_searchBar->useCacheFolder(m_state.AppDir + std::u16string(kIndexCacheFolder));
 }
 
 void ReaderWindow::openSearchBar()

@@ -286,21 +286,22 @@ void SearchBar::search(const QString& text)
         [this, generation](const LibrarySummary& summary) {
             QMetaObject::invokeMethod(
                 this, [this, generation, summary] { finish(generation, summary); }, Qt::QueuedConnection);
-        });
+        },
+        m_scope == SearchScope::Library ? m_cacheFolder : std::u16string());
 }
 
-QString SearchBar::rowLabel(int book, int line) const
+QString SearchBar::rowLabel(int book, int line, std::u16string_view chapter) const
 {
     const std::u16string& path = m_books[static_cast<std::size_t>(book)].path;
     std::u16string label;
     if (m_scope == SearchScope::Library)
         label = displayedFileName(fileNameOf(path));
-    if (path == m_openPath && m_chapterOf) {
-        const std::u16string chapter = m_chapterOf(line);
-        if (!label.empty() && !chapter.empty())
-            label += u"　";
-        label += chapter;
-    }
+    std::u16string heading(chapter);
+    if (path == m_openPath && m_chapterOf)
+        heading = m_chapterOf(line);
+    if (!label.empty() && !heading.empty())
+        label += u"　";
+    label += heading;
     return toQt(label);
 }
 
@@ -316,7 +317,7 @@ void SearchBar::receive(unsigned generation, std::size_t book, std::vector<Searc
         auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
         item->setData(kLineRole, hit.line);
         item->setData(kBookRole, static_cast<int>(book));
-        item->setData(kLabelRole, rowLabel(static_cast<int>(book), hit.line));
+        item->setData(kLabelRole, rowLabel(static_cast<int>(book), hit.line, hit.chapter));
         item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
         item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
         if (!m_choicePlaced && openBook && hit.line >= m_readingLine) {

@@ -57,6 +57,8 @@ public:
     std::optional<int> stepHit(const std::u16string& path, int direction, int readingLine);
 
     SearchScope scope() const { return m_scope; }
+    // Where the chapters of books not open are looked up (IndexCache.h), for the library's rows.
+    void useCacheFolder(std::u16string folder) { m_cacheFolder = std::move(folder); }
     // The rows of the open book name their chapters afresh: its chapter list has come.
     void refreshChapters();
     // The page's colours, as the chapter list takes them.
@@ -79,7 +81,8 @@ private:
     void switchScope();
     void receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits);
     void finish(unsigned generation, const LibrarySummary& summary);
-    QString rowLabel(int book, int line) const;
+    // `chapter`: the heading a book not open has for the line, when known.
+    QString rowLabel(int book, int line, std::u16string_view chapter = {}) const;
     // The hits of one book, in its order.
     std::vector<int> linesIn(const std::u16string& path) const;
     void moveChoice(int rows);
@@ -95,6 +98,7 @@ private:
     QPointer<QWidget> m_focusBefore;
     SearchScope m_scope = SearchScope::Book;
     std::u16string m_openPath; // the open book, as the bar was last opened
+    std::u16string m_cacheFolder;
     TextEncoding m_openEncoding = TextEncoding::Cp936;
     int m_readingLine = 0;
     unsigned m_generation = 0;

@@ -1,5 +1,6 @@
 #include "base/BookEncoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -397,6 +398,55 @@ EncodingDecision decideBookEncoding(std::string_view bytes, std::optional<TextEn
     if (gbk.valid && gbk.fourByte)
         return {TextEncoding::Gb18030, EncodingStep::FourByteGb18030};
     if (isValidBig5(bytes))
+        return {TextEncoding::Big5Hkscs, EncodingStep::Big5};
+    return {TextEncoding::Cp936, EncodingStep::Fallback};
+}
+
+void PiecewiseEncodingDecision::add(std::string_view piece, bool last)
+{
+    const std::string_view utf8 = last ? withoutCutSequence(piece) : piece;
+    m_utf8Valid = m_utf8Valid && isValidUtf8(utf8);
+    m_utf8NonAscii = m_utf8NonAscii || !isAscii(utf8);
+    m_utf8Cut = m_utf8Cut || utf8.size() < piece.size();
+
+    if (m_gbkValid) {
+        const Gbk gbk = scanGbk(piece);
+        m_gbkValid = gbk.valid;
+        m_fourByte = m_fourByte || gbk.fourByte;
+        m_gbkCutAtEnd = m_gbkCutAtEnd || gbk.cutAtEnd;
+        m_alsoBig5 = m_alsoBig5 && gbk.alsoBig5;
+    }
+    if (m_big5Valid)
+        m_big5Valid = isValidBig5(piece);
+
+    // Big5 wins only on what ICU's detector says of the text from its first non-ASCII byte on.
+    if (!m_nonAsciiSeen) {
+        const auto nonAscii = std::find_if(piece.begin(), piece.end(), [](char c) { return (c & 0x80) != 0; });
+        if (nonAscii == piece.end())
+            return;
+        m_nonAsciiSeen = true;
+        piece.remove_prefix(static_cast<std::size_t>(nonAscii - piece.begin()));
+    }
+    if (m_detectorWindow.size() < kDetectorWindow)
+        m_detectorWindow.append(piece.substr(0, kDetectorWindow - m_detectorWindow.size()));
+}
+
+EncodingDecision PiecewiseEncodingDecision::decision() const
+{
+    const bool utf8Text = m_utf8NonAscii && m_utf8Valid;
+    if (utf8Text && !m_utf8Cut)
+        return {TextEncoding::Utf8, EncodingStep::Utf8};
+    const bool cp936Lossless = m_gbkValid && !m_fourByte && !m_gbkCutAtEnd;
+    if (utf8Text && !cp936Lossless)
+        return {TextEncoding::Utf8, EncodingStep::Utf8};
+    if (m_gbkValid && !m_fourByte) {
+        const bool big5 = m_nonAsciiSeen && m_alsoBig5 && detectorSaysBig5(m_detectorWindow);
+        return big5 ? EncodingDecision{TextEncoding::Big5Hkscs, EncodingStep::Gbk}
+                    : EncodingDecision{TextEncoding::Cp936, EncodingStep::Gbk};
+    }
+    if (m_gbkValid && m_fourByte)
+        return {TextEncoding::Gb18030, EncodingStep::FourByteGb18030};
+    if (m_big5Valid)
         return {TextEncoding::Big5Hkscs, EncodingStep::Big5};
     return {TextEncoding::Cp936, EncodingStep::Fallback};
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/TextEncoding.h"
@@ -50,6 +51,29 @@ inline constexpr std::size_t kBookDecisionWindow = std::size_t{4} << 20;
 // end cuts is then no fault.
 EncodingDecision decideBookEncoding(std::string_view bytes, std::optional<TextEncoding> choice = std::nullopt,
                                     bool cutShort = false);
+
+// The same decision on a text too long to hold at once, taken piece by piece:
+// each piece but the last ends just after an LF byte, which is never part of a
+// character in CP936, GB18030, Big5 or UTF-8, so no sequence crosses two
+// pieces. For a text with no mark and no NUL, it decides as decideBookEncoding
+// does on all the pieces joined.
+class PiecewiseEncodingDecision {
+public:
+    void add(std::string_view piece, bool last);
+    EncodingDecision decision() const;
+
+private:
+    bool m_utf8Valid = true;
+    bool m_utf8NonAscii = false;
+    bool m_utf8Cut = false;
+    bool m_gbkValid = true;
+    bool m_fourByte = false;
+    bool m_gbkCutAtEnd = false;
+    bool m_alsoBig5 = true;
+    bool m_big5Valid = true;
+    bool m_nonAsciiSeen = false;
+    std::string m_detectorWindow; // the start of the text from its first non-ASCII byte on
+};
 
 // The name a reader sees and the settings store: "CP936", "GB18030",
 // "Big5-HKSCS", "UTF-8", "UTF-16LE", "UTF-16BE" (a member with a mark has the

@@ -12,10 +12,12 @@
 #include "base/Utf.h"
 #include "base/Version.h"
 #include "document/BookText.h"
+#include "document/BookWork.h"
 #include "document/Bookmarks.h"
 #include "document/CharacterSets.h"
 #include "document/EncodingChoice.h"
 #include "document/IndexCache.h"
+#include "document/IndexedLines.h"
 #include "document/SettingsBookName.h"
 
 namespace wenlark {
@@ -57,10 +59,13 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening, B
 
     const std::optional<TextEncoding> choice = storedEncodingChoice(state.Settings, fileNameOf(state.FilePath));
     BookRead book;
+    // A big book's index need only reach its page; the rest is built behind it.
+    const int pageLine = storedReadingLine(state.Settings, fileNameOf(state.FilePath)).value_or(0);
     if (ahead && takeBookReadAhead(*ahead, state.FilePath, choice, book)) {
         // read and decoded on another thread from the bytes the file holds now
-    } else if (Status read = readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
-                                           state.AppDir + std::u16string(kIndexCacheFolder));
+    } else if (Status read =
+                   readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
+                                 state.AppDir + std::u16string(kIndexCacheFolder), static_cast<std::size_t>(pageLine));
                !read.ok()) {
         outcome = BookOpening::Refused;
         return read;
@@ -107,6 +112,33 @@ Status installBook(ReadingState& state, DocumentHost& host, const std::u16string
     state.FileLoaded = true;
     host.openBookChanged();
     return state.Settings.apply(edits);
+}
+
+bool takeWholeIndex(ReadingState& state, std::shared_ptr<const LineIndex> whole)
+{
+    const std::shared_ptr<IndexedLines>& indexed = state.Lines.indexed();
+    if (!whole || !indexed || whole == indexed->index() || whole->lineCount() < indexed->size())
+        return false;
+    const bool otherEncoding = whole->encoding() != indexed->index()->encoding();
+    indexed->takeIndex(std::move(whole));
+    indexed->facts().restFrom.reset();
+    state.LineCount = static_cast<int>(state.Lines.size());
+    if (otherEncoding) {
+        state.Encoding = indexed->index()->encoding();
+        state.LastEncodingPlace.reset();
+        // The line stays; a character past its end in the new reading goes to its start.
+        const std::size_t lineLength = state.Lines[static_cast<std::size_t>(state.PageLine)].size();
+        if (state.PageChar < 0 || static_cast<std::size_t>(state.PageChar) > lineLength)
+            state.PageChar = 0;
+    }
+    return true;
+}
+
+void wholeIndexNow(ReadingState& state)
+{
+    const std::shared_ptr<IndexedLines>& indexed = state.Lines.indexed();
+    if (indexed && indexed->facts().restFrom)
+        takeWholeIndex(state, wholeIndexOf(state.FilePath, *indexed->index(), *indexed->facts().restFrom));
 }
 
 std::vector<IniEdit> lastBookEdits(const std::u16string& path)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Status.h"
 #include "document/DocumentHost.h"
+#include "document/LineIndex.h"
 #include "document/ReadingState.h"
 
 namespace wenlark {
@@ -31,6 +33,16 @@ struct BookMarks;
 // chapter labels, the title, and the settings' last book.
 Status installBook(ReadingState& state, DocumentHost& host, const std::u16string& path, BookLines lines,
                    TextEncoding encoding, std::optional<TextEncoding> choice, const BookMarks* carried = nullptr);
+
+// Gives the open book, read through its line index, the index the background
+// work made of it (BookWork.h): the whole of one that stopped short of the end,
+// so the line count grows to the whole text's, or the same lines in the
+// encoding the whole text decides, so `Encoding` follows. False when there is
+// nothing new in it.
+bool takeWholeIndex(ReadingState& state, std::shared_ptr<const LineIndex> whole);
+// Makes the open book's index whole on the calling thread, for what has no
+// background work to wait for (the command line, benchmarks).
+void wholeIndexNow(ReadingState& state);
 
 // The settings' record of the last book opened: "LastFile", its file name,
 // and "LastPath", the whole path with every byte (StoredPath.h).

@@ -24,6 +24,8 @@ struct SearchHit {
     std::u16string before;
     std::u16string match;
     std::u16string after;
+    // The heading of its chapter, where the search knows the book's chapters.
+    std::u16string chapter;
 };
 
 struct SearchOptions {

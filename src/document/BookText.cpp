@@ -365,13 +365,19 @@ bool takeBookReadAhead(BookReadAhead& ahead, const std::u16string& path, std::op
     return true;
 }
 
-namespace {
-
-// Indexes the open file from the end of its mark on; 0 or the errno of a failed read.
-int indexOpenFile(int fd, LineIndex& index, std::size_t sliceBytes)
+int indexBookFile(int fd, LineIndex& index, std::stop_token stop, std::optional<std::size_t> startsWanted,
+                  std::optional<std::uint64_t>* stoppedAt)
 {
-    std::string slice(sliceBytes, '\0');
+    std::string slice(kBookChunkBytes, '\0');
     for (std::uint64_t at = index.textStart(); !index.ended();) {
+        if (stop.stop_requested())
+            return ECANCELED;
+        if (startsWanted && index.startsFound() >= *startsWanted) {
+            const std::uint64_t cut = index.finishAtLastStart();
+            if (stoppedAt)
+                *stoppedAt = cut;
+            return 0;
+        }
         const ssize_t got = ::pread(fd, slice.data(), slice.size(), static_cast<off_t>(at));
         if (got < 0) {
             if (errno == EINTR)
@@ -387,10 +393,8 @@ int indexOpenFile(int fd, LineIndex& index, std::size_t sliceBytes)
     return 0;
 }
 
-} // namespace
-
 Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice,
-                     std::size_t indexFromBytes, const std::u16string& cacheFolder)
+                     std::size_t indexFromBytes, const std::u16string& cacheFolder, std::optional<std::size_t> pageLine)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
     std::optional<FileDescriptor> file;
@@ -413,7 +417,7 @@ Status readBookLines(const std::u16string& path, BookRead& book, std::optional<T
     IndexedLines::Facts facts;
     facts.cacheFolder = cacheFolder;
     if (!cacheFolder.empty())
-        facts.key = bookKeyOf(fd, info, fileNameOf(path), choice);
+        facts.key = bookKeyOf(fd, info, path, choice);
     std::optional<CachedBook> cached;
     if (facts.key)
         cached = loadCachedBook(cacheFolder, *facts.key);
@@ -427,10 +431,16 @@ Status readBookLines(const std::u16string& path, BookRead& book, std::optional<T
         if (const int error = decideOpenFile(fd, info, choice, decision); error != 0)
             return failure(error);
         auto built = std::make_shared<LineIndex>(decision.encoding, markOf(decision.encoding).size());
-        if (const int error = indexOpenFile(fd, *built, kBookChunkBytes); error != 0)
+        // The starts of the lines wanted and of the one after them, which ends the last.
+        std::optional<std::size_t> startsWanted;
+        if (pageLine)
+            startsWanted = *pageLine + kLinesPastPageLine + 2;
+        if (const int error = indexBookFile(fd, *built, {}, startsWanted, &facts.restFrom); error != 0)
             return failure(error);
         index = std::move(built);
         facts.step = decision.step;
+        facts.encodingFromStart =
+            static_cast<std::uint64_t>(info.st_size) > kWholeBookDecisionLimit && decision.step >= EncodingStep::Utf8;
     }
     // The lines read from a descriptor of their own: this one closes here.
     const int linesFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

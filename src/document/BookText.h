@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/Status.h"
 #include "base/TextEncoding.h"
 #include "document/BookLines.h"
+#include "document/LineIndex.h"
 
 namespace wenlark {
 
@@ -56,8 +58,22 @@ struct BookRead {
 };
 // With a `cacheFolder`, the index and the encoding come from the book's entry
 // there when it has one (IndexCache.h).
+// With a `pageLine` (the line the book opens at), an index built here stops
+// once it knows kLinesPastPageLine lines past that line: the first page needs
+// no more, and the rest is left to the background work (IndexedLines::Facts::restFrom).
+inline constexpr std::size_t kLinesPastPageLine = 4096;
 Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice = std::nullopt,
-                     std::size_t indexFromBytes = kIndexedBookFromBytes, const std::u16string& cacheFolder = {});
+                     std::size_t indexFromBytes = kIndexedBookFromBytes, const std::u16string& cacheFolder = {},
+                     std::optional<std::size_t> pageLine = std::nullopt);
+
+// Adds the bytes of the open file to `index` from its start on, to the end of
+// the text, and finishes it. With `startsWanted`, stops once that many line
+// starts are known and finishes it at the last (LineIndex::finishAtLastStart),
+// whose offset goes to `stoppedAt`. 0, ECANCELED when stopped, or the errno of a
+// failed read.
+int indexBookFile(int fd, LineIndex& index, std::stop_token stop = {},
+                  std::optional<std::size_t> startsWanted = std::nullopt,
+                  std::optional<std::uint64_t>* stoppedAt = nullptr);
 
 // A book read and decoded ahead of its opening, on another thread, with the
 // bytes it was decoded from. Only a book of at most kBookReadAheadBytes: a

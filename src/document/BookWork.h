@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -14,17 +17,27 @@ namespace wenlark {
 
 // What the background work found on a book read through its line index.
 struct BookWorkResults {
-    // The automatic chapter labels, as findChapterLabels gives them.
-    std::vector<int> chapterLabels;
+    // The index of the whole text, when the one the book opened with stopped
+    // short of its end (IndexedLines::Facts::restFrom); null otherwise.
+    std::shared_ptr<const LineIndex> wholeIndex;
+    // How the encoding was decided, when the whole text overturned the
+    // decision its start gave (wholeIndex then reads in the new one).
+    std::optional<EncodingStep> step;
+    // The automatic chapter labels, as findChapterLabels gives them; none in
+    // the early delivery of a whole index.
+    std::optional<std::vector<int>> chapterLabels;
 };
 
 // The work on a book read through its line index that its first page does not
-// wait for: the heading scan over all its lines, read on this thread from a
-// descriptor of its own, and the book's cache entry written. The results go to `deliver` on the worker thread,
-// which hands them to the thread that owns the reading state; nothing here
-// touches the reading state. Starting again, stopping or destroying it stops
-// the work under way and waits for it to end, which is soon: the scan looks at
-// the stop request between lines.
+// wait for: the rest of the index when it stopped short, the check of an
+// encoding decided on the start of the file (a whole text that decides
+// otherwise is read in its own encoding), the heading scan over
+// all its lines, read on this thread from a descriptor of its own, and the
+// book's cache entry written. The results go to `deliver` on the worker
+// thread (a whole index as soon as it is made, and again with the labels), which hands them to the thread that owns the
+// reading state; nothing here touches the reading state. Starting again, stopping or destroying it stops the work under
+// way and waits for it to end, which is soon: the work looks at the stop request between slices of the file and between
+// lines.
 class BookWork {
 public:
     using Deliver = std::function<void(BookWorkResults)>;
@@ -34,18 +47,39 @@ public:
     BookWork(const BookWork&) = delete;
     BookWork& operator=(const BookWork&) = delete;
 
-    // Scans the first `lineCount` lines of the book `lines` reads, and keeps
-    // what it found in the book's cache entry when it has one.
+    // Works on the book `lines` reads, whose index knows `lineCount` lines.
     void start(const std::u16string& path, const IndexedLines& lines, int lineCount, Deliver deliver);
     void stop();
     bool running() const { return m_thread.joinable(); }
+    // Waits until the work has made the index whole, and gives it: null when
+    // it was whole from the start, or the work stopped or failed first.
+    std::shared_ptr<const LineIndex> waitForWholeIndex();
 
 private:
+    struct IndexOutcome {
+        std::mutex mutex;
+        std::condition_variable settled;
+        bool known = false;
+        std::shared_ptr<const LineIndex> whole;
+        void settle(std::shared_ptr<const LineIndex> index);
+    };
+
+    std::shared_ptr<IndexOutcome> m_index;
     std::jthread m_thread;
 };
 
-// The work itself, on the calling thread: nothing when stopped or when the
-// file cannot be read again.
+// The rest of an index that stopped short, from `restFrom` to the end of the
+// text, joined to it; null when stopped or when the file cannot be read again.
+std::shared_ptr<const LineIndex> wholeIndexOf(const std::u16string& path, const LineIndex& head, std::uint64_t restFrom,
+                                              std::stop_token stop = {});
+
+// The encoding the whole text of the book decides, read in pieces that end at
+// line breaks; none when stopped or when the file cannot be read again.
+std::optional<EncodingDecision> wholeTextEncoding(const std::u16string& path, const LineIndex& index,
+                                                  std::stop_token stop = {});
+
+// The heading scan of the work, on the calling thread: nothing when stopped or
+// when the file cannot be read again.
 bool runBookWork(const std::u16string& path, std::shared_ptr<const LineIndex> index, int lineCount,
                  std::stop_token stop, BookWorkResults& results);
 

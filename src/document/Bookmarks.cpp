@@ -25,9 +25,8 @@ BookMarks readMarks(const IniFile& settings, const std::u16string& bookName, con
     marks.labels.assign(LabelCount, 0);
     const std::u16string section = settingsBookName(bookName);
 
-    const int storedLine = settings.readInteger(section, labelsKey(0), -1);
-    if (storedLine > 0)
-        marks.labels[0] = storedLine;
+    if (const std::optional<int> storedLine = storedReadingLine(settings, bookName))
+        marks.labels[0] = *storedLine;
 
     // Deleted bookmarks leave gaps in the keys. Only 26 are taken, so entry
     // 27 is free and a bookmark set right after opening pushes none out.
@@ -50,6 +49,14 @@ BookMarks readMarks(const IniFile& settings, const std::u16string& bookName, con
 }
 
 } // namespace
+
+std::optional<int> storedReadingLine(const IniFile& settings, const std::u16string& bookName)
+{
+    const int storedLine = settings.readInteger(settingsBookName(bookName), labelsKey(0), -1);
+    if (storedLine > 0)
+        return storedLine;
+    return std::nullopt;
+}
 
 BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const BookLines& lines)
 {

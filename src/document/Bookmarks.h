@@ -28,6 +28,9 @@ struct BookMarks {
     int pageChar = 1;
 };
 BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const BookLines& lines);
+// The line the book's section stores as its reading line ("Labels0"), before
+// it is checked against the book's lines; none when it stores none.
+std::optional<int> storedReadingLine(const IniFile& settings, const std::u16string& bookName);
 BookMarks readBookMarks(const IniFile& settings, const std::u16string& bookName, const TextLines& lines);
 
 // Called by openBook once `Lines` and `LineCount` hold the new book: sets

@@ -112,7 +112,7 @@ private:
 
 void putKey(Writer& out, const BookKey& key)
 {
-    out.putBytes(toUtf8(key.name));
+    out.putBytes(toUtf8(key.path));
     out.put<std::uint64_t>(key.size);
     out.put<std::int64_t>(key.modifiedSeconds);
     out.put<std::int64_t>(key.modifiedNanoseconds);
@@ -122,11 +122,11 @@ void putKey(Writer& out, const BookKey& key)
 
 } // namespace
 
-std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& name,
+std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice)
 {
     BookKey key;
-    key.name = name;
+    key.path = path;
     key.size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     key.modifiedSeconds = info.st_mtim.tv_sec;
     key.modifiedNanoseconds = info.st_mtim.tv_nsec;
@@ -139,10 +139,10 @@ std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16
     return key;
 }
 
-std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& name)
+std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& path)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
-    const std::uint64_t hash = checksum(toUtf8(name));
+    const std::uint64_t hash = checksum(toUtf8(path));
     std::u16string entry = folder;
     for (int shift = 60; shift >= 0; shift -= 4)
         entry.push_back(static_cast<char16_t>(kDigits[(hash >> shift) & 0xF]));
@@ -151,7 +151,7 @@ std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string
 
 std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const BookKey& key)
 {
-    const FileDescriptor file(::open(nativePath(cacheEntryPath(folder, key.name)).c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor file(::open(nativePath(cacheEntryPath(folder, key.path)).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -202,7 +202,13 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
 {
     std::error_code ignored;
     std::filesystem::create_directories(toPath(folder), ignored);
+    // The entry is made in one buffer, its checksum filled in at the end: a
+    // second copy of a big book's index would raise the program's peak memory.
     Writer out;
+    out.bytes().reserve(kMagic.size() + 8 + index.memoryBytes() + (std::size_t{1} << 12));
+    out.bytes().append(kMagic);
+    out.put<std::uint64_t>(0);
+    const std::size_t payloadStart = out.bytes().size();
     putKey(out, key);
     out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
     out.put<std::int32_t>(static_cast<std::int32_t>(step));
@@ -211,11 +217,9 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     out.putArray(index.startParts());
     out.putArray(std::vector<std::uint64_t>(index.wrapParts().begin(), index.wrapParts().end()));
     out.putArray(std::vector<std::int32_t>(chapterLabels.begin(), chapterLabels.end()));
-    std::string entry(kMagic);
-    const std::uint64_t sum = checksum(out.bytes());
-    entry.append(reinterpret_cast<const char*>(&sum), sizeof sum);
-    entry += out.bytes();
-    return replaceFileAtomically(cacheEntryPath(folder, key.name), entry);
+    const std::uint64_t sum = checksum(std::string_view(out.bytes()).substr(payloadStart));
+    std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
+    return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());
 }
 
 } // namespace wenlark

@@ -21,10 +21,11 @@ namespace wenlark {
 // does not match its book or is damaged is ignored and written again.
 inline constexpr std::u16string_view kIndexCacheFolder = u".wenlark-index/";
 
-// What an entry belongs to: the book's name, size, modification time and a
-// checksum of its first and last 64 KB, and the reader's encoding choice.
+// What an entry belongs to: the book's whole path (two books of one name in
+// two folders keep an entry each), size, modification time and a checksum of
+// its first and last 64 KB, and the reader's encoding choice.
 struct BookKey {
-    std::u16string name;
+    std::u16string path;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
@@ -35,7 +36,7 @@ struct BookKey {
 };
 
 // The key of the open file; none when its bytes cannot be read.
-std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& name,
+std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice);
 
 struct CachedBook {
@@ -50,7 +51,7 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
 // Writes the entry of `key`, replacing any.
 Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
                        const std::vector<int>& chapterLabels);
-// The file that holds the entry of a book of that name.
-std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& name);
+// The file that holds the entry of the book at `path`.
+std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& path);
 
 } // namespace wenlark

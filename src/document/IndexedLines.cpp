@@ -23,6 +23,16 @@ std::unique_ptr<IndexedLines> IndexedLines::open(const std::u16string& path, std
     return std::make_unique<IndexedLines>(std::move(index), fd);
 }
 
+void IndexedLines::takeIndex(std::shared_ptr<const LineIndex> index)
+{
+    // A block at the old end may hold fewer lines than the new index gives it.
+    m_blocks.clear();
+    m_cachedBytes = 0;
+    if (index->encoding() != m_index->encoding())
+        m_decoder = openDecoder(converterNameOf(index->encoding()));
+    m_index = std::move(index);
+}
+
 const std::u16string& IndexedLines::line(std::size_t line)
 {
     const std::size_t number = line / kBlockLines;

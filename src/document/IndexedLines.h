@@ -32,6 +32,10 @@ public:
     // A line's text; it stays valid until kCacheBytes of other lines have been decoded.
     const std::u16string& line(std::size_t line);
     const std::shared_ptr<const LineIndex>& index() const { return m_index; }
+    // Takes an index of the same text that knows more of it (a whole index
+    // for the first lines of one that stopped early), or reads it in another
+    // encoding.
+    void takeIndex(std::shared_ptr<const LineIndex> index);
     // The decoded text held now.
     std::size_t cachedBytes() const { return m_cachedBytes; }
 
@@ -42,6 +46,13 @@ public:
         std::u16string cacheFolder; // empty: none kept
         std::optional<BookKey> key;
         std::optional<std::vector<int>> chapterLabels;
+        // Where the index stopped short of the end of the text, so as to show
+        // the first page sooner: the background work indexes the rest from
+        // this offset on (BookWork.h). None: the index is whole.
+        std::optional<std::uint64_t> restFrom;
+        // The encoding was decided on the start of the file alone: the
+        // background work checks it against the whole text.
+        bool encodingFromStart = false;
     };
     Facts& facts() { return m_facts; }
     const Facts& facts() const { return m_facts; }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "base/Utf.h"
+#include "document/CachedHeadings.h"
 #include "document/CharacterSets.h"
 #include "document/EncodingChoice.h"
 #include "document/FolderListing.h"
@@ -87,7 +88,8 @@ std::vector<SearchBook> listedBooks(const ReadingState& state)
 }
 
 LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_view word, const SearchOptions& options,
-                           unsigned threads, std::stop_token stop, const LibrarySink& sink, std::size_t waitingHits)
+                           unsigned threads, std::stop_token stop, const LibrarySink& sink, std::size_t waitingHits,
+                           const std::u16string& cacheFolder)
 {
     LibrarySummary summary;
     summary.books.resize(books.size());
@@ -97,10 +99,18 @@ LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_vie
         for (std::size_t book = next++; book < books.size() && !stop.stop_requested(); book = next++) {
             SearchOptions own = options;
             own.encoding = books[book].encoding;
-            summary.books[book] =
-                searchBookFile(books[book].path, word, own, stop, [&delivery, book](std::vector<SearchHit>&& hits) {
-                    delivery.add(book, std::move(hits));
-                });
+            // The open book names its chapters from its own list; another from its cache entry, if any.
+            std::optional<CachedHeadings> headings;
+            if (!cacheFolder.empty())
+                headings = CachedHeadings::of(books[book].path, cacheFolder, books[book].encoding);
+            summary.books[book] = searchBookFile(books[book].path, word, own, stop,
+                                                 [&delivery, &headings, book](std::vector<SearchHit>&& hits) {
+                                                     if (headings) {
+                                                         for (SearchHit& hit : hits)
+                                                             hit.chapter = headings->at(hit.line);
+                                                     }
+                                                     delivery.add(book, std::move(hits));
+                                                 });
             delivery.finish(book);
         }
     };
@@ -120,11 +130,12 @@ LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_vie
 }
 
 LibrarySearchJob::LibrarySearchJob(std::vector<SearchBook> books, std::u16string word, SearchOptions options,
-                                   LibrarySink sink, Done done)
+                                   LibrarySink sink, Done done, std::u16string cacheFolder)
     : m_thread([books = std::move(books), word = std::move(word), options, sink = std::move(sink),
-                done = std::move(done)](std::stop_token stop) {
+                done = std::move(done), cacheFolder = std::move(cacheFolder)](std::stop_token stop) {
           const LibrarySummary summary =
-              searchBooks(books, word, options, std::max(1u, std::thread::hardware_concurrency()), stop, sink);
+              searchBooks(books, word, options, std::max(1u, std::thread::hardware_concurrency()), stop, sink,
+                          kWaitingHitsLimit, cacheFolder);
           if (done)
               done(summary);
       })

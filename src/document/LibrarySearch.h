@@ -40,7 +40,9 @@ struct LibrarySummary {
 // Hands over hits of the book at `book` in the list, a slice's worth at a time.
 using LibrarySink = std::function<void(std::size_t book, std::vector<SearchHit>&&)>;
 
-// Searches every book for `word`, up to `threads` books at once. The hits
+// Searches every book for `word`, up to `threads` books at once. With a
+// `cacheFolder`, the hits of a book whose entry there knows its chapters name
+// their chapter (CachedHeadings.h). The hits
 // arrive in the list's order, book by book, and each book's in file order: a
 // book's hits wait only while an earlier book is still being searched, and a
 // book with `waitingHits` hits waiting stops until they can go. A book that
@@ -48,7 +50,7 @@ using LibrarySink = std::function<void(std::size_t book, std::vector<SearchHit>&
 inline constexpr std::size_t kWaitingHitsLimit = std::size_t{1} << 16;
 LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_view word, const SearchOptions& options,
                            unsigned threads, std::stop_token stop, const LibrarySink& sink,
-                           std::size_t waitingHits = kWaitingHitsLimit);
+                           std::size_t waitingHits = kWaitingHitsLimit, const std::u16string& cacheFolder = {});
 
 // Runs searchBooks on a thread of its own, on as many threads as the machine
 // has cores; dropping it stops the search and waits for it to end.
@@ -58,7 +60,7 @@ public:
 
     LibrarySearchJob() = default;
     LibrarySearchJob(std::vector<SearchBook> books, std::u16string word, SearchOptions options, LibrarySink sink,
-                     Done done);
+                     Done done, std::u16string cacheFolder = {});
     ~LibrarySearchJob() = default;
     LibrarySearchJob(LibrarySearchJob&&) = default;
     LibrarySearchJob& operator=(LibrarySearchJob&&) = default;

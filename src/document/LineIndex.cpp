@@ -161,6 +161,45 @@ void LineIndex::finish()
         m_wraps.pop_back();
 }
 
+std::uint64_t LineIndex::finishAtLastStart()
+{
+    const std::uint64_t cut = lineStart(m_starts.size() - 1);
+    m_starts.pop_back();
+    m_lineCount = m_starts.size();
+    while (!m_wraps.empty() && m_wraps.back() >= m_lineCount)
+        m_wraps.pop_back();
+    m_starts.shrink_to_fit();
+    m_textEnd = cut;
+    m_at = cut;
+    m_afterCr = false;
+    m_carried = -1;
+    m_ended = true; // nothing more is added to this one
+    return cut;
+}
+
+LineIndex LineIndex::joined(const LineIndex& head, const LineIndex& tail)
+{
+    LineIndex whole(head.m_encoding, head.m_textStart);
+    whole.m_starts.clear();
+    whole.m_starts.reserve(head.m_lineCount + tail.m_lineCount);
+    for (std::size_t line = 0; line < head.m_lineCount; ++line)
+        whole.addStart(head.lineStart(line));
+    for (std::size_t line = 0; line < tail.m_lineCount; ++line)
+        whole.addStart(tail.lineStart(line));
+    whole.m_lineCount = whole.m_starts.size();
+    whole.m_textEnd = tail.m_textEnd;
+    whole.m_at = tail.m_at;
+    whole.m_ended = true;
+    return whole;
+}
+
+LineIndex LineIndex::readIn(TextEncoding encoding) const
+{
+    LineIndex copy = *this;
+    copy.m_encoding = encoding;
+    return copy;
+}
+
 std::size_t LineIndex::lineAt(std::uint64_t offset) const
 {
     std::size_t low = 0;

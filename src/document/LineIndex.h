@@ -26,6 +26,18 @@ public:
     bool ended() const { return m_ended; }
     // The end of the file, once every byte has been added.
     void finish();
+    // The line starts found so far, the one after the last break included.
+    std::size_t startsFound() const { return m_starts.size(); }
+    // Ends the index early, at the start of the last line found: the lines
+    // before it are whole, and the index reads as one of a text that ends
+    // there. Another index made from that offset on takes the rest, and
+    // `joined` makes one of both. Returns the offset.
+    std::uint64_t finishAtLastStart();
+    // The lines of `head` and then those of `tail`, which starts where `head` ends.
+    static LineIndex joined(const LineIndex& head, const LineIndex& tail);
+    // The same lines read in another byte-oriented encoding without a mark,
+    // which breaks lines at the same bytes.
+    LineIndex readIn(TextEncoding encoding) const;
 
     TextEncoding encoding() const { return m_encoding; }
     std::uint64_t textStart() const { return m_textStart; }

@@ -1,8 +1,14 @@
 // A book larger than the decoded limit in the real window: it opens through
 // its line index at the saved line, its automatic chapter labels arrive from
 // the background work, and the next open takes them from the cache at once.
+#include <QLabel>
+#include <QListWidget>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "app/ChapterSource.h"
 #include "app/WindowOnFolder.h"
 #include "base/Utf.h"
 #include "document/BookText.h"
@@ -45,12 +51,13 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     open("big.txt");
     ASSERT_TRUE(state().FileLoaded);
     ASSERT_TRUE(state().Lines.indexed());
-    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_LE(state().LineCount, lineCount) << "the index may still be growing";
     EXPECT_EQ(state().PageLine, savedLine);
     EXPECT_GT(state().DrawLine, savedLine) << "the saved page was painted";
     EXPECT_TRUE(QTest::qWaitFor([this, &labels] { return state().SubLabels == labels; }, 20000));
-    EXPECT_TRUE(std::filesystem::exists(
-        toPath(cacheEntryPath(fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), u"big.txt"))));
+    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_TRUE(std::filesystem::exists(toPath(cacheEntryPath(
+        fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), fromPath(folder.root() / "big.txt")))));
 
     // Opened again, the labels are there before anything runs in the background.
     window->shutDown();
@@ -59,6 +66,83 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     ASSERT_TRUE(state().Lines.indexed());
     EXPECT_EQ(state().SubLabels, labels);
     EXPECT_EQ(state().PageLine, savedLine);
+}
+
+// The first page shows before the index reaches the end of the book; a key
+// pressed before the rest arrives waits for it, so End goes to the book's
+// real end and not to the end of what was known.
+TEST_F(BigBookTest, AKeyBeforeTheIndexIsWholeActsOnTheWholeBook)
+{
+    const std::string book = bigBook();
+    test::writeBytes(folder.root() / "big.txt", book);
+    const auto lineCount = static_cast<int>(decodeBookBytes(book).lines.size());
+    open();
+    if (window->panelShown()) // a start without a book shows the book list, which takes End
+        window->togglePanel();
+    ASSERT_FALSE(window->panelShown());
+    window->openHandedBook(QString::fromStdString((folder.root() / "big.txt").string()));
+    ASSERT_TRUE(state().Lines.indexed());
+    ASSERT_LT(state().LineCount, lineCount) << "the first page came before the whole index";
+    press(Qt::Key_End);
+    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_GT(state().PageLine, lineCount - 100) << "the last page of the whole book";
+}
+
+// T lists the chapters of a book read through its index: its lines are
+// decoded for the list beside the window, and the list shows when found.
+TEST_F(BigBookTest, TListsTheChaptersOfABookReadThroughItsIndex)
+{
+    const std::string book = bigBook();
+    test::writeBytes(folder.root() / "big.txt", book);
+    int chapters = 0;
+    for (const std::u16string& line : decodeBookBytes(book).lines)
+        chapters += line.starts_with(u"第") ? 1 : 0;
+    open("big.txt");
+    ASSERT_TRUE(state().Lines.indexed());
+    press(Qt::Key_T);
+    auto* rows = control<QListWidget>("ChapterListRows");
+    auto* header = control<QLabel>("ChapterListHeader");
+    ASSERT_TRUE(rows && header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->count() > 0 && !header->text().startsWith("正在"); }, 30000));
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("共 %1 章").arg(chapters))) << header->text().toStdString();
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("第1章"));
+}
+
+// The copy of a book read through its index is made on the scan's thread, not
+// on the one that asks for the list, which only waits when it must.
+TEST(ChapterSource, TheCopyOfLinesToMakeIsMadeOnTheScansThread)
+{
+    ChapterSource source;
+    std::thread::id madeOn;
+    source.loadLater(u"book",
+                     [&madeOn] {
+                         madeOn = std::this_thread::get_id();
+                         return ChapterSource::Lines{u"第1章", u"正文", u"第2章", u"正文"};
+                     },
+                     {});
+    EXPECT_TRUE(source.holds(u"book"));
+    // Waited for with the event loop running (finish() may run a scan not yet started itself).
+    ASSERT_TRUE(QTest::qWaitFor([&source] { return source.list().has_value(); }));
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    ASSERT_TRUE(source.lines());
+    EXPECT_EQ(source.lines()->size(), 4u);
+
+    // A scan that ended before its signal could arrive is collected by finish():
+    // the mark keys want the lines at once.
+    std::atomic<bool> made = false;
+    source.loadLater(u"other",
+                     [&made] {
+                         made = true;
+                         return ChapterSource::Lines{u"第1章", u"正文"};
+                     },
+                     {});
+    while (!made)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    source.finish();
+    ASSERT_TRUE(source.lines());
+    EXPECT_EQ(source.lines()->size(), 2u);
+    EXPECT_TRUE(source.list());
 }
 
 } // namespace

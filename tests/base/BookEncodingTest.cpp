@@ -76,6 +76,61 @@ TEST(BookEncoding, DecidesByTheStepsInOrder)
     }
 }
 
+// A text decided piece by piece, each piece ending after a line break,
+// decides as the whole text does: the later pieces can overturn what the
+// first said (ASCII first, then UTF-8 or GBK; UTF-8 first, then GBK).
+TEST(BookEncoding, PieceByPieceDecidesAsTheWholeText)
+{
+    using enum TextEncoding;
+    const std::string ascii = "Chapter one\r\nIt was a dark night.\n";
+    const std::u16string chinese = u"\u3000\u3000甄士隐梦幻识通灵，贾雨村风尘怀闺秀。\r\n";
+    const std::string utf8 = toUtf8(chinese);
+    const std::string gbk = encodeIn("windows-936", chinese);
+    // Short lines, so that the detector's window spans many pieces.
+    std::u16string traditional = novelText(kTraditional, 4000);
+    for (std::size_t at = 30; at < traditional.size(); at += 31)
+        traditional.insert(at, 1, u'\n');
+    const std::string big5 = encodeIn("Big5", traditional);
+    struct Row {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+    };
+    const std::vector<Row> rows = {
+        {"ASCII only", ascii + ascii, Cp936},
+        {"ASCII, then UTF-8", ascii + ascii + utf8, Utf8},
+        {"ASCII, then GBK", ascii + gbk, Cp936},
+        {"UTF-8, then GBK", utf8 + utf8 + gbk, Cp936},
+        {"GBK, then UTF-8", gbk + utf8 + utf8, Cp936},
+        {"UTF-8, then a byte neither reads", utf8 + "\xFF\xFE\n"s, Cp936},
+        {"GBK, then a four-byte sequence", gbk + gbk + "\xD6\xD0\x95\x32\x82\x36\n"s, Gb18030},
+        {"GBK, then a trail GBK never has", gbk + "\xD6\xD0\x81\x7F\n"s, Cp936},
+        {"Big5 after ASCII: the detector reads across pieces", ascii + big5, Big5Hkscs},
+        {"UTF-8 cut by the end", utf8 + utf8 + "\xE4\xB8"s, Utf8},
+        {"UTF-8 cut where CP936 reads it all: as ever", ascii + "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8"s, Cp936},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const EncodingDecision whole = decideBookEncoding(row.bytes);
+        EXPECT_EQ(whole.encoding, row.encoding) << "the fixture itself";
+        for (const std::size_t linesAPiece : {1, 3, 1000}) {
+            SCOPED_TRACE(std::to_string(linesAPiece) + " lines a piece");
+            PiecewiseEncodingDecision pieces;
+            std::size_t start = 0;
+            std::size_t lines = 0;
+            for (std::size_t at = 0; at < row.bytes.size(); ++at) {
+                if (row.bytes[at] == '\n' && ++lines % linesAPiece == 0 && at + 1 < row.bytes.size()) {
+                    pieces.add(std::string_view(row.bytes).substr(start, at + 1 - start), false);
+                    start = at + 1;
+                }
+            }
+            pieces.add(std::string_view(row.bytes).substr(start), true);
+            EXPECT_EQ(pieces.decision().encoding, whole.encoding);
+            EXPECT_EQ(pieces.decision().step, whole.step);
+        }
+    }
+}
+
 TEST(BookEncoding, TheReadersChoiceWinsAndSkipsAMarkThatAgrees)
 {
     using enum TextEncoding;

@@ -39,7 +39,7 @@ struct CacheFixture {
 
 std::filesystem::path entry(const CacheFixture& f)
 {
-    return toPath(cacheEntryPath(f.folder, u"book.txt"));
+    return toPath(cacheEntryPath(f.folder, fromPath(f.book)));
 }
 
 TEST(IndexCache, TheNextOpenTakesTheStoredIndexAndLabels)
@@ -55,6 +55,33 @@ TEST(IndexCache, TheNextOpenTakesTheStoredIndexAndLabels)
     EXPECT_EQ(second.encoding, first.encoding);
     ASSERT_TRUE(second.lines.indexed()->facts().chapterLabels);
     EXPECT_EQ(*second.lines.indexed()->facts().chapterLabels, (std::vector<int>{0, 3}));
+}
+
+// Two books of one name in two folders each keep their own entry: opening
+// one does not cost the other its stored index and labels.
+TEST(IndexCache, SameNamedBooksInTwoFoldersKeepAnEntryEach)
+{
+    CacheFixture f;
+    const std::filesystem::path other = f.dir.path() / "other" / "book.txt";
+    std::filesystem::create_directories(other.parent_path());
+    test::writeBytes(f.book, kBook);
+    test::writeBytes(other, "one\ntwo\n");
+    f.store(f.read(), {0, 3});
+    BookRead otherFirst;
+    ASSERT_TRUE(readBookLines(fromPath(other), otherFirst, std::nullopt, 0, f.folder).ok());
+    const IndexedLines& otherLines = *otherFirst.lines.indexed();
+    ASSERT_TRUE(
+        storeCachedBook(f.folder, *otherLines.facts().key, *otherLines.index(), otherLines.facts().step, {1}).ok());
+
+    const BookRead again = f.read();
+    EXPECT_EQ(again.lines, kLines);
+    ASSERT_TRUE(again.lines.indexed()->facts().chapterLabels) << "the entry of the first book is still there";
+    EXPECT_EQ(*again.lines.indexed()->facts().chapterLabels, (std::vector<int>{0, 3}));
+    BookRead otherAgain;
+    ASSERT_TRUE(readBookLines(fromPath(other), otherAgain, std::nullopt, 0, f.folder).ok());
+    EXPECT_EQ(otherAgain.lines, (TextLines{u"one", u"two"}));
+    ASSERT_TRUE(otherAgain.lines.indexed()->facts().chapterLabels);
+    EXPECT_EQ(*otherAgain.lines.indexed()->facts().chapterLabels, (std::vector<int>{1}));
 }
 
 // Every entry that is not this book's as it is now is passed by, and the book

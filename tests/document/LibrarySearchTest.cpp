@@ -8,6 +8,9 @@
 #include "ChineseText.h"
 #include "TestSupport.h"
 #include "base/Utf.h"
+#include "document/BookText.h"
+#include "document/IndexCache.h"
+#include "document/IndexedLines.h"
 #include "document/SettingsBookName.h"
 
 namespace wenlark {
@@ -157,6 +160,41 @@ TEST(LibrarySearch, AStoppedSearchDeliversNoMoreBooks)
     delivered = 0;
     EXPECT_TRUE(searchBooks(list, u"宝玉", {}, 2, source.get_token(), count).stopped);
     EXPECT_EQ(delivered, 0u);
+}
+
+// A library search names the chapter of a hit in a book whose cache entry
+// knows its chapters, without reading that book for them; a book without an
+// entry, or one whose entry no longer fits it, names none.
+TEST(LibrarySearch, AHitNamesItsChapterWhereTheBooksCacheEntryKnowsIt)
+{
+    test::TempDir dir;
+    const std::u16string folder = fromPath(dir.path()) + u"/.wenlark-index/";
+    const std::string chaptered = toUtf8(u"序言宝玉\n第一回 开篇\n宝玉来了\n第二回 再见\n又是宝玉\n");
+    test::writeBytes(dir.path() / "cached.txt", chaptered);
+    test::writeBytes(dir.path() / "stale.txt", chaptered);
+    test::writeBytes(dir.path() / "plain.txt", chaptered);
+    for (const char* name : {"cached.txt", "stale.txt"}) {
+        BookRead read;
+        ASSERT_TRUE(readBookLines(fromPath(dir.path() / name), read, std::nullopt, 0, folder).ok());
+        const IndexedLines& lines = *read.lines.indexed();
+        ASSERT_TRUE(storeCachedBook(folder, *lines.facts().key, *lines.index(), lines.facts().step, {1, 3}).ok());
+    }
+    test::writeBytes(dir.path() / "stale.txt", chaptered + toUtf8(u"尾声宝玉\n"));
+
+    const std::vector<SearchBook> books{{fromPath(dir.path() / "cached.txt"), std::nullopt},
+                                        {fromPath(dir.path() / "stale.txt"), std::nullopt},
+                                        {fromPath(dir.path() / "plain.txt"), std::nullopt}};
+    std::map<std::size_t, std::vector<std::u16string>> chapters;
+    searchBooks(
+        books, u"宝玉", SearchOptions{}, 2, {},
+        [&chapters](std::size_t book, std::vector<SearchHit>&& hits) {
+            for (const SearchHit& hit : hits)
+                chapters[book].push_back(hit.chapter);
+        },
+        kWaitingHitsLimit, folder);
+    EXPECT_EQ(chapters[0], (std::vector<std::u16string>{u"", u"第一回 开篇", u"第二回 再见"}));
+    EXPECT_EQ(chapters[1], (std::vector<std::u16string>{u"", u"", u"", u""})) << "the entry is of the book before";
+    EXPECT_EQ(chapters[2], (std::vector<std::u16string>{u"", u"", u""}));
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "base/FileNames.h"
 #include "base/Utf.h"
+#include "document/Book.h"
 #include "document/BookText.h"
 #include "document/BookWork.h"
 #include "document/Bookmarks.h"
@@ -122,6 +125,130 @@ TEST(LineIndex, FixturesGiveTheDecodedLinesInAnySlices)
     }
 }
 
+// An index stopped after any number of line starts, with its rest indexed
+// from the cut on and joined to it, reads every fixture as one made at once:
+// the lines known before the join read the same, and so do all after it.
+TEST(LineIndex, AnIndexStoppedShortAndJoinedToItsRestGivesTheDecodedLines)
+{
+    test::TempDir dir;
+    const auto path = dir.path() / "book.txt";
+    int cuts = 0;
+    for (const IndexRow& row : indexRows()) {
+        SCOPED_TRACE(row.what);
+        test::writeBytes(path, row.bytes);
+        const TextEncoding encoding = decodeBookBytes(row.bytes, row.choice).encoding;
+        const std::size_t mark = markOf(encoding).size();
+        for (std::size_t slice = 1; slice <= 3; ++slice) {
+            for (std::size_t wanted = 2; wanted <= row.lines.size() + 1; ++wanted) {
+                SCOPED_TRACE("slices of " + std::to_string(slice) + ", " + std::to_string(wanted) + " starts");
+                auto head = std::make_shared<LineIndex>(encoding, mark);
+                std::optional<std::uint64_t> cut;
+                for (std::size_t at = mark; at < row.bytes.size() && !head->ended(); at += slice) {
+                    if (head->startsFound() >= wanted) {
+                        cut = head->finishAtLastStart();
+                        break;
+                    }
+                    head->add(std::string_view(row.bytes).substr(at, slice));
+                }
+                if (!cut)
+                    continue; // the text ended first: nothing left for a rest
+                ++cuts;
+                // A slice may hold more breaks than were wanted: it is taken whole.
+                ASSERT_GE(head->lineCount(), wanted - 1);
+                ASSERT_LE(head->lineCount(), row.lines.size());
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                IndexedLines lines(head, fd);
+                for (std::size_t line = 0; line < lines.size(); ++line)
+                    EXPECT_EQ(lines.line(line), row.lines[line]) << "known line " << line;
+
+                LineIndex rest(encoding, *cut);
+                for (std::size_t at = *cut; at < row.bytes.size() && !rest.ended(); at += slice)
+                    rest.add(std::string_view(row.bytes).substr(at, slice));
+                rest.finish();
+                lines.takeIndex(std::make_shared<const LineIndex>(LineIndex::joined(*head, rest)));
+                ASSERT_EQ(lines.size(), row.lines.size());
+                for (std::size_t line = 0; line < lines.size(); ++line)
+                    EXPECT_EQ(lines.line(line), row.lines[line]) << "line " << line;
+            }
+        }
+    }
+    EXPECT_GT(cuts, 20) << "the table has rows with lines left after a cut";
+}
+
+// A book opened at a page line indexes a little past it and leaves the rest;
+// the background work makes it whole, and only a whole index is kept for the next open.
+TEST(LineIndex, ABookOpenedAtALineIsIndexedPastItAndMadeWholeBehind)
+{
+    test::TempDir dir;
+    const auto path = dir.path() / "book.txt";
+    const std::u16string folder = fromPath(dir.path()) + u"/.wenlark-index/";
+    const std::size_t total = 3 * kLinesPastPageLine;
+    std::string bytes;
+    TextLines expected;
+    for (std::size_t line = 0; line < total; ++line) {
+        const std::string text = "line " + std::to_string(line) + (line % 7 == 0 ? "" : " \xE4\xB8\x80");
+        bytes += text + (line % 3 == 0 ? "\r\n" : line % 3 == 1 ? "\n" : "\r");
+        expected.push_back(decodeBookBytes(text, TextEncoding::Utf8).lines.front());
+    }
+    test::writeBytes(path, bytes);
+
+    struct Case {
+        const char* what;
+        std::size_t pageLine;
+        bool stopsShort;
+    };
+    for (const Case c : {Case{"the first line", 0, true}, Case{"a line in the middle", total / 3, true},
+                         Case{"too near the end to stop", total - kLinesPastPageLine, false},
+                         Case{"a line past the end", total * 2, false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(toPath(folder));
+        BookRead read;
+        ASSERT_TRUE(readBookLines(fromPath(path), read, std::nullopt, 0, folder, c.pageLine).ok());
+        ASSERT_TRUE(read.lines.indexed());
+        IndexedLines& lines = *read.lines.indexed();
+        EXPECT_EQ(lines.facts().restFrom.has_value(), c.stopsShort);
+        if (c.stopsShort) {
+            EXPECT_GE(lines.size(), c.pageLine + kLinesPastPageLine + 1);
+            EXPECT_LT(lines.size(), total);
+        } else {
+            EXPECT_EQ(lines.size(), total);
+        }
+        for (std::size_t line = c.pageLine > 10 ? c.pageLine - 10 : 0; line < lines.size(); ++line)
+            ASSERT_EQ(lines.line(line), expected[line]) << "line " << line;
+
+        BookWork work;
+        std::promise<BookWorkResults> delivered;
+        bool first = true;
+        work.start(fromPath(path), lines, static_cast<int>(lines.size()), [&](BookWorkResults results) {
+            if (results.chapterLabels)
+                delivered.set_value(std::move(results));
+            else
+                EXPECT_TRUE(std::exchange(first, false)) << "the whole index comes early once";
+        });
+        const std::shared_ptr<const LineIndex> whole = work.waitForWholeIndex();
+        EXPECT_EQ(whole != nullptr, c.stopsShort);
+        const BookWorkResults results = delivered.get_future().get();
+        work.stop();
+        EXPECT_EQ(results.wholeIndex, whole);
+        if (whole) {
+            ReadingState state;
+            state.FilePath = fromPath(path);
+            state.Lines = BookLines(read.lines.indexed());
+            state.LineCount = static_cast<int>(state.Lines.size());
+            EXPECT_TRUE(takeWholeIndex(state, whole));
+            EXPECT_FALSE(takeWholeIndex(state, whole)) << "whole already";
+            EXPECT_EQ(state.LineCount, static_cast<int>(total));
+        }
+        EXPECT_EQ(read.lines, expected);
+
+        BookRead again;
+        ASSERT_TRUE(readBookLines(fromPath(path), again, std::nullopt, 0, folder, c.pageLine).ok());
+        EXPECT_FALSE(again.lines.indexed()->facts().restFrom) << "the kept index is whole";
+        EXPECT_EQ(again.lines.size(), total);
+    }
+}
+
 TEST(LineIndex, FindsTheLineOfAnOffset)
 {
     LineIndex index(TextEncoding::Cp936, 0);
@@ -182,7 +309,7 @@ TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
         // The labels of the index-backed book come from the background work.
         BookWorkResults found;
         ASSERT_TRUE(runBookWork(fromPath(book), indexed.lines.indexed()->index(), held.LineCount, {}, found));
-        EXPECT_EQ(found.chapterLabels, held.SubLabels);
+        EXPECT_EQ(found.chapterLabels, std::optional(held.SubLabels));
     }
     EXPECT_GT(labelledBooks, 0) << "the labels compared were more than the table of none";
 }
