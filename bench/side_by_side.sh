@@ -16,8 +16,9 @@
 # Usage: bench/side_by_side.sh [BUILD_DIR]      (default: build)
 #   RUNS=5 TURNS=20 KEEP=1 (keep the work folder) in the environment;
 #   SHARED names the shared folder when it is not beside the repository;
-#   CASES="three_lines novel_1m" leaves out the 50 MB book (FBReader may take
-#   longer than the 4 minutes allowed to open it the first time).
+#   CASES="three_lines novel_1m" leaves out the 50 MB book; OPEN_LIMIT (in
+#   seconds, default 900) bounds a first open, FBReader's of the 50 MB book
+#   taking minutes on a loaded machine.
 #   Big books: the cases big_100m_gbk, big_100m_utf8, big_500m_gbk and
 #   big_500m_utf8 (named in CASES; made only then) are ~100 MB and ~500 MB
 #   novels in GBK and UTF-8 that Wenlark opens at a saved line 90% into the
@@ -36,6 +37,7 @@
 # beside the repository (built here into BUILD_DIR/xprobe), the public-domain
 # novels in ../shared/corpus/, and the Debian packages
 #   fbreader openbox xvfb xdotool x11-utils sqlite3 time libx11-dev libxext-dev libxtst-dev
+#   libxdamage-dev
 #
 # What each figure is:
 #   launch  xprobe's T_TEXT: ms from exec until the text area holds at least
@@ -43,14 +45,23 @@
 #           half light pixels. The text area is the window's client area less
 #           the reader's own bars (Wenlark: scale bar; FBReader: toolbar and
 #           scroll bar), found in the untimed warm-up run.
-#   turn    xprobe key: ms from the XTest Page Down to the first change of
-#           that area (T_FIRST; T_LAST, the last change before 300 ms of
-#           stillness, is kept in the raw results).
+#   turn    bench/turn_probe (built here into BUILD_DIR/turn_probe): ms from
+#           the XTest Page Down to the X server's first report of drawing in
+#           that area after which the area differs (T_FIRST; T_LAST, the last
+#           such report before 300 ms of stillness, is printed beside it). The
+#           server reports the drawing when it has put it on the screen, so
+#           the figure holds neither a polling interval nor a screen grab.
+#           PROBE=poll times the turns as earlier runs did, with xprobe key:
+#           the first change seen by polling the area, which adds up to one
+#           poll and one grab (at full screen about 7 ms each) and keeps a
+#           core busy grabbing while the programs draw.
 #   in-program  Wenlark's "input to paint" (WENLARK_TIMING=1 is set for all
 #           of its runs): key event in its filter -> its paint of the back
 #           buffer done, split in operation and paint. The rest of the
-#           probe's figure is X event delivery, flushing the back buffer to
-#           the X server and the probe's polling (about 1 ms plus a grab).
+#           probe's figure is X event delivery (the X server, Qt's event
+#           thread waking the GUI thread), Qt's wait for the X server before
+#           it paints into the shared back buffer, and the server copying the
+#           frame to the screen.
 # FBReader: a private HOME per run, copied from one prepared by the warm-up
 # runs: window 800x600 at 0,0, font "AR PL UKai CN" 25, each book's encoding
 # set to GBK in its library (books.db) after FBReader detected it (GB2312).
@@ -61,6 +72,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build}" && pwd)
 runs=${RUNS:-5}
+open_limit=${OPEN_LIMIT:-900}
 turns=${TURNS:-20}
 first_turns=3
 shared=${SHARED:-$repo/../shared}
@@ -80,6 +92,13 @@ probe="$build/xprobe"
 if [ ! -x "$probe" ] || [ "$probe_src" -nt "$probe" ]; then
   cc -O2 -o "$probe" "$probe_src" -lX11 -lXext -lXtst || die "xprobe did not build (libx11-dev libxext-dev libxtst-dev?)"
 fi
+turn_probe="$build/turn_probe"
+if [ ! -x "$turn_probe" ] || [ "$repo/bench/turn_probe.c" -nt "$turn_probe" ]; then
+  cc -O2 -o "$turn_probe" "$repo/bench/turn_probe.c" -lX11 -lXext -lXtst -lXdamage ||
+    die "turn_probe did not build (libxdamage-dev?)"
+fi
+turn_timer=("$turn_probe" Next)
+[ "${PROBE:-}" = poll ] && turn_timer=("$probe" key Next)
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -236,7 +255,7 @@ open_and_settle() { # prog case book min_dark
   area=$(text_area "$prog" "$win")
   local prev='' now stat_line
   dark=0 light=0 total=1
-  for _ in $(seq 240); do
+  for _ in $(seq "$open_limit"); do
     # shellcheck disable=SC2086
     stat_line=$("$probe" stat $area)
     read -r dark light total < <(echo "$stat_line" | sed 's/dark=\([0-9]*\) light=\([0-9]*\) total=\([0-9]*\).*/\1 \2 \3/')
@@ -247,7 +266,7 @@ open_and_settle() { # prog case book min_dark
     sleep 1
   done
   stop_app
-  die "$prog $case: no still page of text within 4 minutes"
+  die "$prog $case: no still page of text within $open_limit s"
 }
 
 # Untimed first run: warms the file cache and finds the text area and the
@@ -281,7 +300,7 @@ turn_pages() { # prog case run count first_index errlog area...
   local i out before after timing
   for ((i = 0; i < count; i++)); do
     before=$(grep -c 'wenlark timing' "$errlog" 2>/dev/null || true)
-    out=$("$probe" key Next "$@" 3000 300)
+    out=$("${turn_timer[@]}" "$@" 3000 300)
     sleep 0.05
     after=$(grep -c 'wenlark timing' "$errlog" 2>/dev/null || true)
     timing="- - -"
@@ -306,7 +325,7 @@ session() { # prog case book run area(4) dark_min
   xdotool mousemove 1919 1079
   local out="$work/launch.out"
   command_for "$prog" "$dir" "$book"
-  "$probe" launch "$x" "$y" "$w" "$h" 120000 1000 "$dark_min" -- \
+  "$probe" launch "$x" "$y" "$w" "$h" $((open_limit * 1000)) 1000 "$dark_min" -- \
     /usr/bin/time -v -o "$timelog" "${cmd[@]}" >"$out" 2>"$errlog"
   app_pid=$(pgrep -P "$(awk '/^PID/{print $2}' "$out")" || true) # the program under time
   [ -n "$app_pid" ] || die "$prog $case: the program ended during its launch ($(tail -n 3 "$errlog"))"
@@ -332,7 +351,7 @@ session() { # prog case book run area(4) dark_min
   local t_again=-
   if [ "$case" != full ]; then # a second start on the same folder or HOME
     sleep 0.3
-    "$probe" launch "$x" "$y" "$w" "$h" 120000 1000 "$dark_min" -- "${cmd[@]}" >"$out" 2>"$errlog"
+    "$probe" launch "$x" "$y" "$w" "$h" $((open_limit * 1000)) 1000 "$dark_min" -- "${cmd[@]}" >"$out" 2>"$errlog"
     app_pid=$(awk '/^PID/{print $2}' "$out")
     t_again=$(awk '/^T_TEXT/{print $2}' "$out")
     grep -q TIMEOUT "$out" && t_again=-1
@@ -460,8 +479,9 @@ print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
 for case in cases:
     if (("wenlark", case) in rss) or (("fbreader", case) in rss):
         print(f"{case:<14}{spread(rss[('wenlark', case)], digits=1):<32}{spread(rss[('fbreader', case)], digits=1):<32}")
-print("\nPage Down -> new page, ms (probe: first change of the text area; Wenlark's own: input to paint)")
-print(f"{'program':<10}{'case':<12}{'turns':<9}{'n':>4}{'median':>8}{'p90':>8}{'min':>7}{'max':>8}   {'own median':>10}{'own p90':>8} {'op/paint median':>16}")
+print("\nPage Down -> new page, ms (probe: first change of the text area, last: its last change;"
+      " Wenlark's own: input to paint)")
+print(f"{'program':<10}{'case':<12}{'turns':<9}{'n':>4}{'median':>8}{'p90':>8}{'min':>7}{'max':>8}{'last':>8}   {'own median':>10}{'own p90':>8} {'op/paint median':>16}")
 for key in sorted(turn, key=lambda k: (k[1], k[0], k[2])):
     d = turn[key]
     p = [v for v in d["probe"] if v]
@@ -472,9 +492,12 @@ for key in sorted(turn, key=lambda k: (k[1], k[0], k[2])):
     split = ""
     if d.get("op") and d.get("paint"):
         split = f"{statistics.median(d['op']):>7.1f} / {statistics.median(d['paint']):.1f}"
+    last = [v for v in d.get("probe_last", []) if v]
+    last_s = f"{statistics.median(last):>8.1f}" if last else f"{'':>8}"
     print(f"{key[0]:<10}{key[1]:<12}{key[2]:<9}{len(p):>4}{statistics.median(p):>8.1f}{pct(p, 90):>8.1f}"
-          f"{min(p):>7.1f}{max(p):>8.1f}   {own_s} {split:>16}")
+          f"{min(p):>7.1f}{max(p):>8.1f}{last_s}   {own_s} {split:>16}")
 EOF
+echo "turns timed by: ${turn_timer[0]##*/}"
 echo "probe grab of 800x600 / 1920x1080 (ms per poll):" \
   "$("$probe" stat 0 0 800 600 | sed 's/.*grab_ms=//')" / "$("$probe" stat 0 0 1920 1080 | sed 's/.*grab_ms=//')"
 echo "raw results: $build/side_by_side_results.tsv"
