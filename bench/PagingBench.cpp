@@ -9,7 +9,7 @@
 
 #include "BenchText.h"
 #include "base/Utf.h"
-#include "layout/Canvas.h"
+#include "layout/PageRecord.h"
 #include "layout/PageUpEstimate.h"
 #include "layout/Paging.h"
 #include "layout/PaintPass.h"
@@ -18,10 +18,9 @@ namespace wenlark::bench {
 namespace {
 
 // Measures like a 24-point font (32 pixels an ideograph, 16 any other
-// character) and draws nothing, so that only the layout is timed.
-class NullCanvas : public Canvas {
+// character) without Qt, so that the layout and its record are timed alone.
+class FixedWidthRecord : public PageRecord {
 public:
-    void setFont(const TextFont&) override {}
     int textWidth(std::u16string_view text) override
     {
         int width = 0;
@@ -31,12 +30,9 @@ public:
     }
     int characterWidth(char16_t character) override { return character >= 0x2E80 ? 32 : 16; }
     int textHeight(std::u16string_view) override { return 42; }
-    void drawText(int, int, std::u16string_view, Rgb, RenderQuality) override {}
-    void drawGlyph(int, int, char16_t, const GlyphStrokes&) override {}
-    void fillTiled(const RgbPicture&, const Rect&, Rgb) override {}
-    void drawStretched(const RgbPicture&, const Rect&) override {}
-    void drawVerticalLine(int, int, int, Rgb) override {}
-    void invertRect(const Rect&) override {}
+
+protected:
+    void useFont(const TextFont&) override {}
 };
 
 enum class PageStart { Ordinary, InsideMillionCharacterLine };
@@ -44,7 +40,7 @@ enum class PageStart { Ordinary, InsideMillionCharacterLine };
 struct Scene {
     ReadingState state;
     PanelState panel;
-    NullCanvas canvas;
+    FixedWidthRecord canvas;
     WindowMetrics window{1920, 1080, 0, false};
     int startLine = 0;
     int startChar = 1;
@@ -93,6 +89,7 @@ struct Scene {
         state.PageChar = startChar;
         state.DrawLine = startLine + 1;
         state.DrawChar = 1;
+        canvas.clear(); // as the window starts each page's record afresh
     }
 };
 

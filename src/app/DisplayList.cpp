@@ -24,79 +24,23 @@ struct Overloaded : Ts... {
 
 } // namespace
 
-void DisplayList::clear()
-{
-    ++m_revision;
-    m_operations.clear();
-    m_strokes.clear();
-}
-
-void DisplayList::keepFrom(size_t mark)
-{
-    if (mark == 0 || mark >= m_operations.size())
-        return;
-    ++m_revision;
-    m_operations.erase(m_operations.begin(), m_operations.begin() + static_cast<std::ptrdiff_t>(mark));
-}
-
-int DisplayList::internStrokes(const GlyphStrokes& strokes)
-{
-    // A page uses very few distinct stroke lists; the last one usually matches.
-    for (size_t i = m_strokes.size(); i-- > 0;) {
-        if (m_strokes[i] == strokes)
-            return static_cast<int>(i);
-    }
-    m_strokes.push_back(strokes);
-    return static_cast<int>(m_strokes.size() - 1);
-}
-
-void DisplayList::drawText(int x, int y, std::u16string_view text, Rgb colour, RenderQuality quality)
-{
-    m_operations.push_back(Text{x, y, QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())), colour,
-                                quality, m_measurer.currentFontId()});
-}
-
-void DisplayList::drawGlyph(int x, int y, char16_t character, const GlyphStrokes& strokes)
-{
-    if (strokes.empty())
-        return;
-    m_operations.push_back(Glyph{x, y, character, internStrokes(strokes), m_measurer.currentFontId()});
-}
-
-void DisplayList::fillTiled(const RgbPicture& picture, const Rect& rect, Rgb outline)
-{
-    m_operations.push_back(Tiled{&picture, rect, outline});
-}
-
-void DisplayList::drawStretched(const RgbPicture& picture, const Rect& rect)
-{
-    m_operations.push_back(Stretched{&picture, rect});
-}
-
-void DisplayList::drawVerticalLine(int x, int top, int bottom, Rgb colour)
-{
-    m_operations.push_back(Line{x, top, bottom, colour});
-}
-
-void DisplayList::invertRect(const Rect& rect)
-{
-    m_operations.push_back(Inverted{rect});
-}
-
 void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache& backgrounds) const
 {
     // The page's stroke lists, numbered as the cache knows them, once per replay.
     std::vector<int> cacheStrokes;
-    cacheStrokes.reserve(m_strokes.size());
-    for (const GlyphStrokes& strokes : m_strokes)
+    cacheStrokes.reserve(strokeLists().size());
+    for (const GlyphStrokes& strokes : strokeLists())
         cacheStrokes.push_back(glyphs.strokesId(strokes));
     const Overloaded draw{
         [&](const Text& t) {
             painter.setFont(withQuality(m_measurer.fontById(t.fontId), t.quality));
             painter.setPen(toQColor(t.colour));
-            painter.drawText(t.x, t.y + m_measurer.ascentById(t.fontId), t.text);
+            painter.drawText(t.x, t.y + m_measurer.ascentById(t.fontId), toQt(t.text));
         },
         [&](const Glyph& g) {
+            // A character without strokes leaves no ink.
+            if (strokesAt(g.strokesId).empty())
+                return;
             glyphs.draw(painter, m_measurer, g.fontId, g.x, g.y, g.character,
                         cacheStrokes[static_cast<size_t>(g.strokesId)]);
         },
@@ -129,16 +73,16 @@ void DisplayList::replay(QPainter& painter, GlyphCache& glyphs, BackgroundCache&
             painter.restore();
         },
     };
-    for (const Operation& operation : m_operations)
+    for (const Operation& operation : operations())
         std::visit(draw, operation);
 }
 
 QRect DisplayList::opaqueBackground(qreal pixelRatio) const
 {
     // At a fractional ratio the picture's edge may fall inside a pixel.
-    if (m_operations.empty() || pixelRatio != std::floor(pixelRatio))
+    if (empty() || pixelRatio != std::floor(pixelRatio))
         return {};
-    const Operation& first = m_operations.front();
+    const Operation& first = operations().front();
     if (const auto* stretched = std::get_if<Stretched>(&first); stretched && !stretched->picture->empty())
         return toQRect(stretched->rect);
     if (const auto* tiled = std::get_if<Tiled>(&first); tiled && !tiled->picture->empty())
@@ -159,15 +103,16 @@ void DisplayList::paint(QPainter& painter, const QRect& area, Rgb back, GlyphCac
 std::optional<DisplayList::GlyphStyle> DisplayList::commonGlyphStyle() const
 {
     std::map<std::pair<int, int>, int> uses; // (font, strokes) → characters
-    for (const Operation& operation : m_operations) {
-        if (const auto* glyph = std::get_if<Glyph>(&operation))
+    for (const Operation& operation : operations()) {
+        const auto* glyph = std::get_if<Glyph>(&operation);
+        if (glyph && !strokesAt(glyph->strokesId).empty())
             ++uses[{glyph->fontId, glyph->strokesId}];
     }
     const auto most =
         std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (most == uses.end())
         return std::nullopt;
-    return GlyphStyle{most->first.first, m_strokes[static_cast<size_t>(most->first.second)]};
+    return GlyphStyle{most->first.first, strokesAt(most->first.second)};
 }
 
 } // namespace wenlark

@@ -11,6 +11,7 @@
 #include "app/panel/FontDialog.h"
 #include "app/panel/PanelFrame.h"
 #include "app/panel/SettingsPanel.h"
+#include "base/FilePath.h"
 #include "document/BookChoice.h"
 #include "document/CharacterSets.h"
 #include "layout/PaintPass.h"
@@ -107,7 +108,8 @@ void ReaderWindow::openChosenBook(const std::u16string& path)
 
 void ReaderWindow::chooseBackgroundPicture(const std::u16string& path)
 {
-    const Status chosen = chooseBackground(m_state, m_panel, *this, path, localHour());
+    // The list's path becomes the file's bytes here, once.
+    const Status chosen = chooseBackground(m_state, m_panel, *this, FilePath::fromText(path), localHour());
     report(chosen);
     if (chosen.ok())
         m_panelFrame->reloadThumbnail(m_state.StyleIndex);

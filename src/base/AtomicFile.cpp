@@ -138,7 +138,11 @@ int syncFolder(const std::string& folder)
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::u16string target) : m_target(std::move(target)) {}
+AtomicFileWriter::AtomicFileWriter(const std::u16string& target) : m_target(target), m_nativeTarget(nativePath(target))
+{
+}
+
+AtomicFileWriter::AtomicFileWriter(const FilePath& target) : m_target(target.text()), m_nativeTarget(target.native()) {}
 
 AtomicFileWriter::~AtomicFileWriter()
 {
@@ -168,7 +172,6 @@ Status AtomicFileWriter::open(std::optional<mode_t> mode)
         return *m_failure;
     if (m_fd >= 0 || m_committed)
         return fail(EBUSY);
-    m_nativeTarget = nativePath(m_target);
     if (m_nativeTarget.empty())
         return fail(ENOENT);
     // The system would stop at the NUL and write another file.
@@ -250,8 +253,11 @@ Status AtomicFileWriter::commit(std::optional<struct stat>* written)
     return Status::success();
 }
 
-Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode,
-                             std::optional<struct stat>* written)
+namespace {
+
+template <typename Target>
+Status replaceThrough(const Target& target, std::string_view bytes, std::optional<mode_t> mode,
+                      std::optional<struct stat>* written)
 {
     if (written)
         written->reset();
@@ -261,6 +267,20 @@ Status replaceFileAtomically(const std::u16string& target, std::string_view byte
     if (Status appended = writer.append(bytes); !appended.ok())
         return appended;
     return writer.commit(written);
+}
+
+} // namespace
+
+Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode,
+                             std::optional<struct stat>* written)
+{
+    return replaceThrough(target, bytes, mode, written);
+}
+
+Status replaceFileAtomically(const FilePath& target, std::string_view bytes, std::optional<mode_t> mode,
+                             std::optional<struct stat>* written)
+{
+    return replaceThrough(target, bytes, mode, written);
 }
 
 int removeAbandonedTemporaryFiles(const std::u16string& folder)

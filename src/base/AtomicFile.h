@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "base/FilePath.h"
 #include "base/Status.h"
 
 namespace wenlark {
@@ -22,7 +23,8 @@ namespace wenlark {
 // "Cannot create file "<target>". <reason>".
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::u16string target);
+    explicit AtomicFileWriter(const std::u16string& target);
+    explicit AtomicFileWriter(const FilePath& target);
     // Removes the temporary file unless it was committed.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -55,6 +57,8 @@ private:
 // replaced, with its temporary file in that file's folder.
 
 // Replaces `target` with `bytes` through an AtomicFileWriter.
+Status replaceFileAtomically(const FilePath& target, std::string_view bytes, std::optional<mode_t> mode = {},
+                             std::optional<struct stat>* written = nullptr);
 Status replaceFileAtomically(const std::u16string& target, std::string_view bytes, std::optional<mode_t> mode = {},
                              std::optional<struct stat>* written = nullptr);
 

@@ -145,9 +145,10 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     const int slot = clampTo(state.StyleIndex, 1, kStyleCount);
 
     // 2. The file is only tested; the picture comes from memory.
-    state.BackgroundPath = stylePicturePath(state.AppDir, slot);
+    const FilePath picturePath = stylePictureFile(FilePath::fromText(state.AppDir), slot);
+    state.BackgroundPath = picturePath.text();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(toPath(state.BackgroundPath), error)) {
+    if (!std::filesystem::is_regular_file(picturePath.fileSystemPath(), error)) {
         showPlainPictureIfNoBitmap(state, slot);
         state.PaintLocked = false;
         return Status::failure(state.BackgroundPath + u" 不存在!");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/FilePath.h"
 #include "base/Status.h"
 #include "document/DocumentHost.h"
 #include "document/ReadingState.h"
@@ -18,7 +19,7 @@ namespace wenlark {
 // slot keeps its picture, bitmap and file. No selection or a file that no
 // longer exists does nothing. The window reloads the slot's thumbnail after a
 // success.
-Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host, const std::u16string& selectedPath,
+Status chooseBackground(ReadingState& state, PanelState& panel, DocumentHost& host, const FilePath& selected,
                         int localHour);
 
 } // namespace wenlark

@@ -148,10 +148,10 @@ bool exceedsPictureLimit(long long width, long long height)
     return width * height > kMaxPicturePixels;
 }
 
-Status readFileBytes(const std::u16string& path, std::string& bytes)
+Status readFileBytes(const FilePath& path, std::string& bytes)
 {
-    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
-    FileDescriptor file(::open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path.text(), error)); };
+    FileDescriptor file(::open(path.native().c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return failure(errno);
     struct stat info {};
@@ -182,6 +182,11 @@ Status readFileBytes(const std::u16string& path, std::string& bytes)
     content.resize(filled);
     bytes = std::move(content);
     return Status::success();
+}
+
+Status readFileBytes(const std::u16string& path, std::string& bytes)
+{
+    return readFileBytes(FilePath::fromText(path), bytes);
 }
 
 namespace {

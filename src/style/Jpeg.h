@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/FilePath.h"
 #include "base/RgbPicture.h"
 #include "base/Status.h"
 
@@ -16,6 +17,7 @@ bool exceedsPictureLimit(long long width, long long height);
 
 // The whole content of a file. A file that cannot be read gives
 // "Cannot open file "<path>". <reason>".
+Status readFileBytes(const FilePath& path, std::string& bytes);
 Status readFileBytes(const std::u16string& path, std::string& bytes);
 
 // Decodes a JPEG (baseline or progressive; colour, grayscale or CMYK) into

@@ -29,23 +29,33 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// The entry of `folder` named `name` in any case. The spelling asked for wins
-// when several spellings exist side by side; otherwise the first in name order,
-// so the choice does not depend on the order the folder is read in.
-std::optional<fs::path> findIgnoringCase(const fs::path& folder, const std::string& name, EntryKind kind)
+// The entry of `folder` named `name` in any case, a folder's path ending in
+// "/". The spelling asked for wins when several spellings exist side by side;
+// otherwise the first in name order, so the choice does not depend on the
+// order the folder is read in.
+std::optional<FilePath> findIgnoringCase(const FilePath& folder, const std::string& name, EntryKind kind)
 {
-    if (isKind(folder / name, kind))
-        return folder / name;
+    const std::string_view trailing = kind == EntryKind::Folder ? "/" : "";
+    const fs::path where = folder.fileSystemPath();
+    if (isKind(where / name, kind))
+        return folder.entry(name, trailing);
     std::optional<std::string> best;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
         if (equalIgnoringAsciiCase(entry, name) && isKind(it->path(), kind) && (!best || entry < *best))
             best = entry;
     }
     if (!best)
         return std::nullopt;
-    return folder / *best;
+    return folder.entry(*best, trailing);
+}
+
+std::optional<std::u16string> textOf(const std::optional<FilePath>& path)
+{
+    if (!path)
+        return std::nullopt;
+    return path->text();
 }
 
 std::string styleFileName(int slot)
@@ -55,42 +65,51 @@ std::string styleFileName(int slot)
 
 } // namespace
 
+std::optional<FilePath> findPictureFolder(const FilePath& programFolder)
+{
+    return findIgnoringCase(programFolder, "Jpg", EntryKind::Folder);
+}
+
 std::optional<std::u16string> findPictureFolder(const std::u16string& appDir)
 {
-    const fs::path folder = toPath(appDir);
-    std::optional<fs::path> found = findIgnoringCase(folder, "Jpg", EntryKind::Folder);
-    if (!found)
+    return textOf(findPictureFolder(FilePath::fromText(appDir)));
+}
+
+std::optional<FilePath> findStylePicture(const FilePath& programFolder, int slot)
+{
+    const std::optional<FilePath> folder = findPictureFolder(programFolder);
+    if (!folder)
         return std::nullopt;
-    return appDir + fromPath(found->filename()) + u"/";
+    return findIgnoringCase(*folder, styleFileName(slot), EntryKind::File);
 }
 
 std::optional<std::u16string> findStylePicture(const std::u16string& appDir, int slot)
 {
-    const std::optional<std::u16string> folder = findPictureFolder(appDir);
+    return textOf(findStylePicture(FilePath::fromText(appDir), slot));
+}
+
+FilePath stylePictureFile(const FilePath& programFolder, int slot)
+{
+    const std::optional<FilePath> folder = findPictureFolder(programFolder);
     if (!folder)
-        return std::nullopt;
-    std::optional<fs::path> found = findIgnoringCase(toPath(*folder), styleFileName(slot), EntryKind::File);
-    if (!found)
-        return std::nullopt;
-    return *folder + fromPath(found->filename());
+        return programFolder.entry("Jpg", "/").entry(styleFileName(slot));
+    std::optional<FilePath> found = findIgnoringCase(*folder, styleFileName(slot), EntryKind::File);
+    return found ? *found : folder->entry(styleFileName(slot));
 }
 
 std::u16string stylePicturePath(const std::u16string& appDir, int slot)
 {
-    const std::optional<std::u16string> folder = findPictureFolder(appDir);
-    if (!folder)
-        return appDir + u"Jpg/" + fromUtf8(styleFileName(slot));
-    std::optional<fs::path> found = findIgnoringCase(toPath(*folder), styleFileName(slot), EntryKind::File);
-    return *folder + (found ? fromPath(found->filename()) : fromUtf8(styleFileName(slot)));
+    return stylePictureFile(FilePath::fromText(appDir), slot).text();
 }
 
 PictureFolderCheck checkStylePictures(const std::u16string& appDir)
 {
-    if (!findPictureFolder(appDir))
+    const FilePath programFolder = FilePath::fromText(appDir);
+    if (!findPictureFolder(programFolder))
         return PictureFolderCheck::MissingFolder;
     bool complete = true;
     for (int slot = 1; slot <= kStyleCount; ++slot)
-        complete = findStylePicture(appDir, slot).has_value() && complete;
+        complete = findStylePicture(programFolder, slot).has_value() && complete;
     return complete ? PictureFolderCheck::Complete : PictureFolderCheck::MissingPicture;
 }
 

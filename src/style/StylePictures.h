@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/RgbPicture.h"
 #include "document/ReadingState.h"
 #include "style/PictureStore.h"
@@ -12,14 +13,17 @@ namespace wenlark {
 
 // The folder "Jpg" of the program folder, found without regard to case (the
 // program spells it "Jpg" and "JPG"), as its real path ending in "/".
+std::optional<FilePath> findPictureFolder(const FilePath& programFolder);
 std::optional<std::u16string> findPictureFolder(const std::u16string& appDir);
 
 // "Style" + slot + ".jpeg" inside the picture folder, matched without regard
 // to case, as its real path.
+std::optional<FilePath> findStylePicture(const FilePath& programFolder, int slot);
 std::optional<std::u16string> findStylePicture(const std::u16string& appDir, int slot);
 
 // The path of a slot's picture file: the file found, else where it belongs
 // (the real picture folder, or "Jpg/" when there is none) + "StyleN.jpeg".
+FilePath stylePictureFile(const FilePath& programFolder, int slot);
 std::u16string stylePicturePath(const std::u16string& appDir, int slot);
 
 // The start-up checks of the picture folder and the twelve style pictures.

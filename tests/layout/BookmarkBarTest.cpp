@@ -62,7 +62,7 @@ protected:
 TEST_F(BookmarkBarTest, StripesInEveryColumnColouredByBarActive)
 {
     for (bool active : {false, true}) {
-        canvas.operations.clear();
+        canvas.clear();
         state.BarActive = active;
         window.clientWidth = 101;
         draw();
@@ -103,7 +103,7 @@ TEST_F(BookmarkBarTest, PageBoxIsInvertedFromPageLineToDrawLine)
     };
     // clang-format on
     for (const Case& c : cases) {
-        canvas.operations.clear();
+        canvas.clear();
         state.LineCount = c.lineCount;
         state.PageLine = c.pageLine;
         state.DrawLine = c.drawLine;
@@ -129,13 +129,13 @@ TEST_F(BookmarkBarTest, ChapterTicksOnlyWithAutoLab)
         EXPECT_EQ(tick.colour, kChapterActive);
     }
 
-    canvas.operations.clear();
+    canvas.clear();
     state.BarActive = false;
     draw();
     ASSERT_FALSE(marks().empty());
     EXPECT_EQ(marks()[0].colour, kChapterQuiet);
 
-    canvas.operations.clear();
+    canvas.clear();
     panel.setChecked(PanelControl::CheckBoxAutoLab, false);
     draw();
     EXPECT_TRUE(marks().empty());
@@ -158,7 +158,7 @@ TEST_F(BookmarkBarTest, BookmarksNearAndFarFromThePage)
     panel.setChecked(PanelControl::CheckBoxAutoLab, false);
 
     for (bool active : {false, true}) {
-        canvas.operations.clear();
+        canvas.clear();
         state.BarActive = active;
         draw();
         const std::vector<Line> bookmarks = marks();
@@ -189,7 +189,7 @@ TEST_F(BookmarkBarTest, ATwentySeventhBookmarkFillsTheLastSlot)
     loadBookmarksAndChapters(state);
     panel.setChecked(PanelControl::CheckBoxAutoLab, false);
     const auto bookmarkColumns = [this] {
-        canvas.operations.clear();
+        canvas.clear();
         draw();
         std::vector<int> columns;
         for (const Line& line : marks())
@@ -224,8 +224,8 @@ TEST_F(BookmarkBarTest, MarksAreDrawnOverTheBox)
     state.Labels[1] = 120;
     draw();
     std::size_t boxAt = 0, firstMarkAt = 0, lastStripeAt = 0;
-    for (std::size_t i = 0; i < canvas.operations.size(); ++i) {
-        const auto& op = canvas.operations[i];
+    for (std::size_t i = 0; i < canvas.operations().size(); ++i) {
+        const auto& op = canvas.operations()[i];
         if (std::holds_alternative<RecordingCanvas::Inverted>(op))
             boxAt = i;
         else if (const Line* line = std::get_if<Line>(&op)) {
@@ -265,7 +265,7 @@ TEST_F(BookmarkBarTest, NothingDrawnWithoutTheBar)
         c.change(state, panel);
         RecordingCanvas canvas;
         drawBookmarkBar(state, panel, canvas, WindowMetrics{1000, 600, 0, false});
-        EXPECT_TRUE(canvas.operations.empty()) << c.what;
+        EXPECT_TRUE(canvas.operations().empty()) << c.what;
     }
 }
 

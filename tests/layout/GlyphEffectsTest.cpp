@@ -116,10 +116,10 @@ TEST(GlyphPainter, ShadowInheritsThePreviousFinalStroke)
     EXPECT_EQ(glyphs[0].character, u'甲');
     EXPECT_EQ(glyphs[0].x, 10);
     // The paint's first shadow starts from the quality of a new canvas, the window font's own...
-    EXPECT_EQ(glyphs[0].strokes.front().quality, RenderQuality::Antialiased);
+    EXPECT_EQ(canvas.strokesAt(glyphs[0].strokesId).front().quality, RenderQuality::Antialiased);
     // ...later ones from the final stroke before them.
-    EXPECT_EQ(glyphs[1].strokes.front().quality, RenderQuality::ClearType);
-    EXPECT_EQ(glyphs[1].strokes.back(), (GlyphStroke{0, 0, kDarkText, RenderQuality::ClearType}));
+    EXPECT_EQ(canvas.strokesAt(glyphs[1].strokesId).front().quality, RenderQuality::ClearType);
+    EXPECT_EQ(canvas.strokesAt(glyphs[1].strokesId).back(), (GlyphStroke{0, 0, kDarkText, RenderQuality::ClearType}));
 }
 
 TEST(GlyphPainter, EmptyAndBlankCharactersDrawNothingButCountAsAStroke)
@@ -140,7 +140,7 @@ TEST(GlyphPainter, EmptyAndBlankCharactersDrawNothingButCountAsAStroke)
     const auto glyphs = canvas.all<RecordingCanvas::Glyph>();
     ASSERT_EQ(glyphs.size(), 1u);
     EXPECT_EQ(glyphs[0].character, u'丙');
-    EXPECT_EQ(glyphs[0].strokes.front().quality, RenderQuality::NonAntialiased);
+    EXPECT_EQ(canvas.strokesAt(glyphs[0].strokesId).front().quality, RenderQuality::NonAntialiased);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ protected:
         state.PageLine = line;
         state.PageChar = offset;
         ASSERT_TRUE(paintPage(state, panel, canvas, window).ok());
-        canvas.operations.clear();
+        canvas.clear();
     }
 
     int storedReadingLine() const { return state.Settings.readInteger(kBook, u"Labels0", -1); }
@@ -104,7 +104,7 @@ TEST_F(PagingTest, PageDownOnTheLastPageRedrawsIt)
 
     std::vector<std::vector<std::tuple<int, int, char16_t>>> pages;
     for (int turn = 0; turn < 2; ++turn) {
-        canvas.operations.clear();
+        canvas.clear();
         ASSERT_TRUE(showNextPage(state, panel, canvas, window).ok());
         EXPECT_EQ(state.PageLine, 30);
         EXPECT_EQ(state.PageChar, 1);
@@ -155,7 +155,7 @@ TEST_F(PagingTest, PageTurnsThatDoNothing)
         EXPECT_EQ(state.DrawLine, drawLine) << c.what;
         EXPECT_EQ(state.Labels, labels) << c.what;
         EXPECT_EQ(storedReadingLine(), -1) << c.what;
-        EXPECT_TRUE(canvas.operations.empty()) << c.what;
+        EXPECT_TRUE(canvas.operations().empty()) << c.what;
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(PagingTest, BandJumpsSnapToMarks)
         EXPECT_EQ(storedReadingLine(), c.expectedStored) << c.what;
         if (c.y > 18) {
             EXPECT_EQ(state.PageChar, 7) << c.what;
-            EXPECT_TRUE(canvas.operations.empty()) << c.what;
+            EXPECT_TRUE(canvas.operations().empty()) << c.what;
             continue;
         }
         EXPECT_EQ(state.PageChar, 1) << c.what;

@@ -71,7 +71,7 @@ TEST_F(PaintPassTest, LockedPaintDrawsNothingAndStoresNothing)
     state.PaintLocked = true;
     state.DrawLine = 5;
     ASSERT_TRUE(paint().ok());
-    EXPECT_TRUE(canvas.operations.empty());
+    EXPECT_TRUE(canvas.operations().empty());
     EXPECT_TRUE(canvas.fontsSet.empty());
     EXPECT_EQ(state.DrawLine, 5);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
@@ -83,11 +83,11 @@ TEST_F(PaintPassTest, WithoutABookOnlyTheBackgroundIsDrawn)
     state.PageLine = 2;
     state.PageChar = 0;
     ASSERT_TRUE(paint().ok());
-    ASSERT_EQ(canvas.operations.size(), 1u);
+    ASSERT_EQ(canvas.operations().size(), 1u);
     const auto stretched = canvas.all<RecordingCanvas::Stretched>();
     ASSERT_EQ(stretched.size(), 1u);
     EXPECT_EQ(stretched[0].rect, (Rect{0, 0, 1000, 700})); // no band without a book
-    EXPECT_EQ(stretched[0].pictureWidth, 7);
+    EXPECT_EQ(stretched[0].picture->width, 7);
     EXPECT_EQ(state.DrawLine, 2);
     EXPECT_EQ(state.DrawChar, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Wenlark.ini"));
@@ -129,7 +129,7 @@ TEST_F(PaintPassTest, BackgroundLeavesTheBandClearOnlyWhenTheBarIsShown)
             EXPECT_EQ(stretched[0].rect, expected) << c.catches;
         }
         // The background goes under everything else.
-        EXPECT_FALSE(std::holds_alternative<Glyph>(canvas.operations.front())) << c.catches;
+        EXPECT_FALSE(std::holds_alternative<Glyph>(canvas.operations().front())) << c.catches;
         // Full screen shows neither the page-number line nor the bar.
         EXPECT_EQ(canvas.all<Text>().empty(), c.fullScreen || !c.pageNumbShow) << c.catches;
         EXPECT_EQ(canvas.all<RecordingCanvas::Line>().empty(), c.fullScreen || !c.pageNumbShow) << c.catches;
@@ -182,7 +182,7 @@ TEST_F(PaintPassTest, PageNumberLineTextPlaceAndColours)
         ASSERT_EQ(texts.size(), c.shadow ? 2u : 1u) << c.catches;
         const Text& line = texts.back();
         EXPECT_EQ(line.text, c.text) << c.catches;
-        EXPECT_EQ(line.font, (TextFont{u"宋体", (24 + 18) / 3, FontStyle::Bold})) << c.catches;
+        EXPECT_EQ(canvas.fontAt(line.fontId), (TextFont{u"宋体", (24 + 18) / 3, FontStyle::Bold})) << c.catches;
         EXPECT_EQ(line.x, c.x) << c.catches;
         EXPECT_EQ(line.y, 31) << c.catches;
         const Rgb halfway{(c.textColour.red + c.backLevel) / 2, (c.textColour.green + c.backLevel) / 2,
@@ -293,8 +293,8 @@ TEST_F(PaintPassTest, FontSizeBoxIsClampedForTheRowsAndTheNumberLine)
         EXPECT_EQ(state.FontSize, c.size);
         const auto glyphs = canvas.all<Glyph>();
         ASSERT_FALSE(glyphs.empty());
-        EXPECT_EQ(glyphs.front().font, (TextFont{u"楷体", c.size, FontStyle::Regular}));
-        EXPECT_EQ(canvas.all<Text>().back().font.pointSize, (c.size + 18) / 3);
+        EXPECT_EQ(canvas.fontAt(glyphs.front().fontId), (TextFont{u"楷体", c.size, FontStyle::Regular}));
+        EXPECT_EQ(canvas.fontAt(canvas.all<Text>().back().fontId).pointSize, (c.size + 18) / 3);
     }
 }
 
@@ -305,11 +305,11 @@ TEST_F(PaintPassTest, RenderQualityFollowsTheSizeOfThePaintBefore)
     panel.setText(PanelControl::LabeledEditFontSize, u"12");
 
     ASSERT_TRUE(paint().ok());
-    EXPECT_EQ(canvas.all<Glyph>().front().strokes.back().quality, RenderQuality::Antialiased);
+    EXPECT_EQ(canvas.strokesAt(canvas.all<Glyph>().front().strokesId).back().quality, RenderQuality::Antialiased);
 
     canvas = RecordingCanvas{};
     ASSERT_TRUE(paint().ok());
-    EXPECT_EQ(canvas.all<Glyph>().front().strokes.back().quality, RenderQuality::NonAntialiased);
+    EXPECT_EQ(canvas.strokesAt(canvas.all<Glyph>().front().strokesId).back().quality, RenderQuality::NonAntialiased);
 }
 
 // Nothing sets the canvas font's quality between paints: the page-number
@@ -346,17 +346,17 @@ TEST_F(PaintPassTest, FirstShadowKeepsTheQualityOfThePaintBefore)
         if (c.engineBefore != 0) {
             panel.checkEngine(c.engineBefore);
             ASSERT_TRUE(paint().ok()) << c.catches;
-            canvas.operations.clear();
+            canvas.clear();
         }
         panel.checkEngine(3);
         ASSERT_TRUE(paint().ok()) << c.catches;
 
         const auto glyphs = canvas.all<Glyph>();
         ASSERT_GE(glyphs.size(), 2u) << c.catches;
-        ASSERT_EQ(glyphs[0].strokes.size(), 2u) << c.catches;
-        EXPECT_EQ(glyphs[0].strokes.front().quality, c.firstShadow) << c.catches;
+        ASSERT_EQ(canvas.strokesAt(glyphs[0].strokesId).size(), 2u) << c.catches;
+        EXPECT_EQ(canvas.strokesAt(glyphs[0].strokesId).front().quality, c.firstShadow) << c.catches;
         // From the second character on the shadow follows this paint's final strokes.
-        EXPECT_EQ(glyphs[1].strokes.front().quality, RenderQuality::ClearType) << c.catches;
+        EXPECT_EQ(canvas.strokesAt(glyphs[1].strokesId).front().quality, RenderQuality::ClearType) << c.catches;
         for (const Text& text : canvas.all<Text>())
             EXPECT_EQ(text.quality, c.firstShadow) << c.catches;
         EXPECT_EQ(canvas.all<Text>().empty(), !c.pageNumberLine) << c.catches;
@@ -388,13 +388,13 @@ TEST_F(PaintPassTest, TwoColumnPageAndTheBarLast)
     EXPECT_EQ(state.PageChar, 0);
 
     // The bookmark bar is drawn over the finished page.
-    const auto firstLine = std::find_if(canvas.operations.begin(), canvas.operations.end(), [](const auto& op) {
+    const auto firstLine = std::find_if(canvas.operations().begin(), canvas.operations().end(), [](const auto& op) {
         return std::holds_alternative<RecordingCanvas::Line>(op);
     });
-    const auto lastGlyph = std::find_if(canvas.operations.rbegin(), canvas.operations.rend(),
+    const auto lastGlyph = std::find_if(canvas.operations().rbegin(), canvas.operations().rend(),
                                         [](const auto& op) { return std::holds_alternative<Glyph>(op); });
-    ASSERT_NE(firstLine, canvas.operations.end());
-    EXPECT_GT(firstLine - canvas.operations.begin(), canvas.operations.rend() - lastGlyph - 1);
+    ASSERT_NE(firstLine, canvas.operations().end());
+    EXPECT_GT(firstLine - canvas.operations().begin(), canvas.operations().rend() - lastGlyph - 1);
 }
 
 TEST_F(PaintPassTest, EmptyTextShowsNoughtOfNought)

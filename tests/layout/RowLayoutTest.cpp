@@ -345,7 +345,7 @@ TEST_F(PageRowsTest, NothingIsDrawnForNoLines)
     state.Lines = TextLines();
     state.PageLine = -1;
     draw(600);
-    EXPECT_TRUE(canvas.operations.empty());
+    EXPECT_TRUE(canvas.operations().empty());
     EXPECT_EQ(state.DrawLine, -1);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "JpegFixtures.h"
+#include "base/FileNames.h"
 #include "document/RecordingHost.h"
 #include "style/BackgroundChoice.h"
 #include "style/StylePictures.h"
@@ -62,7 +63,7 @@ TEST(BackgroundChoice, AGoodPictureReplacesOnlyTheCurrentSlotsFile)
     std::map<std::string, std::string> expected = fixture.folderContent();
     expected["style3.JPEG"] = chosenBytes; // over the file as it is spelled, not a new "Style3.jpeg"
 
-    const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12);
+    const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, FilePath::fromText(chosen), 12);
     ASSERT_TRUE(status.ok()) << toUtf8(status.message());
 
     // Exactly one file changed and no temporary file was left behind.
@@ -103,7 +104,8 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
         const RgbPicture picture = *fixture.picture(3);
         fixture.state.BackgroundPath = u"unchanged";
 
-        const Status status = chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12);
+        const Status status =
+            chooseBackground(fixture.state, fixture.panel, fixture.host, FilePath::fromText(chosen), 12);
         ASSERT_FALSE(status.ok());
         EXPECT_NE(status.message().find(chosen), std::u16string::npos) << toUtf8(status.message());
         EXPECT_EQ(fixture.folderContent(), before);
@@ -115,12 +117,37 @@ TEST(BackgroundChoice, APictureThatDoesNotDecodeLeavesTheSlotAlone)
     }
 }
 
+// A program unpacked from an archive made on a Chinese Windows: its folder and
+// the picture chosen are named in GBK bytes, which are not UTF-8.
+TEST(BackgroundChoice, NamesThatAreNotUtf8AreFoundAndWrittenByTheirBytes)
+{
+    ChoiceFixture fixture;
+    const fs::path folder = fixture.program.root() / "\xB1\xB3\xBE\xB0"; // 背景
+    fs::create_directory(folder);
+    fs::rename(fixture.program.pictures(), folder / "JPG");
+    fixture.state.AppDir = fromNativePath(folder.native() + "/");
+    const std::string chosenBytes = test::solidJpeg(40, 30, {10, 200, 10});
+    const fs::path chosen = folder / "JPG" / "\xC2\xCC.jpg"; // 绿.jpg
+    test::writeBytes(chosen, chosenBytes);
+
+    const Status status =
+        chooseBackground(fixture.state, fixture.panel, fixture.host, FilePath::fromNative(chosen.native()), 12);
+    ASSERT_TRUE(status.ok()) << toUtf8(status.message());
+    EXPECT_EQ(test::readBytes(folder / "JPG" / "style3.JPEG"), chosenBytes);
+    EXPECT_EQ(nativePath(fixture.state.BackgroundPath), (folder / "JPG" / "style3.JPEG").native());
+    EXPECT_EQ(displayedFileName(fixture.state.BackgroundPath),
+              fromUtf8(fixture.program.root().native()) + u"/背景/JPG/style3.JPEG");
+    ASSERT_NE(fixture.picture(3), nullptr);
+    EXPECT_EQ(fixture.picture(3)->width, 40);
+    EXPECT_EQ(fixture.host.calls, std::vector<std::string>{"repaint"});
+}
+
 TEST(BackgroundChoice, NoSelectionOrAVanishedFileDoesNothing)
 {
     ChoiceFixture fixture;
     const std::map<std::string, std::string> before = fixture.folderContent();
     for (const std::u16string& chosen : {std::u16string(), fixture.program.appDir() + u"JPG/gone.jpg"}) {
-        EXPECT_TRUE(chooseBackground(fixture.state, fixture.panel, fixture.host, chosen, 12).ok());
+        EXPECT_TRUE(chooseBackground(fixture.state, fixture.panel, fixture.host, FilePath::fromText(chosen), 12).ok());
         EXPECT_EQ(fixture.folderContent(), before);
         EXPECT_TRUE(fixture.host.calls.empty());
         EXPECT_EQ(fixture.picture(3)->width, 16);
