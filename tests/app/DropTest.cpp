@@ -128,6 +128,9 @@ TEST_F(WindowDropTest, ADroppedHardWrappedBookOpensAtTheSameCharacterWithTheCopy
         return at;
     }();
     const char16_t carried = text[lineStart + 8];
+    // The window's own writes of the opening book must be in the file first:
+    // one still in flight would replace the file written here.
+    window->readingState().Settings.flush();
     test::writeBytes(
         folder.root() / "Wenlark.ini",
         "[Wind]\r\nS=3\r\nX=0\r\nY=0\r\nW=800\r\nH=600\r\n[wrapped.txt]\r\nLabels0=150\r\nSubLabels0=9\r\n");
