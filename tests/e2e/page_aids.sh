@@ -28,8 +28,8 @@ class=$(xprop -id "$window" WM_CLASS)
 case "$class" in *"\"$wanted\""*) ;; *) fail "WM_CLASS is $class, the menu entry says $wanted" ;; esac
 xprop -id "$window" -notype 32c _NET_WM_ICON | grep -q '= 256, 256,' || fail "the window has no 256 px icon"
 
-xdotool key --window "$window" space; sleep 0.3
-start_line=$(line)
+xdotool key --window "$window" space
+start_line=$(ini_await "长书.txt" Labels0 -gt 0)
 [ "${start_line:-0}" -gt 0 ] || fail "Space did not turn the page"
 
 xdotool key --window "$window" F1; sleep 0.5
@@ -40,13 +40,13 @@ for key in space Next l End s; do xdotool key --window "$window" "$key"; sleep 0
 xdotool key --window "$window" Escape; sleep 0.3
 case "$(xdotool getwindowname "$window")" in *长书*) ;; *) fail "Esc closed the book instead of the sheet" ;; esac
 
-xdotool key --window "$window" End; sleep 0.3
-[ "$(line)" = 1999 ] || fail "End stored line $(line), not the last line 1999"
-xdotool key --window "$window" Home; sleep 0.3
-[ "$(line)" = 0 ] || fail "Home stored line $(line), not 0"
+xdotool key --window "$window" End
+[ "$(ini_await "长书.txt" Labels0 = 1999)" = 1999 ] || fail "End stored line $(line), not the last line 1999"
+xdotool key --window "$window" Home
+[ "$(ini_await "长书.txt" Labels0 = 0)" = 0 ] || fail "Home stored line $(line), not 0"
 xdotool key --window "$window" F1; sleep 0.3
 xdotool key --window "$window" F1; sleep 0.3
-xdotool key --window "$window" space; sleep 0.3
-[ "$(line)" -gt 0 ] || fail "after F1 twice Space did not reach the page"
+xdotool key --window "$window" space
+[ "$(ini_await "长书.txt" Labels0 -gt 0)" -gt 0 ] || fail "after F1 twice Space did not reach the page"
 quit_app
 echo "1 passed, 0 failed"

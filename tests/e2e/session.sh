@@ -50,6 +50,18 @@ ini_value() { # section key
   awk -v s="[$1]" -v k="$2" 'BEGIN{IGNORECASE=1} /^\[/{in_s=(tolower($0)==tolower(s)"\r" || tolower($0)==tolower(s))} in_s{split($0,a,"="); if (tolower(a[1])==tolower(k)) {sub(/\r$/,"",a[2]); print a[2]; exit}}' "$app/Wenlark.ini"
 }
 
+# The key's stored value once it passes the test (`= 12`, `-gt 0`), waiting
+# up to 10 s for the settings writer's thread; else the value it holds then.
+ini_await() { # section key operator operand
+  local value
+  for _ in $(seq 100); do
+    value=$(ini_value "$1" "$2")
+    if [ "$3" = "=" ]; then [ "$value" = "$4" ] && break; else [ "${value:-0}" "$3" "$4" ] && break; fi
+    sleep 0.1
+  done
+  echo "$value"
+}
+
 # The first visible window that `xdotool search` finds with these arguments,
 # waiting up to 10 s for it; nothing when none came.
 visible_window() { # search arguments, e.g. --name "Wenlark v2.2" or --class wenlark
