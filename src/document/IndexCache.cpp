@@ -71,43 +71,70 @@ private:
     std::string m_bytes;
 };
 
-class Reader {
+// checksum() over bytes that come piece by piece: the same sum as over the
+// whole, wherever the pieces end.
+class RunningChecksum {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
-    template <class T>
-    bool get(T& value)
+    void add(std::string_view bytes)
     {
-        if (m_bytes.size() - m_at < sizeof value)
+        while (!bytes.empty() && m_pendingSize > 0) {
+            m_pending[m_pendingSize++] = bytes.front();
+            bytes.remove_prefix(1);
+            if (m_pendingSize == 8) {
+                m_hash = checksum(std::string_view(m_pending, 8), m_hash);
+                m_pendingSize = 0;
+            }
+        }
+        const std::size_t whole = bytes.size() / 8 * 8;
+        m_hash = checksum(bytes.substr(0, whole), m_hash);
+        for (const char c : bytes.substr(whole))
+            m_pending[m_pendingSize++] = c;
+    }
+    std::uint64_t value() const { return checksum(std::string_view(m_pending, m_pendingSize), m_hash); }
+
+private:
+    std::uint64_t m_hash = 0x9E3779B97F4A7C15ULL;
+    char m_pending[8]{};
+    std::size_t m_pendingSize = 0;
+};
+
+// The fields of an entry read from its file one after the other, summed as
+// they come: a big book's line starts, most of its entry, are read straight
+// into their own array instead of through a copy of the whole file, which
+// would touch twice the memory.
+class EntryReader {
+public:
+    EntryReader(int fd, std::uint64_t size) : m_fd(fd), m_left(size) {}
+    bool read(char* into, std::size_t size, bool summed = true)
+    {
+        if (size > m_left || readFully(m_fd, into, size) != static_cast<ssize_t>(size))
             return false;
-        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
-        m_at += sizeof value;
+        m_left -= size;
+        if (summed)
+            m_sum.add(std::string_view(into, size));
         return true;
     }
-    bool getBytes(std::string& bytes)
+    template <class T>
+    bool get(T& value, bool summed = true)
     {
-        std::uint64_t size = 0;
-        if (!get(size) || m_bytes.size() - m_at < size)
-            return false;
-        bytes.assign(m_bytes.substr(m_at, size));
-        m_at += size;
-        return true;
+        return read(reinterpret_cast<char*>(&value), sizeof value, summed);
     }
     template <class T>
     bool getArray(std::vector<T>& values)
     {
         std::uint64_t count = 0;
-        if (!get(count) || (m_bytes.size() - m_at) / sizeof(T) < count)
+        if (!get(count) || m_left / sizeof(T) < count)
             return false;
         values.resize(count);
-        std::memcpy(values.data(), m_bytes.data() + m_at, count * sizeof(T));
-        m_at += count * sizeof(T);
-        return true;
+        return read(reinterpret_cast<char*>(values.data()), count * sizeof(T));
     }
-    bool atEnd() const { return m_at == m_bytes.size(); }
+    bool atEnd() const { return m_left == 0; }
+    std::uint64_t sum() const { return m_sum.value(); }
 
 private:
-    std::string_view m_bytes;
-    std::size_t m_at = 0;
+    int m_fd;
+    std::uint64_t m_left;
+    RunningChecksum m_sum;
 };
 
 void putKey(Writer& out, const BookKey& key)
@@ -155,22 +182,16 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
     struct stat info {};
     if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    if (readFully(file.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        return std::nullopt;
-    if (bytes.size() < kMagic.size() + 8 || std::string_view(bytes).substr(0, kMagic.size()) != kMagic)
-        return std::nullopt;
+    EntryReader fields(file.get(), static_cast<std::uint64_t>(info.st_size));
+    std::string magic(kMagic.size(), '\0');
     std::uint64_t stored = 0;
-    std::memcpy(&stored, bytes.data() + kMagic.size(), 8);
-    const std::string_view payload = std::string_view(bytes).substr(kMagic.size() + 8);
-    if (checksum(payload) != stored)
-        return std::nullopt; // damaged: built again
-
+    if (!fields.read(magic.data(), magic.size(), false) || magic != kMagic || !fields.get(stored, false))
+        return std::nullopt;
     Writer expected;
     putKey(expected, key);
-    if (!payload.starts_with(expected.bytes()))
+    std::string keyRead(expected.bytes().size(), '\0');
+    if (!fields.read(keyRead.data(), keyRead.size()) || keyRead != expected.bytes())
         return std::nullopt; // another book of that name, or this one changed
-    Reader fields(payload.substr(expected.bytes().size()));
     std::int32_t encoding = 0;
     std::int32_t step = 0;
     std::uint64_t textStart = 0;
@@ -181,6 +202,8 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
     if (!fields.get(encoding) || !fields.get(step) || !fields.get(textStart) || !fields.get(textEnd) ||
         !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) || !fields.atEnd())
         return std::nullopt;
+    if (fields.sum() != stored)
+        return std::nullopt; // damaged: built again
     if (encoding < 0 || encoding > static_cast<std::int32_t>(TextEncoding::Utf16BigEndianUnmarked) || step < 0 ||
         step > static_cast<std::int32_t>(EncodingStep::Fallback) || textEnd > key.size)
         return std::nullopt;
