@@ -163,17 +163,10 @@ public:
 
     void feed(std::string_view bytes, bool last)
     {
-        const char* source = bytes.data();
-        const char* sourceEnd = source + bytes.size();
-        UErrorCode status;
-        do {
-            status = U_ZERO_ERROR;
-            UChar* target = reinterpret_cast<UChar*>(m_buffer.data());
-            UChar* targetStart = target;
-            ucnv_toUnicode(m_converter.get(), &target, targetStart + m_buffer.size(), &source, sourceEnd, nullptr, last,
-                           &status);
-            m_splitter.feed(reinterpret_cast<const char16_t*>(targetStart), static_cast<size_t>(target - targetStart));
-        } while (status == U_BUFFER_OVERFLOW_ERROR && !m_splitter.reachedNul());
+        decodePieces(m_converter.get(), bytes, last, m_buffer, [this](const char16_t* units, std::size_t count) {
+            m_splitter.feed(units, count);
+            return !m_splitter.reachedNul();
+        });
     }
 
 private:

@@ -99,17 +99,10 @@ void IndexedLines::decode(std::string_view bytes, std::u16string& text)
 {
     text.clear();
     ucnv_resetToUnicode(m_decoder.get());
-    const char* source = bytes.data();
-    const char* sourceEnd = source + bytes.size();
-    UErrorCode status;
-    do {
-        status = U_ZERO_ERROR;
-        UChar* target = reinterpret_cast<UChar*>(m_buffer.data());
-        UChar* const targetStart = target;
-        ucnv_toUnicode(m_decoder.get(), &target, targetStart + m_buffer.size(), &source, sourceEnd, nullptr, true,
-                       &status);
-        text.append(reinterpret_cast<const char16_t*>(targetStart), static_cast<std::size_t>(target - targetStart));
-    } while (status == U_BUFFER_OVERFLOW_ERROR);
+    decodePieces(m_decoder.get(), bytes, true, m_buffer, [&text](const char16_t* units, std::size_t count) {
+        text.append(units, count);
+        return true;
+    });
 }
 
 } // namespace wenlark
