@@ -14,6 +14,13 @@ constexpr size_t kKeptImages = 3;
 
 } // namespace
 
+WidenedPicture widenPicture(const RgbPicture& picture)
+{
+    // Smooth scaling averages over the source pixels (as good as before) and
+    // runs fastest on 32-bit pixels, so the picture is widened first.
+    return {picture.revision, imageView(picture).convertToFormat(QImage::Format_RGB32)};
+}
+
 const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal pixelRatio)
 {
     for (const Entry& e : m_entries) {
@@ -25,9 +32,10 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
     if (m_entries.size() >= kKeptImages)
         m_entries.erase(m_entries.begin());
 
-    // Smooth scaling averages over the source pixels (as good as before) and
-    // runs fastest on 32-bit pixels, so the picture is widened first.
-    QImage image = imageView(picture).convertToFormat(QImage::Format_RGB32);
+    const bool widenedAhead = !m_widened.image.isNull() && m_widened.revision == picture.revision &&
+                              m_widened.image.size() == QSize(picture.width, picture.height);
+    QImage image = widenedAhead ? std::move(m_widened.image) : widenPicture(picture).image;
+    m_widened = WidenedPicture();
     const QSize deviceSize(static_cast<int>(std::ceil(size.width() * pixelRatio)),
                            static_cast<int>(std::ceil(size.height() * pixelRatio)));
     if (!size.isEmpty() && deviceSize != image.size())

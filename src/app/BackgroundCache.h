@@ -3,11 +3,22 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/RgbPicture.h"
 
 namespace wenlark {
+
+// A picture widened to the 32-bit format that smooth scaling works in, with
+// the revision of the pixels it was made from.
+struct WidenedPicture {
+    uint64_t revision = 0;
+    QImage image;
+};
+
+// Safe on any thread that owns `picture` for the time of the call.
+WidenedPicture widenPicture(const RgbPicture& picture);
 
 // The background picture scaled to the window once per size, and the tile
 // image once per picture, both in the 32-bit format the window draws without
@@ -18,6 +29,10 @@ namespace wenlark {
 class BackgroundCache {
 public:
     void invalidate() { m_entries.clear(); }
+    // A picture widened ahead (at start-up, by the worker that decoded it):
+    // the first image made from those pixels starts from it instead of
+    // widening them again; the first image made of anything lets it go.
+    void offerWidened(WidenedPicture widened) { m_widened = std::move(widened); }
     // `size` in page pixels; the image has size × pixelRatio device pixels.
     const QImage& stretched(const RgbPicture& picture, QSize size, qreal pixelRatio = 1.0);
     const QImage& tile(const RgbPicture& picture);
@@ -33,6 +48,7 @@ private:
     const QImage& find(const RgbPicture& picture, QSize size, qreal pixelRatio);
 
     std::vector<Entry> m_entries;
+    WidenedPicture m_widened;
 };
 
 } // namespace wenlark

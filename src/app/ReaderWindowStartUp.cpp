@@ -64,8 +64,10 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
         return Status::failure(pictureFolderMessage(check, m_state.AppDir));
     // Only the tile flags: each picture is decoded when its slot becomes current.
     loadStylePictures(m_state);
-    if (ahead)
+    if (ahead) {
         stylePictureStore(m_state).offer(ahead->takePicture());
+        m_backgrounds.offerWidened(ahead->takeWidenedPicture());
+    }
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };
     installPanelHandlers(m_state, m_panel, *this, PanelServices{localHour, showError});

@@ -18,7 +18,10 @@ StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& boo
     }
     // One thread beside the one that shows the window: the machine may have two cores.
     m_worker = std::thread([this, appDir, book] {
-        m_picturePromise.set_value(decodeCurrentStylePicture(appDir));
+        DecodedPicture picture = decodeCurrentStylePicture(appDir);
+        if (picture.decoded)
+            m_widened = widenPicture(picture.picture);
+        m_picturePromise.set_value(std::move(picture));
         BookReadAhead ahead;
         if (!book.empty()) {
             const IniFile settings(appDir + std::u16string(SettingsFileName));

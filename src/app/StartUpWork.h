@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "app/BackgroundCache.h"
 #include "document/BookText.h"
 #include "style/PictureStore.h"
 
@@ -12,7 +13,9 @@ namespace wenlark {
 // The work of a start that needs no window, begun on a worker thread at the
 // top of main while Qt connects to the display and loads its fonts: the
 // current style slot's picture read and decoded, then the book named on the
-// command line read and decoded. The window takes each result where it would
+// command line read and decoded. The picture is also widened for scaling
+// there, before it is handed over, so that the first paint does not widen its
+// 9 MB (fresh memory is slow to fault in). The window takes each result where it would
 // otherwise compute it, waiting only for what is not ready; what the worker
 // saw is checked there against the files, so a result that no longer fits is
 // simply not used.
@@ -26,6 +29,8 @@ public:
 
     // Each result once; waits for it if it is not ready yet.
     DecodedPicture takePicture();
+    // The taken picture widened; empty when there was none. After takePicture.
+    WidenedPicture takeWidenedPicture() { return std::move(m_widened); }
     BookReadAhead takeBook();
 
 private:
@@ -33,6 +38,7 @@ private:
     std::promise<BookReadAhead> m_bookPromise;
     std::future<DecodedPicture> m_picture;
     std::future<BookReadAhead> m_book;
+    WidenedPicture m_widened; // written by the worker before the picture is handed over
     std::thread m_worker;
 };
 

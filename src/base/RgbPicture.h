@@ -42,8 +42,10 @@ struct RgbPicture {
     int width = 0;
     int height = 0;
     PixelBuffer pixels; // width * height * 3 bytes
-    // Changed by whoever rebuilds the pixels in place, so that what was made
-    // from the picture (a scaled copy) is made again; see nextPictureRevision.
+    // Names the pixels: changed by whoever rebuilds them in place, so that
+    // what was made from the picture (a scaled copy) is made again, and kept
+    // when the picture is moved or copied whole, so that what was made from
+    // those pixels (widened ahead at start-up) is found again; see nextPictureRevision.
     uint64_t revision = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }

@@ -84,7 +84,6 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
         Status decoded = Status::success();
         if (!entry->undecodable && offered.decoded && offered.slot == slot && offered.path == path &&
             offered.bytes == bytes) {
-            offered.picture.revision = nextPictureRevision();
             entry->picture = std::move(offered.picture);
         } else if (!entry->undecodable) {
             decoded = decodeJpegBytes(bytes, path, entry->picture);
@@ -129,7 +128,6 @@ bool PictureStore::lend(int slot, RgbPicture& bitmap)
         return false;
     bitmap = std::move(entry->picture);
     entry->picture = RgbPicture();
-    bitmap.revision = nextPictureRevision();
     entry->lentTo = &bitmap;
     entry->lentRevision = bitmap.revision;
     return true;

@@ -60,5 +60,40 @@ TEST(BackgroundCache, StretchesSmoothlyIntoTheWindowsOwnFormat)
     EXPECT_EQ(qRed(tile.pixel(1, 0)), 255);
 }
 
+TEST(BackgroundCache, APictureWidenedAheadIsTakenOnlyForItsOwnPixels)
+{
+    // The copy offered is marked (level 90 where the picture has 50), so the
+    // image shows which one it was made from.
+    struct Case {
+        const char* name;
+        bool sameRevision;
+        bool sameSize;
+        bool anotherImageFirst; // the first image made is of another picture
+        int expectedLevel;
+    };
+    const Case cases[] = {
+        {"its own pixels", true, true, false, 90},
+        {"pixels rebuilt since", false, true, false, 50},
+        {"another size", true, false, false, 50},
+        {"let go by the first image made", true, true, true, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgbPicture picture = solid(40, 30, 50);
+        RgbPicture marked = solid(c.sameSize ? 40 : 20, 30, 90);
+        WidenedPicture ahead = widenPicture(marked);
+        ahead.revision = c.sameRevision ? picture.revision : nextPictureRevision();
+        BackgroundCache cache;
+        cache.offerWidened(std::move(ahead));
+        if (c.anotherImageFirst) {
+            const RgbPicture other = solid(10, 10, 10);
+            cache.stretched(other, QSize(5, 5));
+        }
+        EXPECT_EQ(cache.stretched(picture, QSize(20, 15)).pixelColor(5, 5),
+                  QColor(c.expectedLevel, c.expectedLevel, c.expectedLevel));
+        EXPECT_EQ(cache.tile(picture).pixelColor(5, 5), QColor(50, 50, 50)); // taken once at most
+    }
+}
+
 } // namespace
 } // namespace wenlark

@@ -248,6 +248,30 @@ TEST(PictureStore, TakesAPictureDecodedAheadOnlyWhileItsFileIsUnchanged)
     }
 }
 
+TEST(PictureStore, APictureDecodedAheadKeepsItsRevisionIntoTheWorkingBitmap)
+{
+    // What was made from the pixels ahead (the widened copy) is known by this revision.
+    StoreFixture fixture(0);
+    DecodedPicture ahead = decodePictureAhead(1, fixture.path(1));
+    ASSERT_TRUE(ahead.decoded);
+    const uint64_t decodedRevision = ahead.picture.revision;
+    fixture.store.offer(std::move(ahead));
+    const PictureStore::Current current = fixture.makeCurrent(1);
+    ASSERT_NE(current.picture, nullptr);
+    EXPECT_EQ(current.picture->revision, decodedRevision);
+    RgbPicture bitmap;
+    ASSERT_TRUE(fixture.store.lend(1, bitmap));
+    EXPECT_EQ(bitmap.revision, decodedRevision);
+    // A bitmap rebuilt in place takes a new revision and is no longer the lent
+    // picture: the store decodes its bytes again instead of taking it back.
+    bitmap.pixels.assign(bitmap.pixels.size(), 255);
+    bitmap.revision = nextPictureRevision();
+    const RgbPicture* unaltered = fixture.store.unaltered(1);
+    ASSERT_NE(unaltered, nullptr);
+    EXPECT_TRUE(test::allPixelsNear(*unaltered, ProgramFolder::slotColour(1)));
+    EXPECT_NE(unaltered->revision, bitmap.revision);
+}
+
 TEST(PictureStore, AnOfferIsForTheNextSwitchOnly)
 {
     StoreFixture fixture(0);
