@@ -12,6 +12,18 @@ namespace {
 // screen and back); each is 4 bytes a pixel.
 constexpr size_t kKeptImages = 3;
 
+// `widened` made the image of `size` page pixels at `pixelRatio`; an empty
+// size keeps the picture's own pixels (the tile).
+QImage scaledForWindow(QImage widened, QSize size, qreal pixelRatio)
+{
+    const QSize deviceSize(static_cast<int>(std::ceil(size.width() * pixelRatio)),
+                           static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    if (!size.isEmpty() && deviceSize != widened.size())
+        widened = widened.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    widened.setDevicePixelRatio(size.isEmpty() ? 1.0 : pixelRatio);
+    return widened;
+}
+
 } // namespace
 
 WidenedPicture widenPicture(const RgbPicture& picture)
@@ -19,6 +31,36 @@ WidenedPicture widenPicture(const RgbPicture& picture)
     // Smooth scaling averages over the source pixels (as good as before) and
     // runs fastest on 32-bit pixels, so the picture is widened first.
     return {picture.revision, imageView(picture).convertToFormat(QImage::Format_RGB32)};
+}
+
+void BackgroundCache::invalidate()
+{
+    m_entries.clear();
+    if (m_preparing.valid())
+        m_preparing.get();
+}
+
+QImage BackgroundCache::takeWidened(const RgbPicture& picture)
+{
+    const bool ahead = !m_widened.image.isNull() && m_widened.revision == picture.revision &&
+                       m_widened.image.size() == QSize(picture.width, picture.height);
+    QImage image = ahead ? std::move(m_widened.image) : QImage();
+    m_widened = WidenedPicture();
+    return image;
+}
+
+void BackgroundCache::prepareStretched(const RgbPicture& picture, QSize size, qreal pixelRatio)
+{
+    if (size.isEmpty() || m_widened.image.isNull())
+        return;
+    QImage widened = takeWidened(picture);
+    if (widened.isNull())
+        return;
+    // The scaling owns its copy, so nothing here waits for it until the image is asked for.
+    m_prepared = {&picture, picture.revision, size, pixelRatio, {}};
+    m_preparing = std::async(std::launch::async, [widened = std::move(widened), size, pixelRatio]() mutable {
+        return scaledForWindow(std::move(widened), size, pixelRatio);
+    });
 }
 
 const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal pixelRatio)
@@ -32,15 +74,18 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
     if (m_entries.size() >= kKeptImages)
         m_entries.erase(m_entries.begin());
 
-    const bool widenedAhead = !m_widened.image.isNull() && m_widened.revision == picture.revision &&
-                              m_widened.image.size() == QSize(picture.width, picture.height);
-    QImage image = widenedAhead ? std::move(m_widened.image) : widenPicture(picture).image;
+    QImage image;
+    if (m_preparing.valid()) {
+        QImage prepared = m_preparing.get();
+        const Entry& p = m_prepared;
+        if (p.picture == &picture && p.revision == picture.revision && p.size == size && p.pixelRatio == pixelRatio)
+            image = std::move(prepared);
+    }
+    if (image.isNull()) {
+        QImage widened = takeWidened(picture);
+        image = scaledForWindow(widened.isNull() ? widenPicture(picture).image : std::move(widened), size, pixelRatio);
+    }
     m_widened = WidenedPicture();
-    const QSize deviceSize(static_cast<int>(std::ceil(size.width() * pixelRatio)),
-                           static_cast<int>(std::ceil(size.height() * pixelRatio)));
-    if (!size.isEmpty() && deviceSize != image.size())
-        image = image.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image.setDevicePixelRatio(size.isEmpty() ? 1.0 : pixelRatio);
     m_entries.push_back({&picture, picture.revision, size, pixelRatio, std::move(image)});
     return m_entries.back().image;
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,16 @@ WidenedPicture widenPicture(const RgbPicture& picture);
 // to the device pixels of the window's screen, not enlarged from page pixels.
 class BackgroundCache {
 public:
-    void invalidate() { m_entries.clear(); }
+    void invalidate();
     // A picture widened ahead (at start-up, by the worker that decoded it):
     // the first image made from those pixels starts from it instead of
     // widening them again; the first image made of anything lets it go.
     void offerWidened(WidenedPicture widened) { m_widened = std::move(widened); }
+    // Starts scaling the picture widened ahead for a window of `size` on
+    // another thread, while the first page is laid out (which loads its
+    // fonts); the first paint takes the image, and the widened copy is let go
+    // the sooner. Does nothing without such a copy.
+    void prepareStretched(const RgbPicture& picture, QSize size, qreal pixelRatio);
     // `size` in page pixels; the image has size × pixelRatio device pixels.
     const QImage& stretched(const RgbPicture& picture, QSize size, qreal pixelRatio = 1.0);
     const QImage& tile(const RgbPicture& picture);
@@ -46,9 +52,14 @@ private:
         QImage image;
     };
     const QImage& find(const RgbPicture& picture, QSize size, qreal pixelRatio);
+    // The picture widened ahead if it is `picture`'s pixels; null otherwise.
+    // Either way the copy is let go.
+    QImage takeWidened(const RgbPicture& picture);
 
     std::vector<Entry> m_entries;
     WidenedPicture m_widened;
+    Entry m_prepared{}; // what m_preparing makes; its image stays null
+    std::future<QImage> m_preparing;
 };
 
 } // namespace wenlark

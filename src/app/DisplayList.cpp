@@ -12,11 +12,6 @@
 namespace wenlark {
 namespace {
 
-QRect toQRect(const Rect& r)
-{
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/Colour.h"
 #include "base/FileNames.h"
 #include "base/RgbPicture.h"
+#include "layout/Canvas.h"
 
 namespace wenlark {
 
@@ -37,6 +39,12 @@ inline QColor toQColor(Rgb colour)
 
 // A picture's pixels as an image, without copying them: the image is valid
 // only as long as the picture is unchanged.
+// Page rectangles keep their right and bottom edges exclusive.
+inline QRect toQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 inline QImage imageView(const RgbPicture& picture)
 {
     return QImage(picture.pixels.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888);

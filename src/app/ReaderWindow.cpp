@@ -19,6 +19,7 @@
 #include "input/RestingPointer.h"
 #include "layout/BookmarkBar.h"
 #include "layout/Paging.h"
+#include "layout/PaintPass.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsIo.h"
 
@@ -87,11 +88,20 @@ void ReaderWindow::repaint()
     // The whole pass runs now, so DrawLine/DrawChar are current when this returns.
     // The scaled background stays: a rebuilt one has a new revision.
     m_page.clear();
-    if (!m_state.PaintLocked)
+    if (!m_state.PaintLocked) {
+        prepareFirstBackground();
         report(paintPage(m_state, m_panel, m_page, windowMetrics()));
+    }
     update();
     panelFollowsBackground();
     updateEmptyPageLine();
+}
+
+void ReaderWindow::prepareFirstBackground()
+{
+    const std::optional<BackgroundArea> area = backgroundArea(m_state, m_panel, windowMetrics());
+    if (area && !area->tiled && !area->picture->empty())
+        m_backgrounds.prepareStretched(*area->picture, toQRect(area->rect).size(), devicePixelRatioF());
 }
 
 void ReaderWindow::showBookmarkBar()

@@ -100,6 +100,9 @@ private:
     // DocumentHost
     void showTitle(const std::u16string& title) override;
     void repaint() override;
+    // The background picture widened at start-up is scaled for the first
+    // page beside that page's pass.
+    void prepareFirstBackground();
     void showBookmarkBar() override;
     Status saveAllSettings() override;
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;

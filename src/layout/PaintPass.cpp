@@ -16,19 +16,29 @@ namespace {
 // The glyph every metric of the reading font is measured on.
 constexpr std::u16string_view kMeasuringGlyph = u"永";
 
+std::optional<BackgroundArea> backgroundArea(const ReadingState& state, const LayoutSettings& settings,
+                                             const WindowMetrics& window)
+{
+    if (state.StyleIndex < 1 || state.StyleIndex >= static_cast<int>(state.StyleBitmaps.size()))
+        return std::nullopt;
+    // The band at the top stays clear for the bookmark bar, drawn last.
+    const bool bandShown = state.FileLoaded && !state.FullScreen && settings.pageNumbShow;
+    const auto slot = static_cast<std::size_t>(state.StyleIndex);
+    return BackgroundArea{&state.StyleBitmaps[slot],
+                          Rect{0, bandShown ? PageNumberBand : 0, window.clientWidth, window.clientHeight},
+                          state.StyleTiled[slot] != 0};
+}
+
 void drawBackground(const ReadingState& state, const LayoutSettings& settings, Canvas& canvas,
                     const WindowMetrics& window)
 {
-    if (state.StyleIndex < 1 || state.StyleIndex >= static_cast<int>(state.StyleBitmaps.size()))
+    const std::optional<BackgroundArea> area = backgroundArea(state, settings, window);
+    if (!area)
         return;
-    // The band at the top stays clear for the bookmark bar, drawn last.
-    const bool bandShown = state.FileLoaded && !state.FullScreen && settings.pageNumbShow;
-    const Rect rect{0, bandShown ? PageNumberBand : 0, window.clientWidth, window.clientHeight};
-    const RgbPicture& picture = state.StyleBitmaps[static_cast<std::size_t>(state.StyleIndex)];
-    if (state.StyleTiled[static_cast<std::size_t>(state.StyleIndex)] != 0)
-        canvas.fillTiled(picture, rect, state.BackColour);
+    if (area->tiled)
+        canvas.fillTiled(*area->picture, area->rect, state.BackColour);
     else
-        canvas.drawStretched(picture, rect);
+        canvas.drawStretched(*area->picture, area->rect);
 }
 
 // Sets the reading font from the live font-size box and measures "永".
@@ -87,6 +97,12 @@ void drawPageNumberLine(const ReadingState& state, const LayoutSettings& setting
 }
 
 } // namespace
+
+std::optional<BackgroundArea> backgroundArea(const ReadingState& state, const PanelState& panel,
+                                             const WindowMetrics& window)
+{
+    return backgroundArea(state, LayoutSettings::fromPanel(panel), window);
+}
 
 DrawnPage drawPage(ReadingState& state, const PanelState& panel, Canvas& canvas, const WindowMetrics& window)
 {

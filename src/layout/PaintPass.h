@@ -21,6 +21,16 @@ struct DrawnPage {
     std::optional<Position> positionToStore; // none: no page-number line was drawn
 };
 
+// Where the paint pass puts the current style's picture, and whether it
+// tiles it or stretches it over the area; none without a current style.
+struct BackgroundArea {
+    const RgbPicture* picture = nullptr;
+    Rect rect;
+    bool tiled = false;
+};
+std::optional<BackgroundArea> backgroundArea(const ReadingState& state, const PanelState& panel,
+                                             const WindowMetrics& window);
+
 // The whole paint pass: background, page start, metrics, margins and
 // columns, the page-number line, the rows of the page from PageLine/PageChar,
 // and the bookmark bar. Leaves DrawLine/DrawChar at the first character not

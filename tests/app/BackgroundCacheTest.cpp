@@ -95,5 +95,37 @@ TEST(BackgroundCache, APictureWidenedAheadIsTakenOnlyForItsOwnPixels)
     }
 }
 
+TEST(BackgroundCache, APictureScaledAheadIsTakenOnlyAtTheSizeItWasScaledFor)
+{
+    struct Case {
+        const char* name;
+        QSize prepared;
+        bool preparedForThePicture; // else for another revision
+        bool invalidatedBetween;
+        int expectedLevel;
+    };
+    const Case cases[] = {
+        {"the size asked for", QSize(20, 15), true, false, 90},
+        {"another size", QSize(30, 20), true, false, 50},
+        {"another picture", QSize(20, 15), false, false, 50},
+        {"dropped with the cache", QSize(20, 15), true, true, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RgbPicture picture = solid(40, 30, 50);
+        const RgbPicture other = solid(40, 30, 10);
+        WidenedPicture ahead = widenPicture(solid(40, 30, 90)); // marked, as above
+        ahead.revision = picture.revision;
+        BackgroundCache cache;
+        cache.offerWidened(std::move(ahead));
+        cache.prepareStretched(c.preparedForThePicture ? picture : other, c.prepared, 1.0);
+        if (c.invalidatedBetween)
+            cache.invalidate();
+        const QImage& image = cache.stretched(picture, QSize(20, 15));
+        ASSERT_EQ(image.size(), QSize(20, 15));
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(c.expectedLevel, c.expectedLevel, c.expectedLevel));
+    }
+}
+
 } // namespace
 } // namespace wenlark
