@@ -40,26 +40,29 @@ void BackgroundCache::invalidate()
         m_preparing.get();
 }
 
+bool BackgroundCache::widenedAheadIs(const RgbPicture& picture) const
+{
+    return !m_widened.image.isNull() && m_widened.revision == picture.revision &&
+           m_widened.image.size() == QSize(picture.width, picture.height);
+}
+
 QImage BackgroundCache::takeWidened(const RgbPicture& picture)
 {
-    const bool ahead = !m_widened.image.isNull() && m_widened.revision == picture.revision &&
-                       m_widened.image.size() == QSize(picture.width, picture.height);
-    QImage image = ahead ? std::move(m_widened.image) : QImage();
+    QImage image = widenedAheadIs(picture) ? std::move(m_widened.image) : QImage();
     m_widened = WidenedPicture();
     return image;
 }
 
 void BackgroundCache::prepareStretched(const RgbPicture& picture, QSize size, qreal pixelRatio)
 {
-    if (size.isEmpty() || m_widened.image.isNull())
+    if (size.isEmpty() || !widenedAheadIs(picture) || m_preparing.valid())
         return;
-    QImage widened = takeWidened(picture);
-    if (widened.isNull())
-        return;
-    // The scaling owns its copy, so nothing here waits for it until the image is asked for.
+    // The job reads a shared copy and writes its own image; the widened copy
+    // stays here too, for a first paint at another size (the window manager
+    // may frame the window in between).
     m_prepared = {&picture, picture.revision, size, pixelRatio, {}};
-    m_preparing = std::async(std::launch::async, [widened = std::move(widened), size, pixelRatio]() mutable {
-        return scaledForWindow(std::move(widened), size, pixelRatio);
+    m_preparing = std::async(std::launch::async, [widened = m_widened.image, size, pixelRatio] {
+        return scaledForWindow(widened, size, pixelRatio);
     });
 }
 

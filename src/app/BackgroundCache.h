@@ -35,9 +35,8 @@ public:
     // widening them again; the first image made of anything lets it go.
     void offerWidened(WidenedPicture widened) { m_widened = std::move(widened); }
     // Starts scaling the picture widened ahead for a window of `size` on
-    // another thread, while the first page is laid out (which loads its
-    // fonts); the first paint takes the image, and the widened copy is let go
-    // the sooner. Does nothing without such a copy.
+    // another thread, while the first page is laid out; the first paint takes
+    // the image if it is asked for that size. Does nothing without such a copy.
     void prepareStretched(const RgbPicture& picture, QSize size, qreal pixelRatio);
     // `size` in page pixels; the image has size × pixelRatio device pixels.
     const QImage& stretched(const RgbPicture& picture, QSize size, qreal pixelRatio = 1.0);
@@ -52,6 +51,7 @@ private:
         QImage image;
     };
     const QImage& find(const RgbPicture& picture, QSize size, qreal pixelRatio);
+    bool widenedAheadIs(const RgbPicture& picture) const;
     // The picture widened ahead if it is `picture`'s pixels; null otherwise.
     // Either way the copy is let go.
     QImage takeWidened(const RgbPicture& picture);

@@ -99,6 +99,9 @@ void ReaderWindow::repaint()
 
 void ReaderWindow::prepareFirstBackground()
 {
+    // Before the window shows, its size is not the first page's.
+    if (!isVisible())
+        return;
     const std::optional<BackgroundArea> area = backgroundArea(m_state, m_panel, windowMetrics());
     if (area && !area->tiled && !area->picture->empty())
         m_backgrounds.prepareStretched(*area->picture, toQRect(area->rect).size(), devicePixelRatioF());

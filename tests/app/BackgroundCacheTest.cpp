@@ -95,35 +95,40 @@ TEST(BackgroundCache, APictureWidenedAheadIsTakenOnlyForItsOwnPixels)
     }
 }
 
-TEST(BackgroundCache, APictureScaledAheadIsTakenOnlyAtTheSizeItWasScaledFor)
+TEST(BackgroundCache, APictureScaledAheadIsTheImageAPaintWouldMake)
 {
+    // Stripes, so that a scaling at another size or density shows.
+    RgbPicture stripes{40, 30, {}};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.pixels.push_back(static_cast<uint8_t>((x * 37 + y * 11 + c * 50) % 256));
+    stripes.revision = nextPictureRevision();
     struct Case {
         const char* name;
         QSize prepared;
-        bool preparedForThePicture; // else for another revision
+        qreal preparedRatio;
+        QSize asked;
         bool invalidatedBetween;
-        int expectedLevel;
     };
     const Case cases[] = {
-        {"the size asked for", QSize(20, 15), true, false, 90},
-        {"another size", QSize(30, 20), true, false, 50},
-        {"another picture", QSize(20, 15), false, false, 50},
-        {"dropped with the cache", QSize(20, 15), true, true, 50},
+        {"the size asked for", QSize(20, 15), 1.0, QSize(20, 15), false},
+        {"framed in between", QSize(20, 17), 1.0, QSize(19, 15), false},
+        {"another density", QSize(20, 15), 2.0, QSize(20, 15), false},
+        {"dropped with the cache", QSize(20, 15), 1.0, QSize(20, 15), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RgbPicture picture = solid(40, 30, 50);
-        const RgbPicture other = solid(40, 30, 10);
-        WidenedPicture ahead = widenPicture(solid(40, 30, 90)); // marked, as above
-        ahead.revision = picture.revision;
+        BackgroundCache plain;
+        const QImage expected = plain.stretched(stripes, c.asked);
         BackgroundCache cache;
-        cache.offerWidened(std::move(ahead));
-        cache.prepareStretched(c.preparedForThePicture ? picture : other, c.prepared, 1.0);
+        cache.offerWidened(widenPicture(stripes));
+        cache.prepareStretched(stripes, c.prepared, c.preparedRatio);
         if (c.invalidatedBetween)
             cache.invalidate();
-        const QImage& image = cache.stretched(picture, QSize(20, 15));
-        ASSERT_EQ(image.size(), QSize(20, 15));
-        EXPECT_EQ(image.pixelColor(5, 5), QColor(c.expectedLevel, c.expectedLevel, c.expectedLevel));
+        const QImage& image = cache.stretched(stripes, c.asked);
+        EXPECT_EQ(image, expected);
+        EXPECT_EQ(image.devicePixelRatio(), 1.0);
     }
 }
 
