@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/QtConversions.h"
 
@@ -29,8 +30,24 @@ QImage scaledForWindow(QImage widened, QSize size, qreal pixelRatio)
 WidenedPicture widenPicture(const RgbPicture& picture)
 {
     // Smooth scaling averages over the source pixels (as good as before) and
-    // runs fastest on 32-bit pixels, so the picture is widened first.
-    return {picture.revision, imageView(picture).convertToFormat(QImage::Format_RGB32)};
+    // runs fastest on 32-bit pixels, so the picture is widened first, into
+    // pixel memory (in huge pages where there are some: 9 MB of fresh memory
+    // otherwise costs thousands of page faults).
+    if (picture.empty())
+        return {picture.revision, QImage()};
+    const qsizetype stride = static_cast<qsizetype>(picture.width) * 4;
+    void* memory = allocatePixelMemory(static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height));
+    QImage widened(static_cast<uchar*>(memory), picture.width, picture.height, stride, QImage::Format_RGB32, std::free,
+                   memory);
+    // Written pixel by pixel, not through a painter: this runs on the
+    // start-up worker before the application object exists.
+    const uint8_t* source = picture.pixels.data();
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(widened.scanLine(y));
+        for (int x = 0; x < picture.width; ++x, source += 3)
+            row[x] = qRgb(source[0], source[1], source[2]);
+    }
+    return {picture.revision, std::move(widened)};
 }
 
 void BackgroundCache::invalidate()

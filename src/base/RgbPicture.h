@@ -1,13 +1,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 namespace wenlark {
+
+// Memory for pixels, freed with std::free. A buffer of a few megabytes is
+// asked for in huge pages where the system gives them: a picture's millions of
+// bytes are then mapped in a handful of page faults instead of thousands, which
+// a start feels on machines where each fault is slow.
+void* allocatePixelMemory(std::size_t bytes);
 
 // Leaves new elements uninitialised: a 1920 x 1200 picture is about to be
 // overwritten whole by the decoder or the brightness pass, and zero-filling
@@ -19,6 +27,8 @@ struct UninitialisedAllocator : std::allocator<T> {
         using other = UninitialisedAllocator<U>;
     };
     UninitialisedAllocator() = default;
+    T* allocate(std::size_t count) { return static_cast<T*>(allocatePixelMemory(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t) noexcept { std::free(memory); }
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
     {

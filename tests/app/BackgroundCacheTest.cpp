@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "app/BackgroundCache.h"
+#include "app/QtConversions.h"
 
 namespace wenlark {
 namespace {
@@ -129,6 +130,26 @@ TEST(BackgroundCache, APictureScaledAheadIsTheImageAPaintWouldMake)
         const QImage& image = cache.stretched(stripes, c.asked);
         EXPECT_EQ(image, expected);
         EXPECT_EQ(image.devicePixelRatio(), 1.0);
+    }
+}
+
+TEST(BackgroundCache, AWidenedPictureHoldsThePicturesOwnColours)
+{
+    // Every pixel differs, so a channel swapped, a row shifted or a pixel
+    // blended shows; Qt's own conversion is the measure.
+    for (const QSize size : {QSize(37, 23), QSize(1024, 1025)}) { // the second in huge-page memory
+        RgbPicture picture{size.width(), size.height(), {}};
+        uint32_t seed = 12345;
+        picture.pixels.resize(static_cast<size_t>(size.width()) * size.height() * 3);
+        for (uint8_t& component : picture.pixels) {
+            seed = seed * 1103515245u + 12345u;
+            component = static_cast<uint8_t>(seed >> 16);
+        }
+        picture.revision = nextPictureRevision();
+        const WidenedPicture widened = widenPicture(picture);
+        EXPECT_EQ(widened.revision, picture.revision);
+        ASSERT_EQ(widened.image.format(), QImage::Format_RGB32);
+        EXPECT_EQ(widened.image, imageView(picture).convertToFormat(QImage::Format_RGB32)) << size.width();
     }
 }
 

@@ -1,0 +1,35 @@
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "base/RgbPicture.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a huge page would mostly hold nothing.
+constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
+
+} // namespace
+
+void* allocatePixelMemory(std::size_t bytes)
+{
+    if (bytes >= kHugePagesFrom) {
+        constexpr std::size_t kPage = 4096;
+        const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
+            // Only the whole huge pages: the rest is mapped page by page, so
+            // the memory counted is what the pixels take. Advice only: without
+            // huge pages the memory is mapped as any other.
+            ::madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+            return memory;
+        }
+    }
+    if (void* memory = std::malloc(bytes == 0 ? 1 : bytes))
+        return memory;
+    throw std::bad_alloc();
+}
+
+} // namespace wenlark
