@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,47 @@ TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
         EXPECT_EQ(again.lines, c.linesNow);
         EXPECT_FALSE(again.lines.indexed()->facts().chapterLabels) << "the stored labels were taken";
     }
+}
+
+// The anonymous memory the process holds now, in KiB: what fresh arrays cost.
+long anonymousKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    }
+    return -1;
+}
+
+// A stored index is read where it lies in its entry's file rather than copied
+// into fresh memory, and stays whole for as long as the book uses it, even
+// when its entry is written again or removed meanwhile.
+TEST(IndexCache, AStoredIndexIsReadInPlaceAndOutlivesItsEntry)
+{
+    CacheFixture f;
+    constexpr std::size_t kLineCount = std::size_t{8} << 20; // 32 MB of line starts
+    std::string book(kLineCount * 2, 'a');
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        book[line * 2 + 1] = '\n';
+    test::writeBytes(f.book, book);
+    book = std::string();
+    const BookRead first = f.read();
+    ASSERT_EQ(first.lines.size(), kLineCount);
+    f.store(first, {0, 3});
+
+    const long before = anonymousKiB();
+    ASSERT_GT(before, 0);
+    const BookRead again = f.read();
+    const long grown = anonymousKiB() - before;
+    ASSERT_EQ(again.lines.size(), kLineCount);
+    EXPECT_LT(grown, 8 << 10) << "KiB of fresh memory for 32 MB of stored line starts";
+
+    f.store(first, {1}); // the entry replaced
+    EXPECT_EQ(again.lines[kLineCount - 1], u"a");
+    std::filesystem::remove_all(toPath(f.folder));
+    EXPECT_EQ(again.lines[kLineCount / 2], u"a");
+    EXPECT_EQ(again.lines.indexed()->index()->lineStart(kLineCount - 1), (kLineCount - 1) * 2);
 }
 
 } // namespace
