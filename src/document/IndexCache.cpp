@@ -16,8 +16,8 @@
 namespace wenlark {
 namespace {
 
-// The second form: arrays start at multiples of 8, to be read in place.
-constexpr std::string_view kMagic{"WLIDX2\n\0", 8};
+// The third form: arrays start at multiples of 8, to be read in place; the chapter list at the end.
+constexpr std::string_view kMagic{"WLIDX3\n\0", 8};
 constexpr std::size_t kArrayAlignment = 8;
 constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
 
@@ -160,6 +160,101 @@ void putKey(Writer& out, const BookKey& key)
     out.put<std::int32_t>(key.choice ? static_cast<std::int32_t>(*key.choice) : -1);
 }
 
+template <class T>
+std::span<const T> spanOf(const std::vector<T>& values)
+{
+    return values;
+}
+
+// A chapter list's fields as arrays of plain numbers: the rule's characters,
+// the marks, three numbers an entry and a gap, the headings' lengths and characters.
+void putChapterList(Writer& out, const CachedChapterList& cached)
+{
+    const ChapterChoices& choices = cached.choices;
+    const ChapterList& list = cached.list;
+    out.putArray(std::span<const char16_t>(choices.rule));
+    for (const std::vector<ChapterMark>* marks : {&choices.yes, &choices.no}) {
+        std::vector<std::int32_t> numbers;
+        for (const ChapterMark& mark : *marks) {
+            numbers.push_back(mark.line);
+            numbers.push_back(mark.checksum);
+        }
+        out.putArray(spanOf(numbers));
+    }
+    std::vector<std::int64_t> entries;
+    for (const ChapterEntry& entry : list.entries) {
+        entries.push_back(entry.line);
+        entries.push_back(entry.number);
+        entries.push_back(static_cast<std::int64_t>(entry.level) | (entry.doubted ? 0x100 : 0));
+    }
+    out.putArray(spanOf(entries));
+    std::vector<std::int64_t> gaps;
+    for (const ChapterGap& gap : list.gaps) {
+        gaps.push_back(gap.first);
+        gaps.push_back(gap.last);
+        gaps.push_back(gap.afterLine);
+    }
+    out.putArray(spanOf(gaps));
+    std::vector<std::uint32_t> lengths;
+    std::u16string headings;
+    for (const std::u16string& heading : list.headings) {
+        lengths.push_back(static_cast<std::uint32_t>(heading.size()));
+        headings += heading;
+    }
+    out.putArray(spanOf(lengths));
+    out.putArray(std::span<const char16_t>(headings));
+}
+
+// The list putChapterList wrote, when it fits a book of `lineCount` lines.
+std::optional<CachedChapterList> getChapterList(EntryReader& fields, std::size_t lineCount)
+{
+    std::span<const char16_t> rule;
+    std::span<const std::int32_t> marks[2];
+    std::span<const std::int64_t> entries;
+    std::span<const std::int64_t> gaps;
+    std::span<const std::uint32_t> lengths;
+    std::span<const char16_t> headings;
+    if (!fields.getArray(rule) || !fields.getArray(marks[0]) || !fields.getArray(marks[1]) ||
+        !fields.getArray(entries) || !fields.getArray(gaps) || !fields.getArray(lengths) ||
+        !fields.getArray(headings) || marks[0].size() % 2 != 0 || marks[1].size() % 2 != 0 || entries.size() % 3 != 0 ||
+        gaps.size() % 3 != 0 || lengths.size() != entries.size() / 3)
+        return std::nullopt;
+    CachedChapterList cached;
+    cached.choices.rule.assign(rule.begin(), rule.end());
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<ChapterMark>& into = kind == 0 ? cached.choices.yes : cached.choices.no;
+        for (std::size_t at = 0; at < marks[kind].size(); at += 2)
+            into.push_back({marks[kind][at], static_cast<std::uint16_t>(marks[kind][at + 1])});
+    }
+    const auto isLine = [lineCount](std::int64_t line) {
+        return line >= 0 && static_cast<std::uint64_t>(line) < lineCount;
+    };
+    for (std::size_t at = 0; at < entries.size(); at += 3) {
+        const std::int64_t level = entries[at + 2] & 0xFF;
+        if (!isLine(entries[at]) || level > static_cast<std::int64_t>(ChapterLevel::Matter) ||
+            (entries[at + 2] & ~std::int64_t{0x1FF}) != 0)
+            return std::nullopt;
+        cached.list.entries.push_back({static_cast<int>(entries[at]), static_cast<ChapterLevel>(level),
+                                       static_cast<long>(entries[at + 1]), (entries[at + 2] & 0x100) != 0});
+    }
+    for (std::size_t at = 0; at < gaps.size(); at += 3) {
+        if (!isLine(gaps[at + 2]))
+            return std::nullopt;
+        cached.list.gaps.push_back(
+            {static_cast<long>(gaps[at]), static_cast<long>(gaps[at + 1]), static_cast<int>(gaps[at + 2])});
+    }
+    std::size_t used = 0;
+    for (const std::uint32_t length : lengths) {
+        if (length > headings.size() - used)
+            return std::nullopt;
+        cached.list.headings.emplace_back(headings.data() + used, length);
+        used += length;
+    }
+    if (used != headings.size())
+        return std::nullopt;
+    return cached;
+}
+
 } // namespace
 
 std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
@@ -207,13 +302,21 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
         return std::nullopt; // another book of that name, or this one changed
     std::int32_t encoding = 0;
     std::int32_t step = 0;
+    std::int32_t fromStart = 0;
     std::uint64_t textStart = 0;
     std::uint64_t textEnd = 0;
     std::span<const std::uint32_t> starts;
     std::span<const std::uint64_t> wraps;
     std::span<const std::int32_t> labels;
-    if (!fields.get(encoding) || !fields.get(step) || !fields.get(textStart) || !fields.get(textEnd) ||
-        !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) || !fields.atEnd())
+    std::int32_t listed = 0;
+    if (!fields.get(encoding) || !fields.get(step) || !fields.get(fromStart) || !fields.get(textStart) ||
+        !fields.get(textEnd) || !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) ||
+        !fields.get(listed))
+        return std::nullopt;
+    std::optional<CachedChapterList> chapterList;
+    if (listed != 0 && !(chapterList = getChapterList(fields, starts.size())))
+        return std::nullopt;
+    if (!fields.atEnd())
         return std::nullopt;
     if (checksum(entry->bytes().substr(payloadStart)) != stored)
         return std::nullopt; // damaged: built again
@@ -230,11 +333,14 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
     book.step = static_cast<EncodingStep>(step);
     if (!labels.empty())
         book.chapterLabels = std::vector<int>(labels.begin(), labels.end());
+    book.chapterList = std::move(chapterList);
+    book.encodingFromStart = fromStart != 0;
     return book;
 }
 
 Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
-                       const std::vector<int>& chapterLabels)
+                       const std::vector<int>& chapterLabels, const CachedChapterList* chapterList,
+                       bool encodingFromStart)
 {
     std::error_code ignored;
     std::filesystem::create_directories(toPath(folder), ignored);
@@ -248,6 +354,7 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     putKey(out, key);
     out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
     out.put<std::int32_t>(static_cast<std::int32_t>(step));
+    out.put<std::int32_t>(encodingFromStart ? 1 : 0);
     out.put<std::uint64_t>(index.textStart());
     out.put<std::uint64_t>(index.textEnd());
     out.putArray(index.startParts());
@@ -255,6 +362,9 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     out.putArray(std::span<const std::uint64_t>(wraps));
     const std::vector<std::int32_t> labels(chapterLabels.begin(), chapterLabels.end());
     out.putArray(std::span<const std::int32_t>(labels));
+    out.put<std::int32_t>(chapterList ? 1 : 0);
+    if (chapterList)
+        putChapterList(out, *chapterList);
     const std::uint64_t sum = checksum(std::string_view(out.bytes()).substr(payloadStart));
     std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
     return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());

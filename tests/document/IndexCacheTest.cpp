@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,41 @@ TEST(IndexCache, SameNamedBooksInTwoFoldersKeepAnEntryEach)
     EXPECT_EQ(otherAgain.lines, (TextLines{u"one", u"two"}));
     ASSERT_TRUE(otherAgain.lines.indexed()->facts().chapterLabels);
     EXPECT_EQ(*otherAgain.lines.indexed()->facts().chapterLabels, (std::vector<int>{1}));
+}
+
+// The chapter list comes back with the choices it was found with, entry for
+// entry, gap for gap and heading for heading; a list that names a line the
+// book does not have makes the entry one to build again.
+TEST(IndexCache, AStoredChapterListComesBackWithItsChoices)
+{
+    CacheFixture f;
+    test::writeBytes(f.book, kBook);
+    const BookRead first = f.read();
+    const IndexedLines& lines = *first.lines.indexed();
+    CachedChapterList stored;
+    stored.choices = {u"@numbered", {{1, 0x1234}, {5, 7}}, {{2, 0xFFFF}}};
+    stored.list.entries = {{0, ChapterLevel::Volume, -1, false},
+                           {3, ChapterLevel::Chapter, 12, true},
+                           {5, ChapterLevel::Matter, 3, false}};
+    stored.list.gaps = {{1, 11, 0}, {13, 13, 3}};
+    stored.list.headings = {u"first", u"", u"last"};
+    ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
+
+    const BookRead again = f.read();
+    const std::optional<CachedChapterList>& cached = again.lines.indexed()->facts().chapterList;
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->choices, stored.choices);
+    EXPECT_EQ(cached->list.entries, stored.list.entries);
+    EXPECT_EQ(cached->list.gaps, stored.list.gaps);
+    EXPECT_EQ(cached->list.headings, stored.list.headings);
+    EXPECT_EQ(again.lines, kLines);
+
+    stored.list.entries.back().line = static_cast<int>(kLines.size()); // past the last line
+    ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
+    const BookRead refused = f.read();
+    EXPECT_FALSE(refused.lines.indexed()->facts().chapterList);
+    EXPECT_FALSE(refused.lines.indexed()->facts().chapterLabels) << "the whole entry is built again";
+    EXPECT_EQ(refused.lines, kLines);
 }
 
 // Every entry that is not this book's as it is now is passed by, and the book
@@ -173,6 +209,7 @@ TEST(IndexCache, AStoredIndexIsReadInPlaceAndOutlivesItsEntry)
     ASSERT_EQ(first.lines.size(), kLineCount);
     f.store(first, {0, 3});
 
+    ::malloc_trim(0); // memory freed before is not there to be taken again unseen
     const long before = anonymousKiB();
     ASSERT_GT(before, 0);
     const BookRead again = f.read();
