@@ -18,6 +18,7 @@
 #include "document/Book.h"
 #include "document/BookWork.h"
 #include "document/Bookmarks.h"
+#include "document/ChapterChoices.h"
 #include "document/IndexCache.h"
 #include "document/IndexedLines.h"
 
@@ -109,9 +110,10 @@ void prepareCacheEntry(const BigBook& book, bool wanted)
     wholeIndexNow(reading);
     const IndexedLines& lines = *reading.Lines.indexed();
     BookWorkResults found;
-    if (lines.facts().key && runBookWork(reading.FilePath, lines.index(), reading.LineCount, {}, found))
+    if (lines.facts().key &&
+        runBookWork(reading.FilePath, lines.index(), reading.LineCount, {}, found, &lines.facts().chapterChoices))
         storeCachedBook(lines.facts().cacheFolder, *lines.facts().key, *lines.index(), lines.facts().step,
-                        *found.chapterLabels);
+                        *found.chapterLabels, found.chapterList ? &*found.chapterList : nullptr);
 }
 
 void BM_OpenBigBookAtSavedPage(benchmark::State& state)
@@ -147,6 +149,56 @@ BENCHMARK(BM_OpenBigBookAtSavedPage)
     ->ArgsProduct({{100, 500}, {static_cast<int>(BookCoding::Cp936), static_cast<int>(BookCoding::Utf8)}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The chapter list (T) of a 100 MB book read through its index: found over a
+// decoded copy of the whole book (how=0), found reading the lines through the
+// index a block at a time (how=1), or taken from the book's cache entry, as a
+// later open finds it (how=2). DecodedMiB: the decoded text held for the scan.
+void BM_BigBookChapterList(benchmark::State& state)
+{
+    const BigBook& book = bigBook(100, BookCoding::Cp936);
+    const auto how = state.range(0);
+    prepareCacheEntry(book, how == 2);
+    NullHost host;
+    ReadingState reading = freshState(book);
+    if (!openBook(reading, host).ok() || !reading.Lines.indexed()) {
+        state.SkipWithError("the book did not open through its index");
+        return;
+    }
+    wholeIndexNow(reading);
+    const std::u16string path = reading.FilePath;
+    const std::shared_ptr<const LineIndex> index = reading.Lines.indexed()->index();
+    std::size_t decodedBytes = 0;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        ChapterList list;
+        if (how == 0) {
+            const TextLines copy =
+                BookLines(std::shared_ptr<IndexedLines>(IndexedLines::open(path, index))).decodedCopy();
+            decodedBytes = 0;
+            for (const std::u16string& line : copy)
+                decodedBytes += line.capacity() * sizeof(char16_t) + sizeof line;
+            list = findChapters(copy, {});
+        } else if (how == 1) {
+            const auto lines = std::shared_ptr<IndexedLines>(IndexedLines::open(path, index));
+            list = findChapters(BookLines(lines), {});
+            decodedBytes = lines->cachedBytes(); // what the reader holds at the end of the scan
+        } else {
+            ReadingState again = freshState(book);
+            if (!openBook(again, host).ok() || !again.Lines.indexed() || !again.Lines.indexed()->facts().chapterList) {
+                state.SkipWithError("no chapter list in the cache entry");
+                return;
+            }
+            list = again.Lines.indexed()->facts().chapterList->list;
+            decodedBytes = 0;
+        }
+        entries = list.entries.size();
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["Entries"] = static_cast<double>(entries);
+    state.counters["DecodedMiB"] = static_cast<double>(decodedBytes) / (1 << 20);
+}
+BENCHMARK(BM_BigBookChapterList)->ArgName("how")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor the big books are compared with: a book of three lines.
 void BM_OpenThreeLineBook(benchmark::State& state)

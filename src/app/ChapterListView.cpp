@@ -144,13 +144,13 @@ void ChapterListView::dismiss()
         window->setFocus(Qt::OtherFocusReason);
 }
 
-void ChapterListView::showList(const ChapterList* list, std::shared_ptr<const Lines> lines, int readingLine)
+void ChapterListView::showList(const ChapterList* list, int lineCount, int readingLine)
 {
     // A list shown again keeps its row: the same heading, or the same place when it went.
     const int keptLine = m_rows->count() > 0 ? selectedLine() : -1;
     const int keptRow = m_rows->count() > 0 ? m_rows->currentRow() : -1;
     m_rows->clear();
-    if (!list || !lines) {
+    if (!list) {
         m_header->setText(QStringLiteral("正在查找章节…"));
         return;
     }
@@ -168,11 +168,12 @@ void ChapterListView::showList(const ChapterList* list, std::shared_ptr<const Li
             m_rows->addItem(item);
         }
     };
-    for (const ChapterEntry& entry : list->entries) {
+    for (std::size_t at = 0; at < list->entries.size(); ++at) {
+        const ChapterEntry& entry = list->entries[at];
         addGapsUpTo(entry.line);
-        if (entry.line < 0 || static_cast<std::size_t>(entry.line) >= lines->size())
+        if (entry.line < 0 || entry.line >= lineCount || at >= list->headings.size())
             continue;
-        QString text = toQt(trimChapterLine((*lines)[static_cast<std::size_t>(entry.line)]));
+        QString text = toQt(list->headings[at]);
         if (volumes && entry.level != ChapterLevel::Volume)
             text.prepend(QStringLiteral("　　"));
         if (entry.doubted)
@@ -188,7 +189,7 @@ void ChapterListView::showList(const ChapterList* list, std::shared_ptr<const Li
         if (entry.line == keptLine)
             kept = item;
     }
-    addGapsUpTo(lines->empty() ? 0 : static_cast<int>(lines->size()));
+    addGapsUpTo(lineCount);
     QListWidgetItem* selected = kept;
     if (!selected && keptRow >= 0)
         selected = m_rows->item(std::min(keptRow, m_rows->count() - 1));

@@ -28,18 +28,17 @@ class ChapterListView : public QFrame {
     Q_OBJECT
 
 public:
-    using Lines = std::vector<std::u16string>;
-
     explicit ChapterListView(QWidget* parent);
 
     // Shown over the left of the parent with the keyboard; with the rule row open when asked.
     void open(bool withRuleRow);
     // Gives the keyboard back to where it was.
     void dismiss();
-    // The list of the book whose lines are given, or a line saying it is being
-    // looked for when there is none yet. The row of the chapter the reading
+    // The list of a book of `lineCount` lines, found by findChapters (which
+    // gives its headings' text), or a line saying it is being looked for when
+    // there is none yet. The row of the chapter the reading
     // line is in is selected and centred; a list shown again keeps its row.
-    void showList(const ChapterList* list, std::shared_ptr<const Lines> lines, int readingLine);
+    void showList(const ChapterList* list, int lineCount, int readingLine);
     // The rule the row shows, without asking for a scan.
     void showRule(std::u16string_view rule);
     void followColours(const QColor& background, const QColor& muted, const QColor& text);

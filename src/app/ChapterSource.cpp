@@ -6,7 +6,7 @@ namespace wenlark {
 
 ChapterSource::ChapterSource(QObject* parent) : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcher<Found>::finished, this, &ChapterSource::collect);
+    connect(&m_watcher, &QFutureWatcher<ChapterList>::finished, this, &ChapterSource::collect);
 }
 
 ChapterSource::~ChapterSource()
@@ -19,21 +19,25 @@ void ChapterSource::load(const std::u16string& identity, Lines lines, ChapterCho
     m_watcher.waitForFinished();
     m_identity = identity;
     m_lines = std::make_shared<const Lines>(std::move(lines));
-    m_makeLines = nullptr;
+    m_openLines = nullptr;
     m_choices = std::move(choices);
     m_list.reset();
     start();
 }
 
-void ChapterSource::loadLater(const std::u16string& identity, LinesMaker makeLines, ChapterChoices choices)
+void ChapterSource::loadLater(const std::u16string& identity, LinesOpener openLines, ChapterChoices choices,
+                              std::optional<ChapterList> known)
 {
     m_watcher.waitForFinished();
     m_identity = identity;
     m_lines.reset();
-    m_makeLines = std::move(makeLines);
+    m_openLines = std::move(openLines);
     m_choices = std::move(choices);
-    m_list.reset();
-    start();
+    m_list = std::move(known);
+    if (m_list)
+        m_watcher.setFuture(QFuture<ChapterList>()); // the last book's scan is not collected for this one
+    else
+        start();
 }
 
 void ChapterSource::clear()
@@ -41,7 +45,7 @@ void ChapterSource::clear()
     m_watcher.waitForFinished();
     m_identity.clear();
     m_lines.reset();
-    m_makeLines = nullptr;
+    m_openLines = nullptr;
     m_list.reset();
     m_again = false;
 }
@@ -49,7 +53,7 @@ void ChapterSource::clear()
 void ChapterSource::choose(ChapterChoices choices)
 {
     m_choices = std::move(choices);
-    if (!m_lines && !m_makeLines)
+    if (!m_lines && !m_openLines)
         return;
     if (m_watcher.isRunning())
         m_again = true;
@@ -59,8 +63,8 @@ void ChapterSource::choose(ChapterChoices choices)
 
 void ChapterSource::finish()
 {
-    // A scan that ended before its signal came is collected here too: the
-    // lines made on its thread are wanted now.
+    // A scan that ended before its signal came is collected here too: its
+    // list is wanted now.
     do {
         m_watcher.waitForFinished();
         collect(); // may start the scan of choices that came meanwhile
@@ -70,31 +74,29 @@ void ChapterSource::finish()
 void ChapterSource::start()
 {
     m_again = false;
-    // The scan reads its own copies: the lines are shared read-only, the choices copied.
-    m_watcher.setFuture(QtConcurrent::run([lines = m_lines, makeLines = m_makeLines, choices = m_choices]() mutable {
-        if (!lines)
-            lines = std::make_shared<const Lines>(makeLines());
-        return Found{lines, findChapters(*lines, choices)};
+    // The scan reads its own copies: held lines are shared read-only, a book
+    // read through its index through a reader of the scan's own, the choices copied.
+    m_watcher.setFuture(QtConcurrent::run([lines = m_lines, openLines = m_openLines, choices = m_choices] {
+        if (lines)
+            return findChapters(*lines, choices);
+        const BookLines own = openLines();
+        return findChapters(own, choices);
     }));
 }
 
 void ChapterSource::collect()
 {
-    const QFuture<Found> done = m_watcher.future();
-    if (!done.isValid() || done.resultCount() == 0 || (!m_lines && !m_makeLines))
+    const QFuture<ChapterList> done = m_watcher.future();
+    if (!done.isValid() || done.resultCount() == 0 || (!m_lines && !m_openLines))
         return;
-    const Found& found = done.result();
-    if (!m_lines) {
-        m_lines = found.lines;
-        m_makeLines = nullptr;
-    }
     if (m_again) {
         start();
         return;
     }
-    if (m_list && m_list->entries == found.list.entries && m_list->gaps == found.list.gaps)
+    const ChapterList& found = done.result();
+    if (m_list && m_list->entries == found.entries && m_list->gaps == found.gaps)
         return;
-    m_list = found.list;
+    m_list = found;
     emit listReady();
 }
 

@@ -8,38 +8,42 @@
 #include <string>
 #include <vector>
 
+#include "document/BookLines.h"
 #include "document/ChapterChoices.h"
 
 namespace wenlark {
 
-// The chapter list of the open book, found off the GUI thread. It holds its
-// own copy of the book's lines, taken when the list is first asked for (for a
-// book read through its line index, decoded on the scan's thread as well), so
-// the scan never waits on the window and the window never on the scan.
+// The chapter list of the open book, found off the GUI thread. For a book held
+// decoded it holds its own copy of the lines, taken when the list is first
+// asked for; a book read through its line index is read by each scan through
+// a reader of its own, opened on the scan's thread, and never copied whole.
+// So the scan never waits on the window and the window never on the scan.
 class ChapterSource : public QObject {
     Q_OBJECT
 
 public:
     using Lines = std::vector<std::u16string>;
-    // Makes the copy of the lines, on the scan's thread.
-    using LinesMaker = std::function<Lines()>;
+    // Opens a reader of the book's lines for one scan, on the scan's thread.
+    using LinesOpener = std::function<BookLines()>;
 
     explicit ChapterSource(QObject* parent = nullptr);
     ~ChapterSource() override;
 
     // Whether the lines held are those of the book `identity` names.
-    bool holds(const std::u16string& identity) const { return (m_lines || m_makeLines) && m_identity == identity; }
+    bool holds(const std::u16string& identity) const { return (m_lines || m_openLines) && m_identity == identity; }
     // Takes a copy of a book's lines and the reader's choices for it, and starts the scan.
     void load(const std::u16string& identity, Lines lines, ChapterChoices choices);
-    // The same, with the copy made on the scan's thread: lines() is null until the list is found.
-    void loadLater(const std::u16string& identity, LinesMaker makeLines, ChapterChoices choices);
+    // The same for a book read through its index: each scan reads it through
+    // `openLines`. A list already found for these choices (`known`) is taken
+    // as it is, and the book is read only when other choices want a scan.
+    void loadLater(const std::u16string& identity, LinesOpener openLines, ChapterChoices choices,
+                   std::optional<ChapterList> known = std::nullopt);
     // Forgets the book: a closed book is not listed.
     void clear();
     // Scans again with other choices; the list that follows replaces the current one.
     void choose(ChapterChoices choices);
 
     const ChapterChoices& choices() const { return m_choices; }
-    std::shared_ptr<const Lines> lines() const { return m_lines; }
     // The list of the latest choices, once found.
     const std::optional<ChapterList>& list() const { return m_list; }
     // Waits for the scan under way, if any.
@@ -56,12 +60,8 @@ private:
     std::shared_ptr<const Lines> m_lines;
     ChapterChoices m_choices;
     std::optional<ChapterList> m_list;
-    LinesMaker m_makeLines; // the copy to make, until the first scan has made it
-    struct Found {
-        std::shared_ptr<const Lines> lines;
-        ChapterList list;
-    };
-    QFutureWatcher<Found> m_watcher;
+    LinesOpener m_openLines; // for a book read through its index, instead of m_lines
+    QFutureWatcher<ChapterList> m_watcher;
     // Choices asked for while a scan ran: scanned as soon as it ends.
     bool m_again = false;
 };

@@ -1,6 +1,6 @@
 // The background work on a book read through its line index: the rest of an
 // index that stopped at the first page arrives first, then the automatic
-// chapter labels, each shown with one repaint. Input never meets a part of an
+// chapter labels, each shown with one repaint, with the chapter list T shows. Input never meets a part of an
 // index: the first key, notch or click waits for the whole of it.
 #include <QMetaObject>
 
@@ -15,7 +15,8 @@ void ReaderWindow::openBookChanged()
     m_bookWork.stop();
     const int round = ++m_bookWorkRound;
     const std::shared_ptr<IndexedLines>& indexed = m_state.Lines.indexed();
-    if (!m_state.FileLoaded || !indexed || (indexed->facts().chapterLabels && !indexed->facts().restFrom))
+    if (!m_state.FileLoaded || !indexed ||
+        (indexed->facts().chapterLabels && !indexed->facts().restFrom && !indexed->facts().encodingFromStart))
         return;
     m_bookWork.start(m_state.FilePath, *indexed, m_state.LineCount, [this, round](BookWorkResults results) {
         QMetaObject::invokeMethod(
@@ -30,6 +31,8 @@ void ReaderWindow::takeBookWork(int round, const BookWorkResults& results)
     const bool grown = takeWholeIndex(m_state, results.wholeIndex);
     if (results.chapterLabels)
         m_state.SubLabels = *results.chapterLabels;
+    if (results.chapterList && m_state.Lines.indexed()) // T takes it from here
+        m_state.Lines.indexed()->facts().chapterList = results.chapterList;
     if (grown || results.chapterLabels)
         repaint();
 }

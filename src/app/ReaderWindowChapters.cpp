@@ -66,19 +66,21 @@ void ReaderWindow::prepareChapters()
         m_chapters->load(identity, *held, std::move(choices));
         return;
     }
-    // A book read through its index is decoded on the scan's thread, from a descriptor of its own.
+    // A book read through its index is read by each scan from a descriptor of
+    // its own, on the scan's thread; its list for these choices may be known already.
+    const std::optional<CachedChapterList>& cached = m_state.Lines.indexed()->facts().chapterList;
+    std::optional<ChapterList> known;
+    if (cached && cached->choices == choices)
+        known = cached->list;
     m_chapters->loadLater(
         identity,
         [path = m_state.FilePath, index = m_state.Lines.indexed()->index()] {
             // A file that went meanwhile lists nothing rather than lines of another length.
-            ChapterSource::Lines copy(index->lineCount());
-            if (const std::unique_ptr<IndexedLines> lines = IndexedLines::open(path, index)) {
-                for (std::size_t line = 0; line < copy.size(); ++line)
-                    copy[line] = lines->line(line);
-            }
-            return copy;
+            if (std::unique_ptr<IndexedLines> lines = IndexedLines::open(path, index))
+                return BookLines(std::shared_ptr<IndexedLines>(std::move(lines)));
+            return BookLines(TextLines(index->lineCount()));
         },
-        std::move(choices));
+        std::move(choices), std::move(known));
 }
 
 void ReaderWindow::showChapterList(bool withRuleRow)
@@ -89,7 +91,7 @@ void ReaderWindow::showChapterList(bool withRuleRow)
         buildChapterListView();
     prepareChapters();
     const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
     m_chapterList->showRule(m_chapters->choices().rule);
     m_chapterList->open(withRuleRow);
 }
@@ -103,7 +105,7 @@ void ReaderWindow::showFoundChapters()
         return;
     }
     const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
 }
 
 void ReaderWindow::chapterListFollowsBook()
@@ -119,7 +121,7 @@ void ReaderWindow::chapterListFollowsBook()
     // Until the new book's scan ends, the list says it is looking.
     prepareChapters();
     const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_chapters->lines(), m_state.PageLine);
+    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
     m_chapterList->showRule(m_chapters->choices().rule);
 }
 
@@ -127,7 +129,7 @@ std::u16string ReaderWindow::chapterHeadingAt(int line) const
 {
     if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state)) || !m_chapters->list())
         return {};
-    return std::u16string(chapterHeadingOf(*m_chapters->list(), *m_chapters->lines(), line));
+    return std::u16string(chapterHeadingOf(*m_chapters->list(), m_state.LineCount, line));
 }
 
 void ReaderWindow::toggleHeadingMark()
@@ -144,16 +146,16 @@ void ReaderWindow::toggleHeadingMark()
 
 void ReaderWindow::markChapterHeading(int line, bool heading)
 {
-    const std::shared_ptr<const ChapterSource::Lines> lines = m_chapters->lines();
-    if (!lines)
+    if (!m_state.FileLoaded || !m_chapters->holds(bookIdentity(m_state)))
         return;
+    const LinesView lines(m_state.Lines);
     // The stored choices get the mark; a rule being tried stays unstored.
     const std::u16string section = settingsBookName(m_state.BookName);
     ChapterChoices stored = readChapterChoices(m_state.Settings, section);
-    markChapterLine(stored, *lines, line, heading);
+    markChapterLine(stored, lines, line, heading);
     report(m_state.Settings.apply(chapterChoiceEdits(section, stored)));
     ChapterChoices shown = m_chapters->choices();
-    markChapterLine(shown, *lines, line, heading);
+    markChapterLine(shown, lines, line, heading);
     m_chapters->choose(std::move(shown));
 }
 

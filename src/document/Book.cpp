@@ -14,6 +14,7 @@
 #include "document/BookText.h"
 #include "document/BookWork.h"
 #include "document/Bookmarks.h"
+#include "document/ChapterChoices.h"
 #include "document/CharacterSets.h"
 #include "document/EncodingChoice.h"
 #include "document/IndexCache.h"
@@ -75,6 +76,13 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening, B
         return Status::success();
     }
     outcome = BookOpening::Opened;
+    if (const std::shared_ptr<IndexedLines>& indexed = book.lines.indexed()) {
+        // The background work finds the chapter list as the reader wants it; a stored one for other choices is not it.
+        IndexedLines::Facts& facts = indexed->facts();
+        facts.chapterChoices = readChapterChoices(state.Settings, settingsBookName(fileNameOf(state.FilePath)));
+        if (facts.chapterList && facts.chapterList->choices != facts.chapterChoices)
+            facts.chapterList.reset();
+    }
     return installBook(state, host, state.FilePath, std::move(book.lines), book.encoding, choice);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,34 @@ private:
 
     TextLines m_held;
     std::shared_ptr<IndexedLines> m_indexed;
+};
+
+// The lines of a book as something that reads them takes them, whichever way
+// they are held: decoded, or a BookLines (for a book read through its index,
+// each line decoded as it is asked for, so that no copy of the whole text is
+// made). It reads the lines where they are; they must outlive it.
+class LinesView {
+public:
+    LinesView() = default;
+    LinesView(std::span<const std::u16string> lines) : m_held(lines) {} // NOLINT: views convert freely
+    LinesView(std::span<std::u16string> lines) : m_held(lines) {}       // NOLINT
+    LinesView(const TextLines& lines) : m_held(lines) {}                // NOLINT
+    LinesView(const BookLines& lines)                                   // NOLINT
+    {
+        if (const TextLines* held = lines.held())
+            m_held = *held;
+        else
+            m_book = &lines;
+    }
+
+    std::size_t size() const { return m_book ? m_book->size() : m_held.size(); }
+    bool empty() const { return size() == 0; }
+    // Valid as a line of the BookLines is (BookLines.h).
+    const std::u16string& operator[](std::size_t line) const { return m_book ? (*m_book)[line] : m_held[line]; }
+
+private:
+    std::span<const std::u16string> m_held;
+    const BookLines* m_book = nullptr;
 };
 
 } // namespace wenlark

@@ -419,6 +419,8 @@ Status readBookLines(const std::u16string& path, BookRead& book, std::optional<T
         index = std::move(cached->index);
         facts.step = cached->step;
         facts.chapterLabels = std::move(cached->chapterLabels);
+        facts.chapterList = std::move(cached->chapterList);
+        facts.encodingFromStart = cached->encodingFromStart;
     } else {
         EncodingDecision decision;
         if (const int error = decideOpenFile(fd, info, choice, decision); error != 0)

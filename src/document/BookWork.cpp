@@ -10,6 +10,7 @@
 #include "base/FileNames.h"
 #include "document/BookText.h"
 #include "document/Bookmarks.h"
+#include "document/ChapterChoices.h"
 #include "document/IndexedLines.h"
 
 namespace wenlark {
@@ -62,16 +63,23 @@ std::optional<EncodingDecision> wholeTextEncoding(const std::u16string& path, co
 }
 
 bool runBookWork(const std::u16string& path, std::shared_ptr<const LineIndex> index, int lineCount,
-                 std::stop_token stop, BookWorkResults& results)
+                 std::stop_token stop, BookWorkResults& results, const ChapterChoices* listChoices)
 {
     std::unique_ptr<IndexedLines> lines = IndexedLines::open(path, std::move(index));
     if (!lines)
         return false;
+    lines->stopWith(stop);
     const BookLines source(std::shared_ptr<IndexedLines>(std::move(lines)));
     std::optional<std::vector<int>> labels = chapterLabelsOf(source, lineCount, stop);
     if (!labels)
         return false;
     results.chapterLabels = std::move(*labels);
+    if (listChoices) {
+        ChapterList list = findChapters(source, *listChoices);
+        if (stop.stop_requested())
+            return false;
+        results.chapterList = CachedChapterList{*listChoices, std::move(list)};
+    }
     return true;
 }
 
@@ -122,6 +130,11 @@ void BookWork::start(const std::u16string& path, const IndexedLines& lines, int 
         }
         EncodingStep step = facts.step;
         if (facts.encodingFromStart) {
+            // Kept at once, marked unconfirmed: the check reads the whole
+            // text, and a reader who closes the book sooner still reopens at
+            // once (the next open checks it again).
+            if (facts.key && facts.restFrom && !stop.stop_requested())
+                static_cast<void>(storeCachedBook(facts.cacheFolder, *facts.key, *whole, step, {}, nullptr, true));
             const std::optional<EncodingDecision> decided = wholeTextEncoding(path, *whole, stop);
             if (!decided)
                 return;
@@ -136,10 +149,15 @@ void BookWork::start(const std::u16string& path, const IndexedLines& lines, int 
         // who closes the book before it ends still reopens at once.
         if (facts.key && !stop.stop_requested())
             static_cast<void>(storeCachedBook(facts.cacheFolder, *facts.key, *whole, step, {}));
-        if (!runBookWork(path, whole, wholeCount, stop, results) || stop.stop_requested())
+        const ChapterChoices* listChoices = facts.chapterList ? nullptr : &facts.chapterChoices;
+        if (!runBookWork(path, whole, wholeCount, stop, results, listChoices) || stop.stop_requested())
             return;
-        if (facts.key) // derived data only: a failed write costs the next open its speed, nothing else
-            static_cast<void>(storeCachedBook(facts.cacheFolder, *facts.key, *whole, step, *results.chapterLabels));
+        if (facts.key) { // derived data only: a failed write costs the next open its speed, nothing else
+            const std::optional<CachedChapterList>& list =
+                results.chapterList ? results.chapterList : facts.chapterList;
+            static_cast<void>(storeCachedBook(facts.cacheFolder, *facts.key, *whole, step, *results.chapterLabels,
+                                              list ? &*list : nullptr));
+        }
         if (!stop.stop_requested())
             deliver(std::move(results));
     });

@@ -26,18 +26,20 @@ struct BookWorkResults {
     // The automatic chapter labels, as findChapterLabels gives them; none in
     // the early delivery of a whole index.
     std::optional<std::vector<int>> chapterLabels;
+    // The chapter list for the reader's choices, with them, when the work found it.
+    std::optional<CachedChapterList> chapterList;
 };
 
 // The work on a book read through its line index that its first page does not
 // wait for: the rest of the index when it stopped short, the check of an
 // encoding decided on the start of the file (a whole text that decides
-// otherwise is read in its own encoding), the heading scan over
-// all its lines, read on this thread from a descriptor of its own, and the
-// book's cache entry written. The results go to `deliver` on the worker
-// thread (a whole index as soon as it is made, and again with the labels), which hands them to the thread that owns the
-// reading state; nothing here touches the reading state. Starting again, stopping or destroying it stops the work under
-// way and waits for it to end, which is soon: the work looks at the stop request between slices of the file and between
-// lines.
+// otherwise is read in its own encoding), the heading scan and the chapter
+// list (for the reader's choices, unless known) over all its lines, read on
+// this thread from a descriptor of its own, and the book's cache entry written. The results go to `deliver` on the
+// worker thread (a whole index as soon as it is made, and again with the labels), which hands them to the thread that
+// owns the reading state; nothing here touches the reading state. Starting again, stopping or destroying it stops the
+// work under way and waits for it to end, which is soon: the work looks at the stop request between slices of the file
+// and between lines.
 class BookWork {
 public:
     using Deliver = std::function<void(BookWorkResults)>;
@@ -78,9 +80,9 @@ std::shared_ptr<const LineIndex> wholeIndexOf(const std::u16string& path, const 
 std::optional<EncodingDecision> wholeTextEncoding(const std::u16string& path, const LineIndex& index,
                                                   std::stop_token stop = {});
 
-// The heading scan of the work, on the calling thread: nothing when stopped or
-// when the file cannot be read again.
+// The heading scan of the work, and the chapter list for `listChoices` when
+// given, on the calling thread: nothing when stopped or when the file cannot be read again.
 bool runBookWork(const std::u16string& path, std::shared_ptr<const LineIndex> index, int lineCount,
-                 std::stop_token stop, BookWorkResults& results);
+                 std::stop_token stop, BookWorkResults& results, const ChapterChoices* listChoices = nullptr);
 
 } // namespace wenlark

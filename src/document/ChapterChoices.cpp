@@ -57,7 +57,7 @@ constexpr std::size_t RuleLineLimit = 200;
 // milliseconds): an expression that backtracks without end skips the line.
 constexpr int32_t RuleLineTimeLimit = 5;
 
-ChapterList listByPattern(std::span<const std::u16string> lines, const icu::RegexPattern& pattern)
+ChapterList listByPattern(LinesView lines, const icu::RegexPattern& pattern)
 {
     ChapterList list;
     UErrorCode status = U_ZERO_ERROR;
@@ -78,7 +78,7 @@ ChapterList listByPattern(std::span<const std::u16string> lines, const icu::Rege
     return list;
 }
 
-ChapterList listByRule(std::span<const std::u16string> lines, std::u16string_view rule)
+ChapterList listByRule(LinesView lines, std::u16string_view rule)
 {
     std::u16string_view pattern = rule;
     if (const ChapterRulePreset* preset = presetOf(rule)) {
@@ -94,7 +94,7 @@ ChapterList listByRule(std::span<const std::u16string> lines, std::u16string_vie
     return listByPattern(lines, *compiled);
 }
 
-bool markHolds(const ChapterMark& mark, std::span<const std::u16string> lines)
+bool markHolds(const ChapterMark& mark, LinesView lines)
 {
     return mark.line >= 0 && static_cast<std::size_t>(mark.line) < lines.size() &&
            chapterLineChecksum(lines[static_cast<std::size_t>(mark.line)]) == mark.checksum;
@@ -223,7 +223,7 @@ std::vector<IniEdit> chapterChoiceEdits(std::u16string_view section, const Chapt
     return edits;
 }
 
-void markChapterLine(ChapterChoices& choices, std::span<const std::u16string> lines, int line, bool heading)
+void markChapterLine(ChapterChoices& choices, LinesView lines, int line, bool heading)
 {
     if (line < 0 || static_cast<std::size_t>(line) >= lines.size())
         return;
@@ -237,7 +237,7 @@ bool isUsableChapterRule(std::u16string_view rule)
     return presetOf(rule) != nullptr || compileRule(rule) != nullptr;
 }
 
-ChapterList findChapters(std::span<const std::u16string> lines, const ChapterChoices& choices)
+ChapterList findChapters(LinesView lines, const ChapterChoices& choices)
 {
     ChapterList list = listByRule(lines, choices.rule);
     for (const ChapterMark& mark : choices.no) {
@@ -258,6 +258,11 @@ ChapterList findChapters(std::span<const std::u16string> lines, const ChapterCho
         ChapterEntry entry{mark.line, heading ? heading->level : ChapterLevel::Chapter,
                            leadingNumber(trimChapterLine(text)), false};
         list.entries.insert(at, entry);
+    }
+    list.headings.reserve(list.entries.size());
+    for (const ChapterEntry& entry : list.entries) {
+        const bool there = entry.line >= 0 && static_cast<std::size_t>(entry.line) < lines.size();
+        list.headings.emplace_back(there ? trimChapterLine(lines[static_cast<std::size_t>(entry.line)]) : u"");
     }
     return list;
 }

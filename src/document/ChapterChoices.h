@@ -73,7 +73,7 @@ ChapterChoices readChapterChoices(const IniFile& settings, std::u16string_view s
 std::vector<IniEdit> chapterChoiceEdits(std::u16string_view section, const ChapterChoices& choices);
 
 // Marks `line` as a heading or as none, replacing any other mark on it.
-void markChapterLine(ChapterChoices& choices, std::span<const std::u16string> lines, int line, bool heading);
+void markChapterLine(ChapterChoices& choices, LinesView lines, int line, bool heading);
 
 // Whether `rule` can be used: a preset's id, empty, or a regular expression ICU accepts.
 bool isUsableChapterRule(std::u16string_view rule);
@@ -82,6 +82,6 @@ bool isUsableChapterRule(std::u16string_view rule);
 // empty, unknown or not a valid expression), then the marks whose lines still
 // read as marked. A "no" mark takes a line off; a "yes" mark accepts a doubted
 // entry or adds the line.
-ChapterList findChapters(std::span<const std::u16string> lines, const ChapterChoices& choices);
+ChapterList findChapters(LinesView lines, const ChapterChoices& choices);
 
 } // namespace wenlark

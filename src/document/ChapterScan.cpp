@@ -37,7 +37,7 @@ struct Candidate {
 // Characters of trimmed text before each line, to measure the text between two lines.
 class TextAmounts {
 public:
-    explicit TextAmounts(std::span<const std::u16string> lines) : before_(lines.size() + 1, 0)
+    explicit TextAmounts(LinesView lines) : before_(lines.size() + 1, 0)
     {
         for (std::size_t i = 0; i < lines.size(); ++i)
             before_[i + 1] = before_[i] + static_cast<std::int64_t>(trimChapterLine(lines[i]).size());
@@ -54,7 +54,7 @@ private:
     std::vector<std::int64_t> before_;
 };
 
-std::vector<Candidate> findCandidates(std::span<const std::u16string> lines)
+std::vector<Candidate> findCandidates(LinesView lines)
 {
     std::vector<Candidate> found;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -286,7 +286,7 @@ void settleRepeats(std::vector<Candidate>& found, std::vector<ChainLink>& chain,
 
 class GapSearch {
 public:
-    GapSearch(std::span<const std::u16string> lines, std::vector<Candidate>& found, ChapterList& list)
+    GapSearch(LinesView lines, std::vector<Candidate>& found, ChapterList& list)
         : lines_(lines), found_(found), list_(list)
     {
         for (std::size_t i = 0; i < found.size(); ++i)
@@ -352,14 +352,14 @@ private:
             list_.gaps.push_back({first, last, afterLine});
     }
 
-    std::span<const std::u16string> lines_;
+    LinesView lines_;
     std::vector<Candidate>& found_;
     ChapterList& list_;
     std::map<int, std::size_t> candidateAt_;
 };
 
-void searchGaps(std::span<const std::u16string> lines, std::vector<Candidate>& found,
-                const std::vector<ChainLink>& chain, const TextAmounts& text, ChapterList& list)
+void searchGaps(LinesView lines, std::vector<Candidate>& found, const std::vector<ChainLink>& chain,
+                const TextAmounts& text, ChapterList& list)
 {
     GapSearch search(lines, found, list);
     const int lineCount = static_cast<int>(lines.size());
@@ -415,7 +415,7 @@ const ChapterEntry* ChapterList::entryAt(int line) const
     return at != entries.end() && at->line == line ? &*at : nullptr;
 }
 
-ChapterList scanChapters(std::span<const std::u16string> lines)
+ChapterList scanChapters(LinesView lines)
 {
     ChapterList list;
     const TextAmounts text(lines);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/BookLines.h"
 #include "document/ChapterLines.h"
 
 namespace wenlark {
@@ -36,6 +37,10 @@ struct ChapterList {
     // In line order.
     std::vector<ChapterEntry> entries;
     std::vector<ChapterGap> gaps;
+    // The trimmed text of each entry's line, in the same order, once
+    // findChapters has found the list: what shows the list or names a line's
+    // chapter needs no lines of the book then.
+    std::vector<std::u16string> headings;
 
     // The entries that are not doubted.
     int headingCount() const;
@@ -55,6 +60,6 @@ struct ChapterList {
 // copy without text goes. Numbers the chain skips are looked for between
 // their neighbours with the looser rule, and after the last chapter when it
 // is long; the ones not found are the gaps.
-ChapterList scanChapters(std::span<const std::u16string> lines);
+ChapterList scanChapters(LinesView lines);
 
 } // namespace wenlark

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <span>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "base/AtomicFile.h"
@@ -14,7 +16,9 @@
 namespace wenlark {
 namespace {
 
-constexpr std::string_view kMagic{"WLIDX1\n\0", 8};
+// The third form: arrays start at multiples of 8, to be read in place; the chapter list at the end.
+constexpr std::string_view kMagic{"WLIDX3\n\0", 8};
+constexpr std::size_t kArrayAlignment = 8;
 constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
 
 // A checksum fast enough for tens of megabytes: 8 bytes a step.
@@ -59,10 +63,13 @@ public:
         put<std::uint64_t>(bytes.size());
         m_bytes.append(bytes);
     }
+    // The count, then the values from an offset that is a multiple of 8 in
+    // the entry, so that they can be read in place from the mapped file.
     template <class T>
-    void putArray(const std::vector<T>& values)
+    void putArray(std::span<const T> values)
     {
         put<std::uint64_t>(values.size());
+        m_bytes.append((kArrayAlignment - m_bytes.size() % kArrayAlignment) % kArrayAlignment, '\0');
         m_bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
     }
     std::string& bytes() { return m_bytes; }
@@ -71,70 +78,76 @@ private:
     std::string m_bytes;
 };
 
-// checksum() over bytes that come piece by piece: the same sum as over the
-// whole, wherever the pieces end.
-class RunningChecksum {
+// An entry's file mapped read-only. Its pages are those of the page cache:
+// nothing is copied, and the line starts are read where they lie.
+class MappedEntry {
 public:
-    void add(std::string_view bytes)
-    {
-        while (!bytes.empty() && m_pendingSize > 0) {
-            m_pending[m_pendingSize++] = bytes.front();
-            bytes.remove_prefix(1);
-            if (m_pendingSize == 8) {
-                m_hash = checksum(std::string_view(m_pending, 8), m_hash);
-                m_pendingSize = 0;
-            }
-        }
-        const std::size_t whole = bytes.size() / 8 * 8;
-        m_hash = checksum(bytes.substr(0, whole), m_hash);
-        for (const char c : bytes.substr(whole))
-            m_pending[m_pendingSize++] = c;
-    }
-    std::uint64_t value() const { return checksum(std::string_view(m_pending, m_pendingSize), m_hash); }
+    MappedEntry(const void* address, std::size_t size) : m_address(address), m_size(size) {}
+    ~MappedEntry() { ::munmap(const_cast<void*>(m_address), m_size); }
+    MappedEntry(const MappedEntry&) = delete;
+    MappedEntry& operator=(const MappedEntry&) = delete;
+    std::string_view bytes() const { return {static_cast<const char*>(m_address), m_size}; }
 
 private:
-    std::uint64_t m_hash = 0x9E3779B97F4A7C15ULL;
-    char m_pending[8]{};
-    std::size_t m_pendingSize = 0;
+    const void* m_address;
+    std::size_t m_size;
 };
 
-// The fields of an entry read from its file one after the other, summed as
-// they come: a big book's line starts, most of its entry, are read straight
-// into their own array instead of through a copy of the whole file, which
-// would touch twice the memory.
+std::shared_ptr<const MappedEntry> mapEntry(const std::u16string& path)
+{
+    const FileDescriptor file(::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return nullptr;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    // Populated at once: one call maps every page instead of a fault per page.
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    if (address == MAP_FAILED)
+        return nullptr;
+    return std::make_shared<const MappedEntry>(address, size);
+}
+
+// The fields of a mapped entry, one after the other.
 class EntryReader {
 public:
-    EntryReader(int fd, std::uint64_t size) : m_fd(fd), m_left(size) {}
-    bool read(char* into, std::size_t size, bool summed = true)
+    explicit EntryReader(std::string_view bytes) : m_bytes(bytes) {}
+    bool read(std::string_view& field, std::size_t size)
     {
-        if (size > m_left || readFully(m_fd, into, size) != static_cast<ssize_t>(size))
+        if (size > m_bytes.size() - m_at)
             return false;
-        m_left -= size;
-        if (summed)
-            m_sum.add(std::string_view(into, size));
+        field = m_bytes.substr(m_at, size);
+        m_at += size;
         return true;
     }
     template <class T>
-    bool get(T& value, bool summed = true)
+    bool get(T& value)
     {
-        return read(reinterpret_cast<char*>(&value), sizeof value, summed);
+        std::string_view field;
+        if (!read(field, sizeof value))
+            return false;
+        std::memcpy(&value, field.data(), sizeof value);
+        return true;
     }
+    // An array written by Writer::putArray, in place.
     template <class T>
-    bool getArray(std::vector<T>& values)
+    bool getArray(std::span<const T>& values)
     {
         std::uint64_t count = 0;
-        if (!get(count) || m_left / sizeof(T) < count)
+        std::string_view padding;
+        std::string_view field;
+        if (!get(count) || !read(padding, (kArrayAlignment - m_at % kArrayAlignment) % kArrayAlignment) ||
+            (m_bytes.size() - m_at) / sizeof(T) < count || !read(field, count * sizeof(T)) ||
+            reinterpret_cast<std::uintptr_t>(field.data()) % alignof(T) != 0)
             return false;
-        values.resize(count);
-        return read(reinterpret_cast<char*>(values.data()), count * sizeof(T));
+        values = {reinterpret_cast<const T*>(field.data()), static_cast<std::size_t>(count)};
+        return true;
     }
-    bool atEnd() const { return m_left == 0; }
-    std::uint64_t sum() const { return m_sum.value(); }
+    bool atEnd() const { return m_at == m_bytes.size(); }
+    std::size_t at() const { return m_at; }
 
 private:
-    int m_fd;
-    std::uint64_t m_left;
-    RunningChecksum m_sum;
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
 };
 
 void putKey(Writer& out, const BookKey& key)
@@ -145,6 +158,101 @@ void putKey(Writer& out, const BookKey& key)
     out.put<std::int64_t>(key.modifiedNanoseconds);
     out.put<std::uint64_t>(key.sample);
     out.put<std::int32_t>(key.choice ? static_cast<std::int32_t>(*key.choice) : -1);
+}
+
+template <class T>
+std::span<const T> spanOf(const std::vector<T>& values)
+{
+    return values;
+}
+
+// A chapter list's fields as arrays of plain numbers: the rule's characters,
+// the marks, three numbers an entry and a gap, the headings' lengths and characters.
+void putChapterList(Writer& out, const CachedChapterList& cached)
+{
+    const ChapterChoices& choices = cached.choices;
+    const ChapterList& list = cached.list;
+    out.putArray(std::span<const char16_t>(choices.rule));
+    for (const std::vector<ChapterMark>* marks : {&choices.yes, &choices.no}) {
+        std::vector<std::int32_t> numbers;
+        for (const ChapterMark& mark : *marks) {
+            numbers.push_back(mark.line);
+            numbers.push_back(mark.checksum);
+        }
+        out.putArray(spanOf(numbers));
+    }
+    std::vector<std::int64_t> entries;
+    for (const ChapterEntry& entry : list.entries) {
+        entries.push_back(entry.line);
+        entries.push_back(entry.number);
+        entries.push_back(static_cast<std::int64_t>(entry.level) | (entry.doubted ? 0x100 : 0));
+    }
+    out.putArray(spanOf(entries));
+    std::vector<std::int64_t> gaps;
+    for (const ChapterGap& gap : list.gaps) {
+        gaps.push_back(gap.first);
+        gaps.push_back(gap.last);
+        gaps.push_back(gap.afterLine);
+    }
+    out.putArray(spanOf(gaps));
+    std::vector<std::uint32_t> lengths;
+    std::u16string headings;
+    for (const std::u16string& heading : list.headings) {
+        lengths.push_back(static_cast<std::uint32_t>(heading.size()));
+        headings += heading;
+    }
+    out.putArray(spanOf(lengths));
+    out.putArray(std::span<const char16_t>(headings));
+}
+
+// The list putChapterList wrote, when it fits a book of `lineCount` lines.
+std::optional<CachedChapterList> getChapterList(EntryReader& fields, std::size_t lineCount)
+{
+    std::span<const char16_t> rule;
+    std::span<const std::int32_t> marks[2];
+    std::span<const std::int64_t> entries;
+    std::span<const std::int64_t> gaps;
+    std::span<const std::uint32_t> lengths;
+    std::span<const char16_t> headings;
+    if (!fields.getArray(rule) || !fields.getArray(marks[0]) || !fields.getArray(marks[1]) ||
+        !fields.getArray(entries) || !fields.getArray(gaps) || !fields.getArray(lengths) ||
+        !fields.getArray(headings) || marks[0].size() % 2 != 0 || marks[1].size() % 2 != 0 || entries.size() % 3 != 0 ||
+        gaps.size() % 3 != 0 || lengths.size() != entries.size() / 3)
+        return std::nullopt;
+    CachedChapterList cached;
+    cached.choices.rule.assign(rule.begin(), rule.end());
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<ChapterMark>& into = kind == 0 ? cached.choices.yes : cached.choices.no;
+        for (std::size_t at = 0; at < marks[kind].size(); at += 2)
+            into.push_back({marks[kind][at], static_cast<std::uint16_t>(marks[kind][at + 1])});
+    }
+    const auto isLine = [lineCount](std::int64_t line) {
+        return line >= 0 && static_cast<std::uint64_t>(line) < lineCount;
+    };
+    for (std::size_t at = 0; at < entries.size(); at += 3) {
+        const std::int64_t level = entries[at + 2] & 0xFF;
+        if (!isLine(entries[at]) || level > static_cast<std::int64_t>(ChapterLevel::Matter) ||
+            (entries[at + 2] & ~std::int64_t{0x1FF}) != 0)
+            return std::nullopt;
+        cached.list.entries.push_back({static_cast<int>(entries[at]), static_cast<ChapterLevel>(level),
+                                       static_cast<long>(entries[at + 1]), (entries[at + 2] & 0x100) != 0});
+    }
+    for (std::size_t at = 0; at < gaps.size(); at += 3) {
+        if (!isLine(gaps[at + 2]))
+            return std::nullopt;
+        cached.list.gaps.push_back(
+            {static_cast<long>(gaps[at]), static_cast<long>(gaps[at + 1]), static_cast<int>(gaps[at + 2])});
+    }
+    std::size_t used = 0;
+    for (const std::uint32_t length : lengths) {
+        if (length > headings.size() - used)
+            return std::nullopt;
+        cached.list.headings.emplace_back(headings.data() + used, length);
+        used += length;
+    }
+    if (used != headings.size())
+        return std::nullopt;
+    return cached;
 }
 
 } // namespace
@@ -178,37 +286,45 @@ std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string
 
 std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const BookKey& key)
 {
-    const FileDescriptor file(::open(nativePath(cacheEntryPath(folder, key.path)).c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    const std::shared_ptr<const MappedEntry> entry = mapEntry(cacheEntryPath(folder, key.path));
+    if (!entry)
         return std::nullopt;
-    EntryReader fields(file.get(), static_cast<std::uint64_t>(info.st_size));
-    std::string magic(kMagic.size(), '\0');
+    EntryReader fields(entry->bytes());
+    std::string_view magic;
     std::uint64_t stored = 0;
-    if (!fields.read(magic.data(), magic.size(), false) || magic != kMagic || !fields.get(stored, false))
+    if (!fields.read(magic, kMagic.size()) || magic != kMagic || !fields.get(stored))
         return std::nullopt;
+    const std::size_t payloadStart = fields.at();
     Writer expected;
     putKey(expected, key);
-    std::string keyRead(expected.bytes().size(), '\0');
-    if (!fields.read(keyRead.data(), keyRead.size()) || keyRead != expected.bytes())
+    std::string_view keyRead;
+    if (!fields.read(keyRead, expected.bytes().size()) || keyRead != expected.bytes())
         return std::nullopt; // another book of that name, or this one changed
     std::int32_t encoding = 0;
     std::int32_t step = 0;
+    std::int32_t fromStart = 0;
     std::uint64_t textStart = 0;
     std::uint64_t textEnd = 0;
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint64_t> wraps;
-    std::vector<std::int32_t> labels;
-    if (!fields.get(encoding) || !fields.get(step) || !fields.get(textStart) || !fields.get(textEnd) ||
-        !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) || !fields.atEnd())
+    std::span<const std::uint32_t> starts;
+    std::span<const std::uint64_t> wraps;
+    std::span<const std::int32_t> labels;
+    std::int32_t listed = 0;
+    if (!fields.get(encoding) || !fields.get(step) || !fields.get(fromStart) || !fields.get(textStart) ||
+        !fields.get(textEnd) || !fields.getArray(starts) || !fields.getArray(wraps) || !fields.getArray(labels) ||
+        !fields.get(listed))
         return std::nullopt;
-    if (fields.sum() != stored)
+    std::optional<CachedChapterList> chapterList;
+    if (listed != 0 && !(chapterList = getChapterList(fields, starts.size())))
+        return std::nullopt;
+    if (!fields.atEnd())
+        return std::nullopt;
+    if (checksum(entry->bytes().substr(payloadStart)) != stored)
         return std::nullopt; // damaged: built again
     if (encoding < 0 || encoding > static_cast<std::int32_t>(TextEncoding::Utf16BigEndianUnmarked) || step < 0 ||
         step > static_cast<std::int32_t>(EncodingStep::Fallback) || textEnd > key.size)
         return std::nullopt;
     std::optional<LineIndex> index =
-        LineIndex::restore(static_cast<TextEncoding>(encoding), textStart, textEnd, std::move(starts),
+        LineIndex::restore(static_cast<TextEncoding>(encoding), textStart, textEnd, LineStarts(entry, starts),
                            std::vector<std::size_t>(wraps.begin(), wraps.end()));
     if (!index)
         return std::nullopt;
@@ -217,11 +333,14 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
     book.step = static_cast<EncodingStep>(step);
     if (!labels.empty())
         book.chapterLabels = std::vector<int>(labels.begin(), labels.end());
+    book.chapterList = std::move(chapterList);
+    book.encodingFromStart = fromStart != 0;
     return book;
 }
 
 Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
-                       const std::vector<int>& chapterLabels)
+                       const std::vector<int>& chapterLabels, const CachedChapterList* chapterList,
+                       bool encodingFromStart)
 {
     std::error_code ignored;
     std::filesystem::create_directories(toPath(folder), ignored);
@@ -235,11 +354,17 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     putKey(out, key);
     out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
     out.put<std::int32_t>(static_cast<std::int32_t>(step));
+    out.put<std::int32_t>(encodingFromStart ? 1 : 0);
     out.put<std::uint64_t>(index.textStart());
     out.put<std::uint64_t>(index.textEnd());
     out.putArray(index.startParts());
-    out.putArray(std::vector<std::uint64_t>(index.wrapParts().begin(), index.wrapParts().end()));
-    out.putArray(std::vector<std::int32_t>(chapterLabels.begin(), chapterLabels.end()));
+    const std::vector<std::uint64_t> wraps(index.wrapParts().begin(), index.wrapParts().end());
+    out.putArray(std::span<const std::uint64_t>(wraps));
+    const std::vector<std::int32_t> labels(chapterLabels.begin(), chapterLabels.end());
+    out.putArray(std::span<const std::int32_t>(labels));
+    out.put<std::int32_t>(chapterList ? 1 : 0);
+    if (chapterList)
+        putChapterList(out, *chapterList);
     const std::uint64_t sum = checksum(std::string_view(out.bytes()).substr(payloadStart));
     std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
     return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());

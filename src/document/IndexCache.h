@@ -10,14 +10,15 @@
 
 #include "base/BookEncoding.h"
 #include "base/Status.h"
+#include "document/ChapterChoices.h"
 #include "document/LineIndex.h"
 
 namespace wenlark {
 
 // The derived data of books read through their line index, kept in a hidden
 // folder of the program folder so that the next open of the same book reads
-// them instead of the whole file: the line index, the encoding and the
-// automatic chapter labels. Deleting the folder loses nothing; an entry that
+// them instead of the whole file: the line index, the encoding, the
+// automatic chapter labels and the chapter list. Deleting the folder loses nothing; an entry that
 // does not match its book or is damaged is ignored and written again.
 inline constexpr std::u16string_view kIndexCacheFolder = u".wenlark-index/";
 
@@ -39,10 +40,20 @@ struct BookKey {
 std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice);
 
+// A book's chapter list with its headings' text, and the reader's choices it was found with.
+struct CachedChapterList {
+    ChapterChoices choices;
+    ChapterList list;
+};
+
 struct CachedBook {
     std::shared_ptr<const LineIndex> index;
     EncodingStep step = EncodingStep::Fallback;
     std::optional<std::vector<int>> chapterLabels;
+    std::optional<CachedChapterList> chapterList;
+    // The encoding was decided on the start of the file and the whole text
+    // has not confirmed it yet: the next open has it checked again.
+    bool encodingFromStart = false;
 };
 
 // The entry of `key` in the cache folder `folder` (ending in "/"), when it is there, whole and
@@ -50,7 +61,8 @@ struct CachedBook {
 std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const BookKey& key);
 // Writes the entry of `key`, replacing any.
 Status storeCachedBook(const std::u16string& folder, const BookKey& key, const LineIndex& index, EncodingStep step,
-                       const std::vector<int>& chapterLabels);
+                       const std::vector<int>& chapterLabels, const CachedChapterList* chapterList = nullptr,
+                       bool encodingFromStart = false);
 // The file that holds the entry of the book at `path`.
 std::u16string cacheEntryPath(const std::u16string& folder, const std::u16string& path);
 

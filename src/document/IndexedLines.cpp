@@ -35,6 +35,9 @@ void IndexedLines::takeIndex(std::shared_ptr<const LineIndex> index)
 
 const std::u16string& IndexedLines::line(std::size_t line)
 {
+    static const std::u16string kNone;
+    if (m_stop.stop_requested())
+        return kNone;
     const std::size_t number = line / kBlockLines;
     Block* block = nullptr;
     for (Block& held : m_blocks) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     void takeIndex(std::shared_ptr<const LineIndex> index);
     // The decoded text held now.
     std::size_t cachedBytes() const { return m_cachedBytes; }
+    // For a reader of background work: once `stop` is requested every line
+    // reads as empty, so that a scan under way ends soon (its result is thrown away).
+    void stopWith(std::stop_token stop) { m_stop = std::move(stop); }
 
     // What else is known of the book: how its encoding was decided, where its
     // derived data is kept (IndexCache.h), and its chapter labels once found.
@@ -53,6 +57,11 @@ public:
         // The encoding was decided on the start of the file alone: the
         // background work checks it against the whole text.
         bool encodingFromStart = false;
+        // The reader's choices for the book's chapter list, which the
+        // background work finds the list with, and the list once found (from
+        // the cache entry or the background work) for those choices.
+        ChapterChoices chapterChoices;
+        std::optional<CachedChapterList> chapterList;
     };
     Facts& facts() { return m_facts; }
     const Facts& facts() const { return m_facts; }
@@ -69,6 +78,7 @@ private:
 
     std::shared_ptr<const LineIndex> m_index;
     Facts m_facts;
+    std::stop_token m_stop;
     FileDescriptor m_file;
     ConverterPtr m_decoder;
     std::vector<Block> m_blocks;

@@ -237,7 +237,7 @@ std::string_view LineIndex::withoutBreak(std::string_view bytes) const
 }
 
 std::optional<LineIndex> LineIndex::restore(TextEncoding encoding, std::uint64_t textStart, std::uint64_t textEnd,
-                                            std::vector<std::uint32_t> starts, std::vector<std::size_t> wraps)
+                                            LineStarts starts, std::vector<std::size_t> wraps)
 {
     LineIndex index(encoding, textStart);
     if (textEnd < textStart || !std::is_sorted(wraps.begin(), wraps.end()) ||
@@ -250,7 +250,16 @@ std::optional<LineIndex> LineIndex::restore(TextEncoding encoding, std::uint64_t
     index.m_textEnd = textEnd;
     index.m_at = textEnd;
     index.m_ended = true;
-    for (std::size_t line = 1; line < index.m_lineCount; ++line) {
+    if (index.m_wraps.empty()) {
+        // Below 4 GB, the common case: one pass the compiler can widen.
+        const std::uint32_t* low = index.m_starts.data();
+        bool rising = true;
+        for (std::size_t line = 1; line < index.m_lineCount; ++line)
+            rising &= low[line] > low[line - 1];
+        if (!rising)
+            return std::nullopt;
+    }
+    for (std::size_t line = 1; !index.m_wraps.empty() && line < index.m_lineCount; ++line) {
         if (index.lineStart(line) <= index.lineStart(line - 1))
             return std::nullopt;
     }
@@ -261,7 +270,7 @@ std::optional<LineIndex> LineIndex::restore(TextEncoding encoding, std::uint64_t
 
 std::size_t LineIndex::memoryBytes() const
 {
-    return m_starts.capacity() * sizeof(std::uint32_t) + m_wraps.capacity() * sizeof(std::size_t);
+    return m_starts.memoryBytes() + m_wraps.capacity() * sizeof(std::size_t);
 }
 
 } // namespace wenlark

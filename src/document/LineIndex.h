@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TextEncoding.h"
+#include "document/LineStarts.h"
 
 namespace wenlark {
 
@@ -56,10 +57,10 @@ public:
 
     // What a stored index is made of, and an index made again from it; none
     // when the parts do not fit together.
-    const std::vector<std::uint32_t>& startParts() const { return m_starts; }
+    std::span<const std::uint32_t> startParts() const { return m_starts.all(); }
     const std::vector<std::size_t>& wrapParts() const { return m_wraps; }
     static std::optional<LineIndex> restore(TextEncoding encoding, std::uint64_t textStart, std::uint64_t textEnd,
-                                            std::vector<std::uint32_t> starts, std::vector<std::size_t> wraps);
+                                            LineStarts starts, std::vector<std::size_t> wraps);
 
 private:
     void addStart(std::uint64_t offset);
@@ -73,11 +74,11 @@ private:
     std::uint64_t m_at = 0; // the offset of the next byte added
     std::uint64_t m_textEnd = 0;
     bool m_ended = false;
-    bool m_afterCr = false;              // the last unit added was a CR
-    int m_carried = -1;                  // in UTF-16, the first byte of a unit the last bytes cut
-    std::vector<std::uint32_t> m_starts; // the low 32 bits of each line's start
-    std::vector<std::size_t> m_wraps;    // the first line of each further 4 GB of the file
-    std::size_t m_lineCount = 0;         // the starts that begin a line of the text
+    bool m_afterCr = false;           // the last unit added was a CR
+    int m_carried = -1;               // in UTF-16, the first byte of a unit the last bytes cut
+    LineStarts m_starts;              // the low 32 bits of each line's start
+    std::vector<std::size_t> m_wraps; // the first line of each further 4 GB of the file
+    std::size_t m_lineCount = 0;      // the starts that begin a line of the text
 };
 
 } // namespace wenlark

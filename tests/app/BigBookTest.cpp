@@ -3,9 +3,13 @@
 // the background work, and the next open takes them from the cache at once.
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <thread>
 
 #include "app/ChapterSource.h"
@@ -41,6 +45,8 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     BookText decoded;
     ASSERT_TRUE(readBookFile(fromPath(folder.root() / "big.txt"), decoded).ok());
     const int lineCount = static_cast<int>(decoded.lines.size());
+    const auto chapters = std::count_if(decoded.lines.begin(), decoded.lines.end(),
+                                        [](const std::u16string& line) { return line.starts_with(u"第"); });
     const std::vector<int> labels = *chapterLabelsOf(BookLines(std::move(decoded.lines)), lineCount);
     ASSERT_GT(labels.size(), 10u);
     const int savedLine = lineCount / 10 * 9;
@@ -59,13 +65,21 @@ TEST_F(BigBookTest, OpensAtTheSavedLineAndTheLabelsArriveFromTheBackground)
     EXPECT_TRUE(std::filesystem::exists(toPath(cacheEntryPath(
         fromPath(folder.root()) + u"/" + std::u16string(kIndexCacheFolder), fromPath(folder.root() / "big.txt")))));
 
-    // Opened again, the labels are there before anything runs in the background.
+    // Opened again, the labels are there before anything runs in the background,
+    // and T shows the chapter list at once, from the cache entry.
     window->shutDown();
     window.reset();
     open("big.txt");
     ASSERT_TRUE(state().Lines.indexed());
     EXPECT_EQ(state().SubLabels, labels);
     EXPECT_EQ(state().PageLine, savedLine);
+    press(Qt::Key_T);
+    auto* rows = control<QListWidget>("ChapterListRows");
+    auto* header = control<QLabel>("ChapterListHeader");
+    ASSERT_TRUE(rows && header);
+    EXPECT_TRUE(header->text().startsWith(QStringLiteral("共 %1 章").arg(chapters))) << header->text().toStdString();
+    ASSERT_GT(rows->count(), 1);
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("第2章"));
 }
 
 // The first page shows before the index reaches the end of the book; a key
@@ -108,41 +122,76 @@ TEST_F(BigBookTest, TListsTheChaptersOfABookReadThroughItsIndex)
     EXPECT_EQ(rows->item(0)->text(), QStringLiteral("第1章"));
 }
 
-// The copy of a book read through its index is made on the scan's thread, not
-// on the one that asks for the list, which only waits when it must.
-TEST(ChapterSource, TheCopyOfLinesToMakeIsMadeOnTheScansThread)
+// A book read through its index is read by the scan through a reader opened on
+// the scan's thread, not on the one that asks for the list, which only waits
+// when it must.
+TEST(ChapterSource, TheLinesOfABookReadThroughItsIndexAreOpenedOnTheScansThread)
 {
     ChapterSource source;
-    std::thread::id madeOn;
+    std::thread::id openedOn;
     source.loadLater(u"book",
-                     [&madeOn] {
-                         madeOn = std::this_thread::get_id();
-                         return ChapterSource::Lines{u"第1章", u"正文", u"第2章", u"正文"};
+                     [&openedOn] {
+                         openedOn = std::this_thread::get_id();
+                         return BookLines(TextLines{u"第1章", u"正文", u"第2章", u"正文"});
                      },
                      {});
     EXPECT_TRUE(source.holds(u"book"));
     // Waited for with the event loop running (finish() may run a scan not yet started itself).
     ASSERT_TRUE(QTest::qWaitFor([&source] { return source.list().has_value(); }));
-    EXPECT_NE(madeOn, std::this_thread::get_id());
-    ASSERT_TRUE(source.lines());
-    EXPECT_EQ(source.lines()->size(), 4u);
+    EXPECT_NE(openedOn, std::this_thread::get_id());
+    EXPECT_EQ(source.list()->headings, (std::vector<std::u16string>{u"第1章", u"第2章"}));
 
     // A scan that ended before its signal could arrive is collected by finish():
-    // the mark keys want the lines at once.
-    std::atomic<bool> made = false;
+    // the mark keys want the list at once.
+    std::atomic<bool> opened = false;
     source.loadLater(u"other",
-                     [&made] {
-                         made = true;
-                         return ChapterSource::Lines{u"第1章", u"正文"};
+                     [&opened] {
+                         opened = true;
+                         return BookLines(TextLines{u"第1章", u"正文"});
                      },
                      {});
-    while (!made)
+    while (!opened)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     source.finish();
-    ASSERT_TRUE(source.lines());
-    EXPECT_EQ(source.lines()->size(), 2u);
-    EXPECT_TRUE(source.list());
+    ASSERT_TRUE(source.list());
+    EXPECT_EQ(source.list()->headings, (std::vector<std::u16string>{u"第1章"}));
+}
+
+// The anonymous memory the process holds now, in KiB.
+long anonymousKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    }
+    return -1;
+}
+
+// T on a book read through its index whose list is not known yet holds no
+// decoded copy of the book while the list is found and shown: the scan reads
+// the lines a few at a time.
+TEST_F(BigBookTest, TOnABookReadThroughItsIndexHoldsNoCopyOfIt)
+{
+    test::writeBytes(folder.root() / "big.txt", bigBook());
+    open("big.txt");
+    ASSERT_TRUE(state().Lines.indexed());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return state().SubLabels.size() > 10; }, 30000))
+        << "the background work is over";
+    // The list the background work found is let go, so that T scans the book itself.
+    state().Lines.indexed()->facts().chapterList.reset();
+    ::malloc_trim(0); // memory freed before is not there to be taken again unseen
+    const long before = anonymousKiB();
+    ASSERT_GT(before, 0);
+    press(Qt::Key_T);
+    auto* rows = control<QListWidget>("ChapterListRows");
+    auto* header = control<QLabel>("ChapterListHeader");
+    ASSERT_TRUE(rows && header);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->count() > 0 && !header->text().startsWith("正在"); }, 30000));
+    // The book is 32 MB of UTF-8: its decoded copy would take more than 40 MB.
+    EXPECT_LT(anonymousKiB() - before, 16 << 10) << "KiB more with the list shown";
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("第2章"));
 }
 
 } // namespace

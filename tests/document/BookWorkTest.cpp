@@ -104,6 +104,46 @@ TEST(BookWork, TheWholeTextConfirmsOrOverturnsTheEncodingOfItsStart)
     }
 }
 
+// The index is kept before the whole text has confirmed the encoding its start
+// decided, marked so: a book closed meanwhile reopens at once from it, and its
+// next open has the encoding checked again.
+TEST(BookWork, AnEntryKeptBeforeTheEncodingCheckIsCheckedOnTheNextOpen)
+{
+    const std::string start(kBookDecisionWindow + (std::size_t{1} << 20), 'a');
+    std::string rest;
+    while (rest.size() < kWholeBookDecisionLimit - kBookDecisionWindow + (std::size_t{1} << 20))
+        rest += toUtf8(u"\r\n　　甄士隐梦幻识通灵，贾雨村风尘怀闺秀。");
+    test::TempDir dir;
+    const std::u16string path = fromPath(dir.path() / "big.txt");
+    const std::u16string folder = fromPath(dir.path()) + u"/.wenlark-index/";
+    test::writeBytes(toPath(path), start + rest);
+    BookRead first;
+    ASSERT_TRUE(readBookLines(path, first, std::nullopt, kIndexedBookFromBytes, folder, 0).ok());
+    ASSERT_TRUE(first.lines.indexed()->facts().encodingFromStart);
+    ASSERT_EQ(first.encoding, TextEncoding::Cp936) << "decided on the ASCII start";
+    // The work, stopped after its first entry: the whole index, before the check ends.
+    const std::filesystem::path entry = toPath(cacheEntryPath(folder, path));
+    BookWork work;
+    work.start(path, *first.lines.indexed(), static_cast<int>(first.lines.size()), [](BookWorkResults) {});
+    while (!std::filesystem::exists(entry))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    work.stop();
+
+    BookRead again;
+    ASSERT_TRUE(readBookLines(path, again, std::nullopt, kIndexedBookFromBytes, folder).ok());
+    ASSERT_TRUE(again.lines.indexed());
+    EXPECT_FALSE(again.lines.indexed()->facts().restFrom) << "opened from the entry";
+    ASSERT_TRUE(again.lines.indexed()->facts().encodingFromStart) << "the check is still owed";
+    const BookWorkResults results = finishedWork(path, *again.lines.indexed());
+    ASSERT_TRUE(results.wholeIndex);
+    EXPECT_EQ(results.wholeIndex->encoding(), TextEncoding::Utf8);
+
+    BookRead third;
+    ASSERT_TRUE(readBookLines(path, third, std::nullopt, kIndexedBookFromBytes, folder).ok());
+    EXPECT_EQ(third.encoding, TextEncoding::Utf8);
+    EXPECT_FALSE(third.lines.indexed()->facts().encodingFromStart);
+}
+
 // The index and the encoding are kept as soon as they are known, before the
 // heading scan: a book closed before the scan ends still reopens from its
 // entry. The first entry seen while the work runs has no labels yet.

@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,41 @@ TEST(IndexCache, SameNamedBooksInTwoFoldersKeepAnEntryEach)
     EXPECT_EQ(*otherAgain.lines.indexed()->facts().chapterLabels, (std::vector<int>{1}));
 }
 
+// The chapter list comes back with the choices it was found with, entry for
+// entry, gap for gap and heading for heading; a list that names a line the
+// book does not have makes the entry one to build again.
+TEST(IndexCache, AStoredChapterListComesBackWithItsChoices)
+{
+    CacheFixture f;
+    test::writeBytes(f.book, kBook);
+    const BookRead first = f.read();
+    const IndexedLines& lines = *first.lines.indexed();
+    CachedChapterList stored;
+    stored.choices = {u"@numbered", {{1, 0x1234}, {5, 7}}, {{2, 0xFFFF}}};
+    stored.list.entries = {{0, ChapterLevel::Volume, -1, false},
+                           {3, ChapterLevel::Chapter, 12, true},
+                           {5, ChapterLevel::Matter, 3, false}};
+    stored.list.gaps = {{1, 11, 0}, {13, 13, 3}};
+    stored.list.headings = {u"first", u"", u"last"};
+    ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
+
+    const BookRead again = f.read();
+    const std::optional<CachedChapterList>& cached = again.lines.indexed()->facts().chapterList;
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->choices, stored.choices);
+    EXPECT_EQ(cached->list.entries, stored.list.entries);
+    EXPECT_EQ(cached->list.gaps, stored.list.gaps);
+    EXPECT_EQ(cached->list.headings, stored.list.headings);
+    EXPECT_EQ(again.lines, kLines);
+
+    stored.list.entries.back().line = static_cast<int>(kLines.size()); // past the last line
+    ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
+    const BookRead refused = f.read();
+    EXPECT_FALSE(refused.lines.indexed()->facts().chapterList);
+    EXPECT_FALSE(refused.lines.indexed()->facts().chapterLabels) << "the whole entry is built again";
+    EXPECT_EQ(refused.lines, kLines);
+}
+
 // Every entry that is not this book's as it is now is passed by, and the book
 // is indexed again from its bytes.
 TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
@@ -142,6 +180,48 @@ TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
         EXPECT_EQ(again.lines, c.linesNow);
         EXPECT_FALSE(again.lines.indexed()->facts().chapterLabels) << "the stored labels were taken";
     }
+}
+
+// The anonymous memory the process holds now, in KiB: what fresh arrays cost.
+long anonymousKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    }
+    return -1;
+}
+
+// A stored index is read where it lies in its entry's file rather than copied
+// into fresh memory, and stays whole for as long as the book uses it, even
+// when its entry is written again or removed meanwhile.
+TEST(IndexCache, AStoredIndexIsReadInPlaceAndOutlivesItsEntry)
+{
+    CacheFixture f;
+    constexpr std::size_t kLineCount = std::size_t{8} << 20; // 32 MB of line starts
+    std::string book(kLineCount * 2, 'a');
+    for (std::size_t line = 0; line < kLineCount; ++line)
+        book[line * 2 + 1] = '\n';
+    test::writeBytes(f.book, book);
+    book = std::string();
+    const BookRead first = f.read();
+    ASSERT_EQ(first.lines.size(), kLineCount);
+    f.store(first, {0, 3});
+
+    ::malloc_trim(0); // memory freed before is not there to be taken again unseen
+    const long before = anonymousKiB();
+    ASSERT_GT(before, 0);
+    const BookRead again = f.read();
+    const long grown = anonymousKiB() - before;
+    ASSERT_EQ(again.lines.size(), kLineCount);
+    EXPECT_LT(grown, 8 << 10) << "KiB of fresh memory for 32 MB of stored line starts";
+
+    f.store(first, {1}); // the entry replaced
+    EXPECT_EQ(again.lines[kLineCount - 1], u"a");
+    std::filesystem::remove_all(toPath(f.folder));
+    EXPECT_EQ(again.lines[kLineCount / 2], u"a");
+    EXPECT_EQ(again.lines.indexed()->index()->lineStart(kLineCount - 1), (kLineCount - 1) * 2);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "document/BookText.h"
 #include "document/BookWork.h"
 #include "document/Bookmarks.h"
+#include "document/ChapterChoices.h"
 #include "document/IndexedLines.h"
 #include "document/LineIndex.h"
 #include "document/ReadingState.h"
@@ -264,7 +265,7 @@ TEST(LineIndex, FindsTheLineOfAnOffset)
 }
 
 // The books a reader has: every one read through its index has today's lines
-// and gives the same automatic chapter labels.
+// and gives the same automatic chapter labels and the same chapter list.
 TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
 {
     const std::filesystem::path corpus = WENLARK_CORPUS_DIR;
@@ -280,6 +281,7 @@ TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
     ASSERT_GE(books.size(), 2u);
     std::sort(books.begin(), books.end());
     int labelledBooks = 0;
+    int listedBooks = 0;
     for (const auto& book : books) {
         SCOPED_TRACE(book.string());
         BookText decoded;
@@ -301,6 +303,14 @@ TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
         }
         EXPECT_EQ(differing, 0u);
 
+        // The chapter list read through the index, line by line, is the list of the decoded book.
+        const ChapterList listed = findChapters(decoded.lines, {});
+        const ChapterList listedThroughIndex = findChapters(indexed.lines, {});
+        EXPECT_EQ(listedThroughIndex.entries, listed.entries);
+        EXPECT_EQ(listedThroughIndex.gaps, listed.gaps);
+        EXPECT_EQ(listedThroughIndex.headings, listed.headings);
+        listedBooks += listed.entries.size() > 2 ? 1 : 0;
+
         ReadingState held;
         held.Lines = std::move(decoded.lines);
         held.LineCount = static_cast<int>(held.Lines.size());
@@ -312,6 +322,7 @@ TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
         EXPECT_EQ(found.chapterLabels, std::optional(held.SubLabels));
     }
     EXPECT_GT(labelledBooks, 0) << "the labels compared were more than the table of none";
+    EXPECT_GT(listedBooks, 0) << "the lists compared held chapters";
 }
 
 } // namespace
