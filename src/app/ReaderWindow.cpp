@@ -48,6 +48,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     buildChapterList();
     buildSearchBar();
     qApp->installEventFilter(this);
+    m_startTiming.reached("window built");
 }
 
 ReaderWindow::~ReaderWindow()
@@ -74,6 +75,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     m_page.paint(painter, rect(), m_state.BackColour, m_glyphs, m_backgrounds);
     m_turnTiming.painted();
     m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
+    m_startTiming.painted();
 }
 
 void ReaderWindow::repaint()
