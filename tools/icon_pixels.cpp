@@ -1,8 +1,10 @@
 // Writes a PNG's pixels as the window icon built into the program reads
 // them: the width and the height (native 32-bit integers), then the rows of
-// 32-bit premultiplied ARGB pixels, the form a pixmap holds. The window sets
-// its icon from these at once, with no image decoder, no image-format plugin
-// to look for and no conversion.
+// 32-bit ARGB pixels, the form the X window's icon property takes. The
+// window sets its icon from these at once, with no image decoder, no
+// image-format plugin to look for and no conversion. The pixels are those a
+// pixmap of the PNG gives back: premultiplied once and taken back, as the
+// icon was when the window read the PNG itself.
 //
 //   icon_pixels IN.png OUT
 //
@@ -19,7 +21,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: icon_pixels IN.png OUT\n");
         return 2;
     }
-    const QImage picture = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = QImage(QString::fromLocal8Bit(argv[1]))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                               .convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) {
         std::fprintf(stderr, "icon_pixels: cannot read %s\n", argv[1]);
         return 1;

@@ -30,11 +30,12 @@ QIcon iconFromPixels(const QByteArray& pixels)
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide ||
         static_cast<std::uint64_t>(pixels.size()) != sizeof size + std::uint64_t{width} * height * 4)
         return {};
-    QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
     const char* row = pixels.constData() + sizeof size;
     for (int y = 0; y < picture.height(); ++y, row += width * 4)
         std::memcpy(picture.scanLine(y), row, width * 4);
-    return QIcon(QPixmap::fromImage(std::move(picture)));
+    // Kept as they are: the window system's icon takes these pixels without a conversion.
+    return QIcon(QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion));
 }
 
 } // namespace wenlark

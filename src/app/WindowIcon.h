@@ -11,8 +11,8 @@ namespace wenlark {
 QIcon programIcon();
 
 // The icon held in `pixels`: the width and the height (native 32-bit
-// integers), then the rows of 32-bit premultiplied ARGB pixels. A null icon
-// when the bytes do not hold a whole picture.
+// integers), then the rows of 32-bit ARGB pixels. A null icon when the
+// bytes do not hold a whole picture.
 QIcon iconFromPixels(const QByteArray& pixels);
 
 } // namespace wenlark
