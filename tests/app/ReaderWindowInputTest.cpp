@@ -200,6 +200,15 @@ TEST_F(ReaderWindowInputTest, TheSearchBarAndTheKeySheetAreFilledWhenFirstOpened
     ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("KeySheet")), nullptr);
     EXPECT_TRUE(window->findChildren<QLabel*>(QStringLiteral("KeySheetKeys")).isEmpty());
 
+    // F3 and Shift+F3 before any search find no hit: the page stays, and the bar stays shut.
+    key(Qt::Key_Space);
+    const int line = state().PageLine;
+    ASSERT_GT(line, 0);
+    key(Qt::Key_F3);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(state().PageLine, line);
+    EXPECT_FALSE(control("SearchBar")->isVisible());
+
     key(Qt::Key_2); // the page's colours change before either is filled
     ASSERT_EQ(state().StyleIndex, 2);
     const QColor background = toQColor(state().BackColour);
