@@ -106,6 +106,27 @@ void BM_StartWithBook(benchmark::State& bench)
 }
 BENCHMARK(BM_StartWithBook)->Unit(benchmark::kMillisecond);
 
+// Building the window alone, before its start-up: the widgets counter is
+// how many it makes. The search bar and the key sheet are empty frames
+// until first opened, and the settings panel is not made at all.
+void BM_WindowBuilt(benchmark::State& bench)
+{
+    TemporaryFolder folder;
+    const QString appDir = QString::fromStdString(folder.root().string() + "/");
+    qsizetype widgets = 0;
+    for (auto _ : bench) {
+        {
+            wenlark::ReaderWindow window(appDir);
+            bench.PauseTiming();
+            widgets = QApplication::allWidgets().size();
+        }
+        QApplication::processEvents(); // the deferred deletions
+        bench.ResumeTiming();
+    }
+    bench.counters["widgets"] = static_cast<double>(widgets);
+}
+BENCHMARK(BM_WindowBuilt)->Unit(benchmark::kMillisecond);
+
 // Reading a folder of 2000 books into the book list. Goal: 20 ms.
 void BM_FileList(benchmark::State& bench)
 {

@@ -118,6 +118,12 @@ KeySheet::KeySheet(QWidget* parent) : QFrame(parent)
     setObjectName(QStringLiteral("KeySheet"));
     setFrameShape(QFrame::Box);
     setFocusPolicy(Qt::StrongFocus);
+    hide();
+}
+
+void KeySheet::buildLines()
+{
+    m_linesBuilt = true;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(18, 12, 18, 14);
     outer->addWidget(label("按键一览　　（F1 或 Esc 关闭）", kTitlePixels, "KeySheetCaption", this), 0,
@@ -127,11 +133,13 @@ KeySheet::KeySheet(QWidget* parent) : QFrame(parent)
     columns->addLayout(column(kLeftColumn, this));
     columns->addLayout(column(kRightColumn, this));
     outer->addLayout(columns);
-    hide();
+    colourTitles();
 }
 
 void KeySheet::open()
 {
+    if (!m_linesBuilt)
+        buildLines();
     adjustSize();
     if (QWidget* window = parentWidget())
         move((window->width() - width()) / 2, std::max((window->height() - height()) / 2, 0));
@@ -152,7 +160,16 @@ void KeySheet::dismiss()
 
 void KeySheet::followColours(const QColor& background, const QColor& muted, const QColor& text)
 {
+    m_colours = {background, muted, text};
     colourControl(this, ColourRole::Page, background, muted, text);
+    colourTitles();
+}
+
+void KeySheet::colourTitles()
+{
+    if (!m_colours)
+        return;
+    const auto& [background, muted, text] = *m_colours;
     for (QLabel* title : findChildren<QLabel*>(QStringLiteral("KeySheetTitle")))
         colourControl(title, ColourRole::Muted, background, muted, text);
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QPointer>
+#include <array>
+#include <optional>
 
 namespace wenlark {
 
 // F1: every key and button of the reader on one sheet over the page, in the
 // panel's colours. While it is shown it has the keyboard: F1 or Esc closes
-// it, and every other key stops at it.
+// it, and every other key stops at it. Its lines are made when it first
+// opens: a start that never shows the sheet makes only the empty frame.
 class KeySheet : public QFrame {
     Q_OBJECT
 
@@ -26,7 +30,12 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void buildLines();
+    void colourTitles();
+
     QPointer<QWidget> m_focusBefore;
+    std::optional<std::array<QColor, 3>> m_colours; // the background, muted and text colours, once given
+    bool m_linesBuilt = false;
 };
 
 } // namespace wenlark

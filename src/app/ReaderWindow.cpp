@@ -6,13 +6,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 
 #include "app/QtConversions.h"
+#include "app/WindowIcon.h"
 #include "app/panel/PanelFrame.h"
 #include "document/BookChoice.h"
 #include "document/Bookmarks.h"
@@ -24,12 +24,6 @@
 #include "settings/SettingsIo.h"
 
 namespace wenlark {
-namespace {
-
-// The menu entry's icon, built into the program (data/CMakeLists.txt).
-constexpr auto kWindowIcon = ":/icons/org.wenlark.Wenlark.png";
-
-} // namespace
 
 ReaderWindow::ReaderWindow(const QString& appDir)
     : m_windowSystem(windowSystemFor(toU16(QGuiApplication::platformName()))),
@@ -44,7 +38,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
             this, [this] { reportWriteFailures(); }, Qt::QueuedConnection);
     });
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
-    setWindowIcon(QIcon(QString::fromLatin1(kWindowIcon)));
+    setWindowIcon(programIcon());
     setMouseTracking(true);
     setToolTip(toQt(kFirstKeyHint));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,6 +49,7 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     buildChapterList();
     buildSearchBar();
     qApp->installEventFilter(this);
+    m_startTiming.reached("window built");
 }
 
 ReaderWindow::~ReaderWindow()
@@ -81,6 +76,7 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     m_page.paint(painter, rect(), m_state.BackColour, m_glyphs, m_backgrounds);
     m_turnTiming.painted();
     m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
+    m_startTiming.painted();
 }
 
 void ReaderWindow::repaint()

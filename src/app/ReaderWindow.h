@@ -13,6 +13,7 @@
 #include "app/GlyphPrewarm.h"
 #include "app/InputMemory.h"
 #include "app/QtTextMeasurer.h"
+#include "app/StartTiming.h"
 #include "app/TurnTiming.h"
 #include "app/panel/PanelHost.h"
 #include "document/BookWork.h"
@@ -212,6 +213,7 @@ private:
     // Waits until the settings file holds every write, and reports what failed.
     void finishWrites();
 
+    StartTiming m_startTiming; // first: its clock runs from the window's first member on
     ReadingState m_state;
     PanelState m_panel;
     InputMemory m_input;

@@ -76,6 +76,7 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     selectStyle(m_state.StyleIndex);
 
     setAcceptDrops(true);
+    m_startTiming.reached("started");
     return Status::success();
 }
 
@@ -131,6 +132,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
     repaint();
     if (withoutBook)
         m_panelFrame->focusBookList();
+    m_startTiming.reached("shown");
 }
 
 void ReaderWindow::openHandedBook(const QString& path)

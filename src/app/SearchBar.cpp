@@ -97,13 +97,21 @@ public:
 } // namespace
 
 SearchBar::SearchBar(QWidget* parent, LibraryBooks library, ChapterHeading chapterOf)
-    : QFrame(parent), m_library(std::move(library)), m_chapterOf(std::move(chapterOf)), m_list(new QListWidget(this)),
-      m_scopeLabel(new QLabel(scopeCaption(SearchScope::Book), this)), m_edit(new QLineEdit(this)),
-      m_count(new QLabel(this))
+    : QFrame(parent), m_library(std::move(library)), m_chapterOf(std::move(chapterOf))
 {
     setObjectName(QStringLiteral("SearchBar"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
+    parent->installEventFilter(this);
+    hide();
+}
+
+void SearchBar::buildControls()
+{
+    m_list = new QListWidget(this);
+    m_scopeLabel = new QLabel(scopeCaption(m_scope), this);
+    m_edit = new QLineEdit(this);
+    m_count = new QLabel(this);
     m_list->setObjectName(QStringLiteral("SearchHits"));
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setUniformItemSizes(true);
@@ -120,10 +128,9 @@ SearchBar::SearchBar(QWidget* parent, LibraryBooks library, ChapterHeading chapt
     layout->addWidget(m_list, 1);
     layout->addLayout(row);
     m_edit->installEventFilter(this);
-    parent->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &SearchBar::search);
     connect(m_list, &QListWidget::itemActivated, this, [this] { chooseCurrent(); });
-    hide();
+    colourControls();
 }
 
 SearchBar::~SearchBar()
@@ -133,6 +140,8 @@ SearchBar::~SearchBar()
 
 void SearchBar::open(const std::u16string& path, TextEncoding encoding, int readingLine)
 {
+    if (!m_edit)
+        buildControls();
     const bool otherBook = path != m_openPath || encoding != m_openEncoding;
     m_openPath = path;
     m_openEncoding = encoding;
@@ -204,6 +213,8 @@ std::optional<int> SearchBar::stepHit(const std::u16string& path, int direction,
 
 void SearchBar::refreshChapters()
 {
+    if (!m_list)
+        return;
     const int rows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
     for (int row = 0; row < rows; ++row) {
         const FoundHit& hit = m_hits[static_cast<std::size_t>(row)];
@@ -214,7 +225,16 @@ void SearchBar::refreshChapters()
 
 void SearchBar::followColours(const QColor& background, const QColor& muted, const QColor& text)
 {
+    m_colours = {background, muted, text};
     colourControl(this, ColourRole::Page, background, muted, text);
+    colourControls();
+}
+
+void SearchBar::colourControls()
+{
+    if (!m_colours || !m_edit)
+        return;
+    const auto& [background, muted, text] = *m_colours;
     colourControl(m_list, ColourRole::Background, background, muted, text);
     colourControl(m_edit, ColourRole::Muted, background, muted, text);
     for (QLabel* label : {m_scopeLabel, m_count})

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +27,8 @@ enum class SearchScope { Book, Library };
 // library) and shows the hit on its line, marked. While it is open it has
 // the keyboard: Up and Down choose a hit, Enter jumps to it, Tab switches
 // between the book and the library, Esc closes. The last search's hits stay
-// for F3 and Shift+F3.
+// for F3 and Shift+F3. Its box and list are made when it first opens: a
+// start that never searches makes only the empty frame.
 class SearchBar : public QFrame {
     Q_OBJECT
 
@@ -77,6 +80,8 @@ private:
         int line = 0;
     };
 
+    void buildControls();
+    void colourControls();
     void search(const QString& text);
     void switchScope();
     void receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits);
@@ -91,11 +96,12 @@ private:
 
     LibraryBooks m_library;
     ChapterHeading m_chapterOf;
-    QListWidget* m_list;
-    QLabel* m_scopeLabel;
-    QLineEdit* m_edit;
-    QLabel* m_count;
+    QListWidget* m_list = nullptr; // the list, the scope, the box and the count: made at the first open
+    QLabel* m_scopeLabel = nullptr;
+    QLineEdit* m_edit = nullptr;
+    QLabel* m_count = nullptr;
     QPointer<QWidget> m_focusBefore;
+    std::optional<std::array<QColor, 3>> m_colours; // the background, muted and text colours, once given
     SearchScope m_scope = SearchScope::Book;
     std::u16string m_openPath; // the open book, as the bar was last opened
     std::u16string m_cacheFolder;

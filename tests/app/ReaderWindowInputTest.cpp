@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -186,6 +188,57 @@ TEST_F(ReaderWindowInputTest, ThePanelIsBuiltWhenFirstShownAndShowsTheLiveState)
     EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Base), toQColor(state().BackColour));
     EXPECT_EQ(control("FileListBox1")->palette().color(QPalette::Text), toQColor(state().TextColour));
     EXPECT_EQ(window->wheelTarget(), WheelTarget::PageControl1);
+}
+
+// A start with a book makes the search bar and the key sheet as empty
+// frames; "/" and F1 fill them, in the colours the page had meanwhile.
+TEST_F(ReaderWindowInputTest, TheSearchBarAndTheKeySheetAreFilledWhenFirstOpened)
+{
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("SearchBar")), nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("SearchWord")), nullptr);
+    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("SearchHits")), nullptr);
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("KeySheet")), nullptr);
+    EXPECT_TRUE(window->findChildren<QLabel*>(QStringLiteral("KeySheetKeys")).isEmpty());
+
+    // F3 and Shift+F3 before any search find no hit: the page stays, and the bar stays shut.
+    key(Qt::Key_Space);
+    const int line = state().PageLine;
+    ASSERT_GT(line, 0);
+    key(Qt::Key_F3);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(state().PageLine, line);
+    EXPECT_FALSE(control("SearchBar")->isVisible());
+
+    key(Qt::Key_2); // the page's colours change before either is filled
+    ASSERT_EQ(state().StyleIndex, 2);
+    const QColor background = toQColor(state().BackColour);
+    const QColor muted = toQColor(state().MutedColour);
+    const QColor text = toQColor(state().TextColour);
+
+    key(Qt::Key_Slash);
+    auto* word = control<QLineEdit>("SearchWord");
+    ASSERT_NE(word, nullptr);
+    EXPECT_TRUE(word->isVisible());
+    EXPECT_TRUE(word->hasFocus());
+    EXPECT_EQ(word->palette().color(QPalette::Base), muted);
+    EXPECT_EQ(word->palette().color(QPalette::Text), text);
+    EXPECT_EQ(control("SearchHits")->palette().color(QPalette::Base), background);
+    EXPECT_EQ(control<QLabel>("SearchScope")->text(), QStringLiteral("本书"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(word->isVisible());
+
+    key(Qt::Key_F1);
+    ASSERT_TRUE(control("KeySheet")->isVisible());
+    EXPECT_FALSE(window->findChildren<QLabel*>(QStringLiteral("KeySheetKeys")).isEmpty());
+    const QList<QLabel*> titles = window->findChildren<QLabel*>(QStringLiteral("KeySheetTitle"));
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QLabel* title : titles) {
+        EXPECT_EQ(title->palette().color(QPalette::Window), muted) << title->text().toStdString();
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), text) << title->text().toStdString();
+    }
+    EXPECT_EQ(control<QLabel>("KeySheetCaption")->palette().color(QPalette::WindowText), text);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(control("KeySheet")->isVisible());
 }
 
 TEST_F(ReaderWindowInputTest, AClickOnTheAutomaticBookmarksRedrawsTheBarAtOnce)
