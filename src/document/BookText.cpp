@@ -1,6 +1,7 @@
 #include "document/BookText.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
@@ -327,6 +328,33 @@ bool readSmallFile(const std::u16string& path, std::size_t limit, std::string& b
     return ::read(file->get(), &more, 1) == 0; // nothing beyond what the size said
 }
 
+// Whether the regular file at `path` holds exactly `bytes`, compared a slice
+// at a time: no second copy of the file is made (fresh memory is slow to
+// fault in, and this runs on the window's thread).
+bool fileHolds(const std::u16string& path, std::string_view bytes)
+{
+    std::optional<FileDescriptor> file;
+    struct stat info {};
+    if (!openRegularFile(path, file, info).ok() || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) != bytes.size())
+        return false;
+    std::array<char, 64 * 1024> slice;
+    std::size_t compared = 0;
+    for (;;) {
+        const ssize_t got = ::read(file->get(), slice.data(), slice.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return compared == bytes.size();
+        const auto length = static_cast<std::size_t>(got);
+        if (length > bytes.size() - compared || bytes.compare(compared, length, slice.data(), length) != 0)
+            return false; // grown, or changed
+        compared += length;
+    }
+}
+
 } // namespace
 
 BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice)
@@ -347,9 +375,7 @@ bool takeBookReadAhead(BookReadAhead& ahead, const std::u16string& path, std::op
 {
     BookReadAhead taken = std::move(ahead);
     ahead = BookReadAhead();
-    std::string now;
-    if (!taken.read || taken.path != path || taken.choice != choice || !readSmallFile(path, kBookReadAheadBytes, now) ||
-        now != taken.bytes)
+    if (!taken.read || taken.path != path || taken.choice != choice || !fileHolds(path, taken.bytes))
         return false;
     book.lines = std::move(taken.text.lines);
     book.encoding = taken.text.encoding;
