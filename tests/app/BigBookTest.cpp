@@ -158,17 +158,6 @@ TEST(ChapterSource, TheLinesOfABookReadThroughItsIndexAreOpenedOnTheScansThread)
     EXPECT_EQ(source.list()->headings, (std::vector<std::u16string>{u"第1章"}));
 }
 
-// The anonymous memory the process holds now, in KiB.
-long anonymousKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssAnon:", 0) == 0)
-            return std::stol(line.substr(8));
-    }
-    return -1;
-}
-
 // T on a book read through its index whose list is not known yet holds no
 // decoded copy of the book while the list is found and shown: the scan reads
 // the lines a few at a time.
@@ -182,7 +171,7 @@ TEST_F(BigBookTest, TOnABookReadThroughItsIndexHoldsNoCopyOfIt)
     // The list the background work found is let go, so that T scans the book itself.
     state().Lines.indexed()->facts().chapterList.reset();
     ::malloc_trim(0); // memory freed before is not there to be taken again unseen
-    const long before = anonymousKiB();
+    const long before = test::anonymousKiB();
     ASSERT_GT(before, 0);
     press(Qt::Key_T);
     auto* rows = control<QListWidget>("ChapterListRows");
@@ -190,7 +179,7 @@ TEST_F(BigBookTest, TOnABookReadThroughItsIndexHoldsNoCopyOfIt)
     ASSERT_TRUE(rows && header);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows->count() > 0 && !header->text().startsWith("正在"); }, 30000));
     // The book is 32 MB of UTF-8: its decoded copy would take more than 40 MB.
-    EXPECT_LT(anonymousKiB() - before, 16 << 10) << "KiB more with the list shown";
+    EXPECT_LT(test::anonymousKiB() - before, 16 << 10) << "KiB more with the list shown";
     EXPECT_EQ(rows->item(1)->text(), QStringLiteral("第2章"));
 }
 

@@ -182,17 +182,6 @@ TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
     }
 }
 
-// The anonymous memory the process holds now, in KiB: what fresh arrays cost.
-long anonymousKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("RssAnon:", 0) == 0)
-            return std::stol(line.substr(8));
-    }
-    return -1;
-}
-
 // A stored index is read where it lies in its entry's file rather than copied
 // into fresh memory, and stays whole for as long as the book uses it, even
 // when its entry is written again or removed meanwhile.
@@ -210,10 +199,10 @@ TEST(IndexCache, AStoredIndexIsReadInPlaceAndOutlivesItsEntry)
     f.store(first, {0, 3});
 
     ::malloc_trim(0); // memory freed before is not there to be taken again unseen
-    const long before = anonymousKiB();
+    const long before = test::anonymousKiB();
     ASSERT_GT(before, 0);
     const BookRead again = f.read();
-    const long grown = anonymousKiB() - before;
+    const long grown = test::anonymousKiB() - before;
     ASSERT_EQ(again.lines.size(), kLineCount);
     EXPECT_LT(grown, 8 << 10) << "KiB of fresh memory for 32 MB of stored line starts";
 
