@@ -106,16 +106,21 @@ void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
     m_resizeHandling = false;
     const QRect outer(placement.x, placement.y, placement.width, placement.height);
     m_state.FullScreen = false;
-    setWindowFlag(Qt::FramelessWindowHint, false);
-    move(outer.topLeft());
-    resize(outer.size());
-    show();
     m_normalGeometry = outer;
     m_pendingOuterSize = outer.size();
-    fitPendingOuterSize();
+    if (placement.mode != WindowMode::FullScreen) {
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        move(outer.topLeft());
+        resize(outer.size());
+        show();
+        fitPendingOuterSize();
+    }
 
     switch (placement.mode) {
     case WindowMode::FullScreen: {
+        // Shown once, already covering the screen: a framed window shown
+        // first and made frameless at once is mapped, unmapped and mapped
+        // again, and a window manager could leave it unmapped.
         m_state.FullScreen = true;
         coverScreen();
         break;

@@ -17,9 +17,8 @@ constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
 void* allocatePixelMemory(std::size_t bytes)
 {
     if (bytes >= kHugePagesFrom) {
-        constexpr std::size_t kPage = 4096;
-        const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
-        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
+        // posix_memalign, not aligned_alloc: the size need not be a multiple of the alignment.
+        if (void* memory = nullptr; ::posix_memalign(&memory, kHugePage, bytes) == 0) {
             // Only the whole huge pages: the rest is mapped page by page, so
             // the memory counted is what the pixels take. Advice only: without
             // huge pages the memory is mapped as any other.
