@@ -250,19 +250,18 @@ std::optional<LineIndex> LineIndex::restore(TextEncoding encoding, std::uint64_t
     index.m_textEnd = textEnd;
     index.m_at = textEnd;
     index.m_ended = true;
+    bool rising = true;
     if (index.m_wraps.empty()) {
         // Below 4 GB, the common case: one pass the compiler can widen.
         const std::uint32_t* low = index.m_starts.data();
-        bool rising = true;
         for (std::size_t line = 1; line < index.m_lineCount; ++line)
             rising &= low[line] > low[line - 1];
-        if (!rising)
-            return std::nullopt;
+    } else {
+        for (std::size_t line = 1; rising && line < index.m_lineCount; ++line)
+            rising = index.lineStart(line) > index.lineStart(line - 1);
     }
-    for (std::size_t line = 1; !index.m_wraps.empty() && line < index.m_lineCount; ++line) {
-        if (index.lineStart(line) <= index.lineStart(line - 1))
-            return std::nullopt;
-    }
+    if (!rising)
+        return std::nullopt;
     if (index.m_lineCount > 0 && (index.lineStart(0) != textStart || index.lineStart(index.m_lineCount - 1) >= textEnd))
         return std::nullopt;
     return index;
