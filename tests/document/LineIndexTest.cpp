@@ -325,5 +325,37 @@ TEST(LineIndex, CorpusBooksReadThroughTheIndexAsWhenDecoded)
     EXPECT_GT(listedBooks, 0) << "the lists compared held chapters";
 }
 
+// A stored index is taken only when its starts rise line by line, each read
+// with the 4 GB steps its wraps give; past 4 GB a smaller low part is a later start.
+TEST(LineIndex, AStoredIndexIsTakenOnlyWhenItsStartsRise)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> starts;
+        std::vector<std::size_t> wraps;
+        bool taken;
+        std::uint64_t lastStart;
+    };
+    constexpr std::uint64_t k4G = std::uint64_t{1} << 32;
+    const Case cases[] = {
+        {"rising below 4 GB", {0, 10, 20}, {}, true, 20},
+        {"falling below 4 GB", {0, 20, 10}, {}, false, 0},
+        {"a repeated start", {0, 10, 10}, {}, false, 0},
+        {"smaller low part after a wrap", {0, 20, 10}, {2}, true, k4G + 10},
+        {"falling after a wrap", {0, 20, 10}, {1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStarts starts;
+        for (const std::uint32_t start : c.starts)
+            starts.push_back(start);
+        const std::optional<LineIndex> index =
+            LineIndex::restore(TextEncoding::Utf8, 0, 2 * k4G, std::move(starts), c.wraps);
+        ASSERT_EQ(index.has_value(), c.taken);
+        if (index)
+            EXPECT_EQ(index->lineStart(c.starts.size() - 1), c.lastStart);
+    }
+}
+
 } // namespace
 } // namespace wenlark
