@@ -189,7 +189,7 @@ void BM_BigBookChapterList(benchmark::State& state)
                 state.SkipWithError("no chapter list in the cache entry");
                 return;
             }
-            list = again.Lines.indexed()->facts().chapterList->list;
+            list = again.Lines.indexed()->facts().chapterList->list();
             decodedBytes = 0;
         }
         entries = list.entries.size();

@@ -71,7 +71,7 @@ void ReaderWindow::prepareChapters()
     const std::optional<CachedChapterList>& cached = m_state.Lines.indexed()->facts().chapterList;
     std::optional<ChapterList> known;
     if (cached && cached->choices == choices)
-        known = cached->list;
+        known = cached->list();
     m_chapters->loadLater(
         identity,
         [path = m_state.FilePath, index = m_state.Lines.indexed()->index()] {

@@ -78,7 +78,7 @@ bool runBookWork(const std::u16string& path, std::shared_ptr<const LineIndex> in
         ChapterList list = findChapters(source, *listChoices);
         if (stop.stop_requested())
             return false;
-        results.chapterList = CachedChapterList{*listChoices, std::move(list)};
+        results.chapterList = CachedChapterList(*listChoices, std::move(list));
     }
     return true;
 }

@@ -16,8 +16,9 @@
 namespace wenlark {
 namespace {
 
-// The third form: arrays start at multiples of 8, to be read in place; the chapter list at the end.
-constexpr std::string_view kMagic{"WLIDX3\n\0", 8};
+// The fourth form: arrays start at multiples of 8, to be read in place; the chapter list at the end; the checksum
+// in four lanes.
+constexpr std::string_view kMagic{"WLIDX4\n\0", 8};
 constexpr std::size_t kArrayAlignment = 8;
 constexpr std::size_t kSampleBytes = std::size_t{64} << 10;
 
@@ -33,6 +34,39 @@ std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = 0x9E3779B97F
     }
     for (; at < bytes.size(); ++at)
         hash = (hash ^ static_cast<unsigned char>(bytes[at])) * 0x100000001B3ULL;
+    return hash;
+}
+
+// The checksum of a whole entry, tens of megabytes on a big book, read while the book opens: four independent
+// lanes of the same steps, which the processor runs side by side, four times as fast as one.
+std::uint64_t entryChecksum(std::string_view bytes)
+{
+    constexpr std::size_t kLaneBytes = 8;
+    constexpr std::size_t kStride = 4 * kLaneBytes;
+    const auto step = [](std::uint64_t hash, const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, kLaneBytes);
+        hash = (hash ^ word) * 0x100000001B3ULL;
+        return hash ^ (hash >> 29);
+    };
+    std::uint64_t lane0 = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t lane1 = lane0 + 1;
+    std::uint64_t lane2 = lane0 + 2;
+    std::uint64_t lane3 = lane0 + 3;
+    std::size_t at = 0;
+    for (; at + kStride <= bytes.size(); at += kStride) {
+        lane0 = step(lane0, bytes.data() + at);
+        lane1 = step(lane1, bytes.data() + at + kLaneBytes);
+        lane2 = step(lane2, bytes.data() + at + 2 * kLaneBytes);
+        lane3 = step(lane3, bytes.data() + at + 3 * kLaneBytes);
+    }
+    std::string_view lanes[] = {{reinterpret_cast<const char*>(&lane1), kLaneBytes},
+                                {reinterpret_cast<const char*>(&lane2), kLaneBytes},
+                                {reinterpret_cast<const char*>(&lane3), kLaneBytes},
+                                bytes.substr(at)};
+    std::uint64_t hash = lane0;
+    for (const std::string_view rest : lanes)
+        hash = checksum(rest, hash);
     return hash;
 }
 
@@ -171,7 +205,7 @@ std::span<const T> spanOf(const std::vector<T>& values)
 void putChapterList(Writer& out, const CachedChapterList& cached)
 {
     const ChapterChoices& choices = cached.choices;
-    const ChapterList& list = cached.list;
+    const ChapterList& list = cached.list();
     out.putArray(std::span<const char16_t>(choices.rule));
     for (const std::vector<ChapterMark>* marks : {&choices.yes, &choices.no}) {
         std::vector<std::int32_t> numbers;
@@ -205,57 +239,93 @@ void putChapterList(Writer& out, const CachedChapterList& cached)
     out.putArray(std::span<const char16_t>(headings));
 }
 
-// The list putChapterList wrote, when it fits a book of `lineCount` lines.
-std::optional<CachedChapterList> getChapterList(EntryReader& fields, std::size_t lineCount)
-{
-    std::span<const char16_t> rule;
-    std::span<const std::int32_t> marks[2];
+// A chapter list's arrays as putChapterList wrote them, where they lie in the mapped entry.
+struct StoredChapterList {
     std::span<const std::int64_t> entries;
     std::span<const std::int64_t> gaps;
     std::span<const std::uint32_t> lengths;
     std::span<const char16_t> headings;
+};
+
+// The list made from arrays that fit together (checkedChapterList has seen them).
+ChapterList chapterListOf(const StoredChapterList& stored)
+{
+    ChapterList list;
+    list.entries.reserve(stored.entries.size() / 3);
+    for (std::size_t at = 0; at < stored.entries.size(); at += 3)
+        list.entries.push_back({static_cast<int>(stored.entries[at]),
+                                static_cast<ChapterLevel>(stored.entries[at + 2] & 0xFF),
+                                static_cast<long>(stored.entries[at + 1]), (stored.entries[at + 2] & 0x100) != 0});
+    list.gaps.reserve(stored.gaps.size() / 3);
+    for (std::size_t at = 0; at < stored.gaps.size(); at += 3)
+        list.gaps.push_back({static_cast<long>(stored.gaps[at]), static_cast<long>(stored.gaps[at + 1]),
+                             static_cast<int>(stored.gaps[at + 2])});
+    list.headings.reserve(stored.lengths.size());
+    std::size_t used = 0;
+    for (const std::uint32_t length : stored.lengths) {
+        list.headings.emplace_back(stored.headings.data() + used, length);
+        used += length;
+    }
+    return list;
+}
+
+// The list putChapterList wrote, when it fits a book of `lineCount` lines. Every field is checked here, without a
+// copy; the list itself is made when first asked for, from the entry kept mapped for it.
+std::optional<CachedChapterList> getChapterList(EntryReader& fields, std::size_t lineCount,
+                                                std::shared_ptr<const MappedEntry> entry)
+{
+    std::span<const char16_t> rule;
+    std::span<const std::int32_t> marks[2];
+    StoredChapterList stored;
     if (!fields.getArray(rule) || !fields.getArray(marks[0]) || !fields.getArray(marks[1]) ||
-        !fields.getArray(entries) || !fields.getArray(gaps) || !fields.getArray(lengths) ||
-        !fields.getArray(headings) || marks[0].size() % 2 != 0 || marks[1].size() % 2 != 0 || entries.size() % 3 != 0 ||
-        gaps.size() % 3 != 0 || lengths.size() != entries.size() / 3)
+        !fields.getArray(stored.entries) || !fields.getArray(stored.gaps) || !fields.getArray(stored.lengths) ||
+        !fields.getArray(stored.headings) || marks[0].size() % 2 != 0 || marks[1].size() % 2 != 0 ||
+        stored.entries.size() % 3 != 0 || stored.gaps.size() % 3 != 0 ||
+        stored.lengths.size() != stored.entries.size() / 3)
         return std::nullopt;
-    CachedChapterList cached;
-    cached.choices.rule.assign(rule.begin(), rule.end());
+    ChapterChoices choices;
+    choices.rule.assign(rule.begin(), rule.end());
     for (int kind = 0; kind < 2; ++kind) {
-        std::vector<ChapterMark>& into = kind == 0 ? cached.choices.yes : cached.choices.no;
+        std::vector<ChapterMark>& into = kind == 0 ? choices.yes : choices.no;
         for (std::size_t at = 0; at < marks[kind].size(); at += 2)
             into.push_back({marks[kind][at], static_cast<std::uint16_t>(marks[kind][at + 1])});
     }
     const auto isLine = [lineCount](std::int64_t line) {
         return line >= 0 && static_cast<std::uint64_t>(line) < lineCount;
     };
-    for (std::size_t at = 0; at < entries.size(); at += 3) {
-        const std::int64_t level = entries[at + 2] & 0xFF;
-        if (!isLine(entries[at]) || level > static_cast<std::int64_t>(ChapterLevel::Matter) ||
-            (entries[at + 2] & ~std::int64_t{0x1FF}) != 0)
+    for (std::size_t at = 0; at < stored.entries.size(); at += 3) {
+        const std::int64_t level = stored.entries[at + 2] & 0xFF;
+        if (!isLine(stored.entries[at]) || level > static_cast<std::int64_t>(ChapterLevel::Matter) ||
+            (stored.entries[at + 2] & ~std::int64_t{0x1FF}) != 0)
             return std::nullopt;
-        cached.list.entries.push_back({static_cast<int>(entries[at]), static_cast<ChapterLevel>(level),
-                                       static_cast<long>(entries[at + 1]), (entries[at + 2] & 0x100) != 0});
     }
-    for (std::size_t at = 0; at < gaps.size(); at += 3) {
-        if (!isLine(gaps[at + 2]))
+    for (std::size_t at = 0; at < stored.gaps.size(); at += 3)
+        if (!isLine(stored.gaps[at + 2]))
             return std::nullopt;
-        cached.list.gaps.push_back(
-            {static_cast<long>(gaps[at]), static_cast<long>(gaps[at + 1]), static_cast<int>(gaps[at + 2])});
-    }
     std::size_t used = 0;
-    for (const std::uint32_t length : lengths) {
-        if (length > headings.size() - used)
+    for (const std::uint32_t length : stored.lengths) {
+        if (length > stored.headings.size() - used)
             return std::nullopt;
-        cached.list.headings.emplace_back(headings.data() + used, length);
         used += length;
     }
-    if (used != headings.size())
+    if (used != stored.headings.size())
         return std::nullopt;
-    return cached;
+    return CachedChapterList(std::move(choices), [stored, entry = std::move(entry)] { return chapterListOf(stored); });
 }
 
 } // namespace
+
+CachedChapterList::CachedChapterList(ChapterChoices choices, ChapterList list) : choices(std::move(choices))
+{
+    std::promise<ChapterList> made;
+    made.set_value(std::move(list));
+    m_list = made.get_future().share();
+}
+
+CachedChapterList::CachedChapterList(ChapterChoices choices, std::function<ChapterList()> makeList)
+    : choices(std::move(choices)), m_list(std::async(std::launch::deferred, std::move(makeList)).share())
+{
+}
 
 std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice)
@@ -314,11 +384,11 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
         !fields.get(listed))
         return std::nullopt;
     std::optional<CachedChapterList> chapterList;
-    if (listed != 0 && !(chapterList = getChapterList(fields, starts.size())))
+    if (listed != 0 && !(chapterList = getChapterList(fields, starts.size(), entry)))
         return std::nullopt;
     if (!fields.atEnd())
         return std::nullopt;
-    if (checksum(entry->bytes().substr(payloadStart)) != stored)
+    if (entryChecksum(entry->bytes().substr(payloadStart)) != stored)
         return std::nullopt; // damaged: built again
     if (encoding < 0 || encoding > static_cast<std::int32_t>(TextEncoding::Utf16BigEndianUnmarked) || step < 0 ||
         step > static_cast<std::int32_t>(EncodingStep::Fallback) || textEnd > key.size)
@@ -365,7 +435,7 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     out.put<std::int32_t>(chapterList ? 1 : 0);
     if (chapterList)
         putChapterList(out, *chapterList);
-    const std::uint64_t sum = checksum(std::string_view(out.bytes()).substr(payloadStart));
+    const std::uint64_t sum = entryChecksum(std::string_view(out.bytes()).substr(payloadStart));
     std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
     return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());
 }

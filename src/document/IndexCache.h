@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +42,18 @@ struct BookKey {
 std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice);
 
-// A book's chapter list with its headings' text, and the reader's choices it was found with.
+// A book's chapter list with its headings' text, and the reader's choices it was found with. A list read from a
+// cache entry is made from the entry's bytes the first time it is asked for, on the thread that asks: a big book's
+// tens of thousands of headings would otherwise hold up its first page. Copies share the one list.
 struct CachedChapterList {
+    CachedChapterList(ChapterChoices choices, ChapterList list);
+    CachedChapterList(ChapterChoices choices, std::function<ChapterList()> makeList);
+
     ChapterChoices choices;
-    ChapterList list;
+    const ChapterList& list() const { return m_list.get(); }
+
+private:
+    std::shared_future<ChapterList> m_list;
 };
 
 struct CachedBook {

@@ -96,26 +96,29 @@ TEST(IndexCache, AStoredChapterListComesBackWithItsChoices)
     test::writeBytes(f.book, kBook);
     const BookRead first = f.read();
     const IndexedLines& lines = *first.lines.indexed();
-    CachedChapterList stored;
-    stored.choices = {u"@numbered", {{1, 0x1234}, {5, 7}}, {{2, 0xFFFF}}};
-    stored.list.entries = {{0, ChapterLevel::Volume, -1, false},
-                           {3, ChapterLevel::Chapter, 12, true},
-                           {5, ChapterLevel::Matter, 3, false}};
-    stored.list.gaps = {{1, 11, 0}, {13, 13, 3}};
-    stored.list.headings = {u"first", u"", u"last"};
+    const ChapterChoices choices{u"@numbered", {{1, 0x1234}, {5, 7}}, {{2, 0xFFFF}}};
+    ChapterList list;
+    list.entries = {{0, ChapterLevel::Volume, -1, false},
+                    {3, ChapterLevel::Chapter, 12, true},
+                    {5, ChapterLevel::Matter, 3, false}};
+    list.gaps = {{1, 11, 0}, {13, 13, 3}};
+    list.headings = {u"first", u"", u"last"};
+    const CachedChapterList stored(choices, list);
     ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
 
     const BookRead again = f.read();
     const std::optional<CachedChapterList>& cached = again.lines.indexed()->facts().chapterList;
     ASSERT_TRUE(cached);
-    EXPECT_EQ(cached->choices, stored.choices);
-    EXPECT_EQ(cached->list.entries, stored.list.entries);
-    EXPECT_EQ(cached->list.gaps, stored.list.gaps);
-    EXPECT_EQ(cached->list.headings, stored.list.headings);
+    EXPECT_EQ(cached->choices, choices);
+    EXPECT_EQ(cached->list().entries, list.entries);
+    EXPECT_EQ(cached->list().gaps, list.gaps);
+    EXPECT_EQ(cached->list().headings, list.headings);
     EXPECT_EQ(again.lines, kLines);
 
-    stored.list.entries.back().line = static_cast<int>(kLines.size()); // past the last line
-    ASSERT_TRUE(storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &stored).ok());
+    list.entries.back().line = static_cast<int>(kLines.size()); // past the last line
+    const CachedChapterList pastTheEnd(choices, list);
+    ASSERT_TRUE(
+        storeCachedBook(f.folder, *lines.facts().key, *lines.index(), lines.facts().step, {0}, &pastTheEnd).ok());
     const BookRead refused = f.read();
     EXPECT_FALSE(refused.lines.indexed()->facts().chapterList);
     EXPECT_FALSE(refused.lines.indexed()->facts().chapterLabels) << "the whole entry is built again";
@@ -179,6 +182,24 @@ TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
         const BookRead again = f.read(c.choiceNow);
         EXPECT_EQ(again.lines, c.linesNow);
         EXPECT_FALSE(again.lines.indexed()->facts().chapterLabels) << "the stored labels were taken";
+    }
+}
+
+// Damage anywhere in an entry is found, in whichever part of the checksum the byte falls.
+TEST(IndexCache, AChangeToAnyByteOfAnEntryIsFound)
+{
+    CacheFixture f;
+    test::writeBytes(f.book, kBook);
+    f.store(f.read(), {0, 3});
+    const std::string whole = test::readBytes(entry(f));
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string bytes = whole;
+        bytes[at] ^= 0x04;
+        test::writeBytes(entry(f), bytes);
+        const BookRead again = f.read();
+        EXPECT_EQ(again.lines, kLines);
+        EXPECT_FALSE(again.lines.indexed()->facts().chapterLabels) << "the damaged entry was taken";
     }
 }
 
