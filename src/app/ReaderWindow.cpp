@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/QtConversions.h"
@@ -77,6 +78,14 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     m_turnTiming.painted();
     m_prewarm.pageShown(m_state, m_page, devicePixelRatioF());
     m_startTiming.painted();
+    if (!m_firstPageShown) {
+        m_firstPageShown = true;
+        if (m_bookWorkWaiting)
+            QTimer::singleShot(0, this, [this] {
+                if (m_bookWorkWaiting)
+                    startBookWork();
+            });
+    }
 }
 
 void ReaderWindow::repaint()

@@ -108,6 +108,8 @@ private:
     Status saveAllSettings() override;
     void showBookList(const std::u16string& folder, std::u16string_view mask) override;
     void openBookChanged() override;
+    // Starts the open book's background work, unless it has none to do.
+    void startBookWork();
     // Takes what the book's background work found, unless the book has changed since.
     void takeBookWork(int round, const BookWorkResults& results);
     // Waits for the background work to make the open book's index whole, when
@@ -248,6 +250,10 @@ private:
     WriteFailureNotice m_writeFailures;
     TurnTiming m_turnTiming;
     int m_bookWorkRound = 0;
+    // A book opened before the first page was on screen starts its work after that page: the
+    // work reads the whole book and would take a core from the first paint.
+    bool m_firstPageShown = false;
+    bool m_bookWorkWaiting = false;
     BookWork m_bookWork; // last: stopped before anything it reports to goes
 };
 

@@ -13,7 +13,16 @@ namespace wenlark {
 void ReaderWindow::openBookChanged()
 {
     m_bookWork.stop();
-    const int round = ++m_bookWorkRound;
+    ++m_bookWorkRound;
+    m_bookWorkWaiting = !m_firstPageShown;
+    if (!m_bookWorkWaiting)
+        startBookWork();
+}
+
+void ReaderWindow::startBookWork()
+{
+    m_bookWorkWaiting = false;
+    const int round = m_bookWorkRound;
     const std::shared_ptr<IndexedLines>& indexed = m_state.Lines.indexed();
     if (!m_state.FileLoaded || !indexed ||
         (indexed->facts().chapterLabels && !indexed->facts().restFrom && !indexed->facts().encodingFromStart))
@@ -39,6 +48,8 @@ void ReaderWindow::takeBookWork(int round, const BookWorkResults& results)
 
 void ReaderWindow::wholeBookIndex()
 {
+    if (m_bookWorkWaiting) // input before the first page was on screen
+        startBookWork();
     const std::shared_ptr<IndexedLines>& indexed = m_state.Lines.indexed();
     if (!m_state.FileLoaded || !indexed || !indexed->facts().restFrom)
         return;

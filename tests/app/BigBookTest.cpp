@@ -1,6 +1,7 @@
 // A book larger than the decoded limit in the real window: it opens through
 // its line index at the saved line, its automatic chapter labels arrive from
 // the background work, and the next open takes them from the cache at once.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <algorithm>
@@ -98,6 +99,27 @@ TEST_F(BigBookTest, AKeyBeforeTheIndexIsWholeActsOnTheWholeBook)
     ASSERT_TRUE(state().Lines.indexed());
     ASSERT_LT(state().LineCount, lineCount) << "the first page came before the whole index";
     press(Qt::Key_End);
+    EXPECT_EQ(state().LineCount, lineCount);
+    EXPECT_GT(state().PageLine, lineCount - 100) << "the last page of the whole book";
+}
+
+// A book given at start begins its background work once the first page is on
+// screen; a key that comes before that starts the work and waits for the whole index.
+TEST_F(BigBookTest, AKeyBeforeTheFirstPaintActsOnTheWholeBook)
+{
+    const std::string book = bigBook();
+    test::writeBytes(folder.root() / "big.txt", book);
+    const auto lineCount = static_cast<int>(decodeBookBytes(book).lines.size());
+    test::writeBytes(folder.root() / "Wenlark.ini", "[Wind]\r\nS=3\r\nX=100\r\nY=50\r\nW=800\r\nH=600\r\n");
+    window = std::make_unique<ReaderWindow>(QString::fromStdString(folder.root().string() + "/"));
+    window->reportUnattended();
+    ASSERT_TRUE(window->startUp().ok());
+    window->showWithBook(QString::fromStdString((folder.root() / "big.txt").string()));
+    ASSERT_TRUE(state().Lines.indexed());
+    ASSERT_LT(state().LineCount, lineCount) << "the first page came before the whole index";
+    // Straight to the window, through the application's key filter, before any event is processed.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &end);
     EXPECT_EQ(state().LineCount, lineCount);
     EXPECT_GT(state().PageLine, lineCount - 100) << "the last page of the whole book";
 }
