@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 
 #include "BenchText.h"
 #include "base/Utf.h"
@@ -22,7 +23,10 @@ namespace {
 struct SearchedBook {
     std::filesystem::path path;
     std::uint64_t bytes = 0;
+    // Counted over the decoded lines of the text, hits not overlapping: the
+    // searched word's and kEveryParagraph's.
     std::uint64_t expectedHits = 0;
+    std::uint64_t expectedParagraphHits = 0;
 };
 
 std::size_t bookMegabytes()
@@ -46,6 +50,10 @@ const std::u16string& searchedWord()
     return word;
 }
 
+// A word found at the start of every paragraph, hundreds of thousands of times in
+// the book: its indent. A common character typed first finds about as many.
+const std::u16string kEveryParagraph = u"\u3000\u3000";
+
 // The book: one generated piece of 8 MB repeated up to the size.
 SearchedBook makeBook(bool utf8, std::size_t megabytes = bookMegabytes(), const std::string& name = {})
 {
@@ -57,10 +65,13 @@ SearchedBook makeBook(bool utf8, std::size_t megabytes = bookMegabytes(), const 
     } else {
         piece = encodeCp936(lines);
     }
-    std::uint64_t pieceHits = 0;
-    for (const std::u16string& line : lines)
-        for (auto at = line.find(searchedWord()); at != std::u16string::npos; at = line.find(searchedWord(), at + 2))
-            ++pieceHits;
+    const auto countIn = [&lines](const std::u16string& word) {
+        std::uint64_t hits = 0;
+        for (const std::u16string& line : lines)
+            for (auto at = line.find(word); at != std::u16string::npos; at = line.find(word, at + word.size()))
+                ++hits;
+        return hits;
+    };
     SearchedBook book;
     const auto folder = std::filesystem::temp_directory_path() / "wenlark-bench-search";
     std::filesystem::create_directories(folder);
@@ -70,35 +81,54 @@ SearchedBook makeBook(bool utf8, std::size_t megabytes = bookMegabytes(), const 
     for (std::uint64_t i = 0; i < pieces; ++i)
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     book.bytes = pieces * piece.size();
-    book.expectedHits = pieces * pieceHits;
+    book.expectedHits = pieces * countIn(searchedWord());
+    book.expectedParagraphHits = pieces * countIn(kEveryParagraph);
     return book;
 }
 
+// How fast a book is searched, for a rare word (word:0) and for one found on
+// every paragraph (word:1), with the bytes held beyond the book (HeldMiB: the
+// allocator's peak while the hits are received as the search bar keeps them,
+// the first 10,000 with their context, the rest by line).
 void BM_SearchBook(benchmark::State& state)
 {
     const bool utf8 = state.range(0) != 0;
+    const bool everyParagraph = state.range(1) != 0;
     static SearchedBook books[2];
     SearchedBook& book = books[utf8 ? 1 : 0];
     if (book.bytes == 0)
         book = makeBook(utf8);
+    const std::u16string& word = everyParagraph ? kEveryParagraph : searchedWord();
     // As the reader searches: its book's encoding known, context for the rows it shows.
     SearchOptions options;
     options.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Cp936;
     options.contextHits = 10000;
     std::uint64_t hits = 0;
+    // Bytes in use by the allocator: memory freed earlier in the process stays resident, so its size says less.
+    const auto inUse = [] {
+        const struct mallinfo2 now = mallinfo2();
+        return now.uordblks + now.hblkhd;
+    };
+    const std::size_t inUseBefore = inUse();
+    std::size_t inUsePeak = inUseBefore;
     for (auto _ : state) {
-        const SearchSummary summary =
-            searchBookFile(fromPath(book.path), searchedWord(), options, {},
-                           [](std::vector<SearchHit>&& found) { benchmark::DoNotOptimize(found.data()); });
+        std::vector<std::int32_t> lines; // what the bar keeps of every hit
+        const auto keep = [&lines, &inUsePeak, &inUse](std::vector<SearchHit>&& found) {
+            for (const SearchHit& hit : found)
+                lines.push_back(hit.line);
+            inUsePeak = std::max(inUsePeak, inUse());
+        };
+        const SearchSummary summary = searchBookFile(fromPath(book.path), word, options, {}, keep);
         hits = summary.hits;
     }
-    if (hits != book.expectedHits)
+    if (hits != (everyParagraph ? book.expectedParagraphHits : book.expectedHits))
         state.SkipWithError("the search found another number of hits");
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["MB"] = static_cast<double>(book.bytes >> 20);
+    state.counters["HeldMiB"] = static_cast<double>(inUsePeak - inUseBefore) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
-BENCHMARK(BM_SearchBook)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchBook)->ArgNames({"utf8", "word"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_SearchLibrary(benchmark::State& state)
 {

@@ -285,6 +285,7 @@ void SearchBar::search(const QString& text)
     if (!isLongEnough(text) || m_openPath.empty())
         return;
     m_clock.start();
+    m_firstRowsMs = -1;
     if (m_scope == SearchScope::Library && m_library)
         m_books = m_library();
     else
@@ -330,6 +331,8 @@ void SearchBar::receive(unsigned generation, std::size_t book, std::vector<Searc
     if (generation != m_generation)
         return;
     const bool openBook = m_books[book].path == m_openPath;
+    if (m_firstRowsMs < 0 && !hits.empty())
+        m_firstRowsMs = m_clock.elapsed();
     for (const SearchHit& hit : hits) {
         m_hits.push_back({static_cast<int>(book), hit.line});
         if (m_list->count() >= kMaxRows)
@@ -367,9 +370,10 @@ void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
     if (m_scope == SearchScope::Book && !summary.books.empty() && !summary.books.front().status.ok())
         m_count->setText(toQt(summary.books.front().status.message()));
     if (qEnvironmentVariableIntValue("WENLARK_TIMING") == 1)
-        std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms\n", scopeCaption(m_scope).toUtf8().constData(),
-                     static_cast<unsigned long long>(summary.bytesSearched), static_cast<unsigned long long>(hits),
-                     static_cast<long long>(m_clock.elapsed()));
+        std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms, first rows at %lld ms\n",
+                     scopeCaption(m_scope).toUtf8().constData(), static_cast<unsigned long long>(summary.bytesSearched),
+                     static_cast<unsigned long long>(hits), static_cast<long long>(m_clock.elapsed()),
+                     static_cast<long long>(m_firstRowsMs));
 }
 
 void SearchBar::moveChoice(int rows)

@@ -114,7 +114,8 @@ private:
     int m_chosen = -1;               // that hit, among the book's hits
     bool m_choicePlaced = false;
     QElapsedTimer m_clock;
-    LibrarySearchJob m_job; // last: stopped and joined before the rest goes
+    qint64 m_firstRowsMs = -1; // when the last search's first hits reached the list
+    LibrarySearchJob m_job;    // last: stopped and joined before the rest goes
 };
 
 } // namespace wenlark
