@@ -299,7 +299,7 @@ void SearchBar::search(const QString& text)
         [this, generation](std::size_t book, std::vector<SearchHit>&& hits) {
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, book, hits = std::move(hits)]() mutable {
+                [this, generation, book, hits = compacted(std::move(hits))]() mutable {
                     receive(generation, book, std::move(hits));
                 },
                 Qt::QueuedConnection);
@@ -326,24 +326,52 @@ QString SearchBar::rowLabel(int book, int line, std::u16string_view chapter) con
     return toQt(label);
 }
 
-void SearchBar::receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits)
+SearchBar::ReceivedHits SearchBar::compacted(std::vector<SearchHit>&& hits)
+{
+    // On the search thread: a word found hundreds of thousands of times would
+    // otherwise queue a full hit record, strings and all, for every one of them.
+    const auto withoutContext = [](const SearchHit& hit) {
+        return hit.before.empty() && hit.match.empty() && hit.after.empty() && hit.chapter.empty();
+    };
+    // The hits past those given context are all at the end of the batch.
+    auto firstWithout = hits.end();
+    while (firstWithout != hits.begin() && withoutContext(*(firstWithout - 1)))
+        --firstWithout;
+    ReceivedHits received;
+    received.linesOnly.reserve(static_cast<std::size_t>(hits.end() - firstWithout));
+    for (auto hit = firstWithout; hit != hits.end(); ++hit)
+        received.linesOnly.push_back(hit->line);
+    // The batch's own buffer goes with it only when it is all context; else it is let go here.
+    if (firstWithout == hits.end())
+        received.withContext = std::move(hits);
+    else
+        received.withContext.assign(std::make_move_iterator(hits.begin()), std::make_move_iterator(firstWithout));
+    return received;
+}
+
+void SearchBar::receive(unsigned generation, std::size_t book, ReceivedHits hits)
 {
     if (generation != m_generation)
         return;
     const bool openBook = m_books[book].path == m_openPath;
-    if (m_firstRowsMs < 0 && !hits.empty())
+    if (m_firstRowsMs < 0 && !(hits.withContext.empty() && hits.linesOnly.empty()))
         m_firstRowsMs = m_clock.elapsed();
-    for (const SearchHit& hit : hits) {
-        m_hits.push_back({static_cast<int>(book), hit.line});
+    const SearchHit noContext;
+    const std::size_t count = hits.withContext.size() + hits.linesOnly.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool withContext = i < hits.withContext.size();
+        const int line = withContext ? hits.withContext[i].line : hits.linesOnly[i - hits.withContext.size()];
+        m_hits.push_back({static_cast<int>(book), line});
         if (m_list->count() >= kMaxRows)
             continue;
+        const SearchHit& hit = withContext ? hits.withContext[i] : noContext;
         auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
-        item->setData(kLineRole, hit.line);
+        item->setData(kLineRole, line);
         item->setData(kBookRole, static_cast<int>(book));
-        item->setData(kLabelRole, rowLabel(static_cast<int>(book), hit.line, hit.chapter));
+        item->setData(kLabelRole, rowLabel(static_cast<int>(book), line, hit.chapter));
         item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
         item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
-        if (!m_choicePlaced && openBook && hit.line >= m_readingLine) {
+        if (!m_choicePlaced && openBook && line >= m_readingLine) {
             m_list->setCurrentItem(item);
             m_choicePlaced = true;
         }

@@ -84,7 +84,14 @@ private:
     void colourControls();
     void search(const QString& text);
     void switchScope();
-    void receive(unsigned generation, std::size_t book, std::vector<SearchHit> hits);
+    // A batch of one book's hits as the search thread hands it over: the hits
+    // with their context, then the lines of those past the rows the list shows.
+    struct ReceivedHits {
+        std::vector<SearchHit> withContext;
+        std::vector<int> linesOnly;
+    };
+    static ReceivedHits compacted(std::vector<SearchHit>&& hits);
+    void receive(unsigned generation, std::size_t book, ReceivedHits hits);
     void finish(unsigned generation, const LibrarySummary& summary);
     // `chapter`: the heading a book not open has for the line, when known.
     QString rowLabel(int book, int line, std::u16string_view chapter = {}) const;
