@@ -113,12 +113,16 @@ void BM_SearchBook(benchmark::State& state)
     std::size_t inUsePeak = inUseBefore;
     for (auto _ : state) {
         std::vector<std::int32_t> lines; // what the bar keeps of every hit
-        const auto keep = [&lines, &inUsePeak, &inUse](std::vector<SearchHit>&& found) {
+        // Looked at now and then: the allocator walks its free lists to tell.
+        int batches = 0;
+        const auto keep = [&lines, &inUsePeak, &inUse, &batches](std::vector<SearchHit>&& found) {
             for (const SearchHit& hit : found)
                 lines.push_back(hit.line);
-            inUsePeak = std::max(inUsePeak, inUse());
+            if (batches++ % 64 == 0)
+                inUsePeak = std::max(inUsePeak, inUse());
         };
         const SearchSummary summary = searchBookFile(fromPath(book.path), word, options, {}, keep);
+        inUsePeak = std::max(inUsePeak, inUse());
         hits = summary.hits;
     }
     if (hits != (everyParagraph ? book.expectedParagraphHits : book.expectedHits))

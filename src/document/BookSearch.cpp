@@ -146,26 +146,31 @@ private:
     {
         resolvePendingCr(*p == '\n');
 #if defined(__SSE2__)
-        // Sixteen bytes at a time: an LF, or a CR not followed by an LF, ends a line. Each byte lane counts its
-        // breaks (a match is -1, subtracted) for up to 255 blocks, and the lanes are then summed at once: no
-        // population count per block, which the baseline x86-64 has only as a library call.
+        // Sixteen bytes at a time: an LF, or a CR not followed by an LF, ends a line.
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i cr = _mm_set1_epi8('\r');
+        const auto breaksAt = [&lf, &cr](const char* at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+            return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
+                                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
+        };
+        // A long stretch: each byte lane counts its breaks (a match is -1, subtracted) for up to 255 blocks, and the
+        // lanes are summed at once, without a population count per block (the baseline x86-64 has it only as a
+        // library call). The short stretches between the hits of a common word are counted block by block.
+        constexpr std::ptrdiff_t kLongStretch = 4096;
         const __m128i zero = _mm_setzero_si128();
-        while (end - p >= 17) {
+        while (end - p >= kLongStretch) {
             __m128i lanes = zero;
-            for (int blocks = 0; blocks < 255 && end - p >= 17; ++blocks, p += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-                const __m128i breaks =
-                    _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
-                                 _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
-                lanes = _mm_sub_epi8(lanes, breaks);
-            }
+            for (int blocks = 0; blocks < 255; ++blocks, p += 16)
+                lanes = _mm_sub_epi8(lanes, breaksAt(p));
             const __m128i sums = _mm_sad_epu8(lanes, zero);
             m_breaks += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
                         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
         }
+        for (; end - p >= 17; p += 16)
+            m_breaks +=
+                static_cast<std::uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(breaksAt(p)))));
 #endif
         for (; p < end; ++p) {
             if (*p == '\n') {
