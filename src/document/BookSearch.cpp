@@ -238,6 +238,10 @@ public:
                 m_pairs[((lead - 0x80) << 8) | trail] = step;
             }
         }
+        m_highPairsWhole = true;
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+            for (unsigned trail = 0x81; trail <= 0xFE; ++trail)
+                m_highPairsWhole = m_highPairsWhole && m_pairs[((lead - 0x80) << 8) | trail] == 2;
     }
 
     // The bytes of the character at `p`; one for a sequence cut by `end`.
@@ -270,10 +274,26 @@ public:
         return cp936;
     }
 
+    // Whether every pair of bytes from 0x81 to 0xFE is one character: then sixteen such bytes from a character
+    // start are eight characters, and a walk can take them at once.
+    bool highPairsAreWhole() const { return m_highPairsWhole; }
+
 private:
     bool m_fourBytes;
+    bool m_highPairsWhole = false;
     std::array<std::uint8_t, 0x8000> m_pairs{}; // (lead - 0x80) << 8 | trail
 };
+
+#if defined(__SSE2__)
+// Whether the sixteen bytes at `p` are all from 0x81 to 0xFE.
+bool allHighBytes(const unsigned char* p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i atLeast = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0x81))), bytes);
+    const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xFE))), bytes);
+    return _mm_movemask_epi8(_mm_and_si128(atLeast, atMost)) == 0xFFFF;
+}
+#endif
 
 // Keeps one known character start in multi-byte code page text and walks it
 // forward.
@@ -305,10 +325,29 @@ public:
                 p = static_cast<const unsigned char*>(lf) + 1;
         }
         const auto* end = data + buffer.size();
+        // Locals: the count kept in the object would be stored and loaded again on every character.
+        const CharacterSteps& steps = *m_steps;
+        std::size_t count = m_recentCount;
+        const auto* stepwiseUntil = p;
         while (p < target) {
-            m_recent[m_recentCount++ % kRecent] = bufferStart + static_cast<std::uint64_t>(p - data);
-            p += m_steps->at(p, end);
+#if defined(__SSE2__)
+            // Chinese text is mostly such pairs: sixteen bytes are tested at once, and after a block that is not all
+            // of them, the next sixteen go a character at a time.
+            if (steps.highPairsAreWhole() && p >= stepwiseUntil) {
+                while (target - p >= 16 && allHighBytes(p)) {
+                    for (int pair = 0; pair < 16; pair += 2)
+                        m_recent[count++ % kRecent] = bufferStart + static_cast<std::uint64_t>(p + pair - data);
+                    p += 16;
+                }
+                stepwiseUntil = p + 16;
+                if (p >= target)
+                    break;
+            }
+#endif
+            m_recent[count++ % kRecent] = bufferStart + static_cast<std::uint64_t>(p - data);
+            p += steps.at(p, end);
         }
+        m_recentCount = count;
         m_boundary = bufferStart + static_cast<std::uint64_t>(p - data);
     }
 

@@ -340,8 +340,11 @@ TEST(BookSearch, HitsInDamagedMultiByteTextMatchTheDecodedLines)
         };
         for (int round = 0; round < 200; ++round) {
             std::string bytes = "\xC4\xE3";
+            // Every other round mostly bytes from 0x81 to 0xFE, in long runs, with the others among them.
+            const bool runs = round % 2 != 0;
             for (int i = 0; i < 400; ++i)
-                bytes += static_cast<char>(alphabet[next() % sizeof alphabet]);
+                bytes += static_cast<char>(runs && next() % 16 != 0 ? 0x81 + next() % 0x7E
+                                                                    : alphabet[next() % sizeof alphabet]);
             const BookText decoded = decodeBookBytes(bytes, book.choice);
             ASSERT_EQ(decoded.encoding, book.encoding);
             test::TempDir dir;
