@@ -1,5 +1,6 @@
 #include "document/IndexCache.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,37 +39,68 @@ std::uint64_t checksum(std::string_view bytes, std::uint64_t hash = 0x9E3779B97F
 }
 
 // The checksum of a whole entry, tens of megabytes on a big book, read while the book opens: four independent
-// lanes of the same steps, which the processor runs side by side, four times as fast as one.
-std::uint64_t entryChecksum(std::string_view bytes)
-{
-    constexpr std::size_t kLaneBytes = 8;
-    constexpr std::size_t kStride = 4 * kLaneBytes;
-    const auto step = [](std::uint64_t hash, const char* at) {
-        std::uint64_t word;
-        std::memcpy(&word, at, kLaneBytes);
-        hash = (hash ^ word) * 0x100000001B3ULL;
-        return hash ^ (hash >> 29);
-    };
-    std::uint64_t lane0 = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t lane1 = lane0 + 1;
-    std::uint64_t lane2 = lane0 + 2;
-    std::uint64_t lane3 = lane0 + 3;
-    std::size_t at = 0;
-    for (; at + kStride <= bytes.size(); at += kStride) {
-        lane0 = step(lane0, bytes.data() + at);
-        lane1 = step(lane1, bytes.data() + at + kLaneBytes);
-        lane2 = step(lane2, bytes.data() + at + 2 * kLaneBytes);
-        lane3 = step(lane3, bytes.data() + at + 3 * kLaneBytes);
+// lanes of the same steps, which the processor runs side by side, four times as fast as one. The bytes may come in
+// pieces; the sum is that of the pieces one after the other.
+class EntryChecksum {
+public:
+    void add(std::string_view bytes)
+    {
+        if (!m_pending.empty()) {
+            const std::size_t taken = std::min(kStride - m_pending.size(), bytes.size());
+            m_pending.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (m_pending.size() < kStride)
+                return;
+            addWhole(m_pending);
+            m_pending.clear();
+        }
+        const std::size_t whole = bytes.size() / kStride * kStride;
+        addWhole(bytes.substr(0, whole));
+        m_pending.assign(bytes.substr(whole));
     }
-    std::string_view lanes[] = {{reinterpret_cast<const char*>(&lane1), kLaneBytes},
-                                {reinterpret_cast<const char*>(&lane2), kLaneBytes},
-                                {reinterpret_cast<const char*>(&lane3), kLaneBytes},
-                                bytes.substr(at)};
-    std::uint64_t hash = lane0;
-    for (const std::string_view rest : lanes)
-        hash = checksum(rest, hash);
-    return hash;
-}
+    std::uint64_t value() const
+    {
+        const std::string_view lanes[] = {{reinterpret_cast<const char*>(&m_lanes[1]), kLaneBytes},
+                                          {reinterpret_cast<const char*>(&m_lanes[2]), kLaneBytes},
+                                          {reinterpret_cast<const char*>(&m_lanes[3]), kLaneBytes},
+                                          m_pending};
+        std::uint64_t hash = m_lanes[0];
+        for (const std::string_view rest : lanes)
+            hash = checksum(rest, hash);
+        return hash;
+    }
+
+private:
+    static constexpr std::size_t kLaneBytes = 8;
+    static constexpr std::size_t kStride = 4 * kLaneBytes;
+
+    // Bytes in whole strides.
+    void addWhole(std::string_view bytes)
+    {
+        const auto step = [](std::uint64_t hash, const char* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, kLaneBytes);
+            hash = (hash ^ word) * 0x100000001B3ULL;
+            return hash ^ (hash >> 29);
+        };
+        // Locals, so that the four lanes stay in registers.
+        std::uint64_t lane0 = m_lanes[0];
+        std::uint64_t lane1 = m_lanes[1];
+        std::uint64_t lane2 = m_lanes[2];
+        std::uint64_t lane3 = m_lanes[3];
+        for (std::size_t at = 0; at < bytes.size(); at += kStride) {
+            lane0 = step(lane0, bytes.data() + at);
+            lane1 = step(lane1, bytes.data() + at + kLaneBytes);
+            lane2 = step(lane2, bytes.data() + at + 2 * kLaneBytes);
+            lane3 = step(lane3, bytes.data() + at + 3 * kLaneBytes);
+        }
+        m_lanes = {lane0, lane1, lane2, lane3};
+    }
+
+    std::array<std::uint64_t, 4> m_lanes{0x9E3779B97F4A7C15ULL, 0x9E3779B97F4A7C16ULL, 0x9E3779B97F4A7C17ULL,
+                                         0x9E3779B97F4A7C18ULL};
+    std::string m_pending; // fewer bytes than a stride
+};
 
 bool readAt(int fd, std::string& bytes, std::uint64_t from)
 {
@@ -85,31 +117,67 @@ bool readAt(int fd, std::string& bytes, std::uint64_t from)
     return true;
 }
 
+// An entry's fields one after the other. Large arrays are not copied: the
+// entry is written from their own memory, so that storing a big book's index
+// does not hold a second copy of it.
 class Writer {
 public:
+    explicit Writer(std::size_t startsAt = 0) : m_size(startsAt) {}
+
     template <class T>
     void put(T value)
     {
-        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+        append({reinterpret_cast<const char*>(&value), sizeof value});
     }
     void putBytes(std::string_view bytes)
     {
         put<std::uint64_t>(bytes.size());
-        m_bytes.append(bytes);
+        append(bytes);
     }
     // The count, then the values from an offset that is a multiple of 8 in
     // the entry, so that they can be read in place from the mapped file.
+    // `inPlace`: the values are written from where they are, which must stay
+    // until the entry is written.
     template <class T>
-    void putArray(std::span<const T> values)
+    void putArray(std::span<const T> values, bool inPlace = false)
     {
         put<std::uint64_t>(values.size());
-        m_bytes.append((kArrayAlignment - m_bytes.size() % kArrayAlignment) % kArrayAlignment, '\0');
-        m_bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        append(std::string((kArrayAlignment - m_size % kArrayAlignment) % kArrayAlignment, '\0'));
+        const std::string_view bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+        if (!inPlace) {
+            append(bytes);
+            return;
+        }
+        m_pieces.push_back({std::move(m_tail), {}});
+        m_tail.clear();
+        m_pieces.push_back({{}, bytes});
+        m_size += bytes.size();
     }
-    std::string& bytes() { return m_bytes; }
+    // The bytes put, when no array was put in place.
+    const std::string& bytes() const { return m_tail; }
+    // Each piece of the bytes put, in order.
+    template <class Use>
+    void forEachPiece(Use use) const
+    {
+        for (const Piece& piece : m_pieces)
+            use(piece.own.empty() ? piece.inPlace : std::string_view(piece.own));
+        use(std::string_view(m_tail));
+    }
 
 private:
-    std::string m_bytes;
+    struct Piece {
+        std::string own;
+        std::string_view inPlace;
+    };
+    void append(std::string_view bytes)
+    {
+        m_tail.append(bytes);
+        m_size += bytes.size();
+    }
+
+    std::vector<Piece> m_pieces;
+    std::string m_tail;
+    std::size_t m_size; // where the next byte goes in the entry
 };
 
 // An entry's file mapped read-only. Its pages are those of the page cache:
@@ -388,7 +456,9 @@ std::optional<CachedBook> loadCachedBook(const std::u16string& folder, const Boo
         return std::nullopt;
     if (!fields.atEnd())
         return std::nullopt;
-    if (entryChecksum(entry->bytes().substr(payloadStart)) != stored)
+    EntryChecksum sum;
+    sum.add(entry->bytes().substr(payloadStart));
+    if (sum.value() != stored)
         return std::nullopt; // damaged: built again
     if (encoding < 0 || encoding > static_cast<std::int32_t>(TextEncoding::Utf16BigEndianUnmarked) || step < 0 ||
         step > static_cast<std::int32_t>(EncodingStep::Fallback) || textEnd > key.size)
@@ -414,20 +484,16 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
 {
     std::error_code ignored;
     std::filesystem::create_directories(toPath(folder), ignored);
-    // The entry is made in one buffer, its checksum filled in at the end: a
-    // second copy of a big book's index would raise the program's peak memory.
-    Writer out;
-    out.bytes().reserve(kMagic.size() + 8 + index.memoryBytes() + (std::size_t{1} << 12));
-    out.bytes().append(kMagic);
-    out.put<std::uint64_t>(0);
-    const std::size_t payloadStart = out.bytes().size();
+    // The magic and the checksum of what follows them head the entry.
+    constexpr std::size_t kHeaderBytes = kMagic.size() + sizeof(std::uint64_t);
+    Writer out(kHeaderBytes);
     putKey(out, key);
     out.put<std::int32_t>(static_cast<std::int32_t>(index.encoding()));
     out.put<std::int32_t>(static_cast<std::int32_t>(step));
     out.put<std::int32_t>(encodingFromStart ? 1 : 0);
     out.put<std::uint64_t>(index.textStart());
     out.put<std::uint64_t>(index.textEnd());
-    out.putArray(index.startParts());
+    out.putArray(index.startParts(), true);
     const std::vector<std::uint64_t> wraps(index.wrapParts().begin(), index.wrapParts().end());
     out.putArray(std::span<const std::uint64_t>(wraps));
     const std::vector<std::int32_t> labels(chapterLabels.begin(), chapterLabels.end());
@@ -435,9 +501,21 @@ Status storeCachedBook(const std::u16string& folder, const BookKey& key, const L
     out.put<std::int32_t>(chapterList ? 1 : 0);
     if (chapterList)
         putChapterList(out, *chapterList);
-    const std::uint64_t sum = entryChecksum(std::string_view(out.bytes()).substr(payloadStart));
-    std::memcpy(out.bytes().data() + kMagic.size(), &sum, sizeof sum);
-    return replaceFileAtomically(cacheEntryPath(folder, key.path), out.bytes());
+    EntryChecksum sum;
+    out.forEachPiece([&sum](std::string_view piece) { sum.add(piece); });
+    std::string header(kMagic);
+    const std::uint64_t value = sum.value();
+    header.append(reinterpret_cast<const char*>(&value), sizeof value);
+
+    AtomicFileWriter writer(cacheEntryPath(folder, key.path));
+    Status written = writer.open();
+    if (written.ok())
+        written = writer.append(header);
+    out.forEachPiece([&writer, &written](std::string_view piece) {
+        if (written.ok())
+            written = writer.append(piece);
+    });
+    return written.ok() ? writer.commit() : written;
 }
 
 } // namespace wenlark
