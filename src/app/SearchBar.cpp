@@ -397,11 +397,15 @@ void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
     // A book alone that cannot be read says why; the library skips such books.
     if (m_scope == SearchScope::Book && !summary.books.empty() && !summary.books.front().status.ok())
         m_count->setText(toQt(summary.books.front().status.message()));
-    if (qEnvironmentVariableIntValue("WENLARK_TIMING") == 1)
-        std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms, first rows at %lld ms\n",
-                     scopeCaption(m_scope).toUtf8().constData(), static_cast<unsigned long long>(summary.bytesSearched),
-                     static_cast<unsigned long long>(hits), static_cast<long long>(m_clock.elapsed()),
-                     static_cast<long long>(m_firstRowsMs));
+    if (qEnvironmentVariableIntValue("WENLARK_TIMING") == 1) {
+        const QByteArray scope = scopeCaption(m_scope).toUtf8();
+        std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms\n", scope.constData(),
+                     static_cast<unsigned long long>(summary.bytesSearched), static_cast<unsigned long long>(hits),
+                     static_cast<long long>(m_clock.elapsed()));
+        if (m_firstRowsMs >= 0)
+            std::fprintf(stderr, "search %s: first rows at %lld ms\n", scope.constData(),
+                         static_cast<long long>(m_firstRowsMs));
+    }
 }
 
 void SearchBar::moveChoice(int rows)
