@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 #include "app/QtConversions.h"
 #include "app/panel/PanelLook.h"
@@ -397,6 +398,9 @@ void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
     // A book alone that cannot be read says why; the library skips such books.
     if (m_scope == SearchScope::Book && !summary.books.empty() && !summary.books.front().status.ok())
         m_count->setText(toQt(summary.books.front().status.message()));
+    // A common word's hits pass through memory of the search's own thread on their way here: what it freed goes
+    // back to the system rather than staying with the process for the rest of the session.
+    ::malloc_trim(0);
     if (qEnvironmentVariableIntValue("WENLARK_TIMING") == 1) {
         const QByteArray scope = scopeCaption(m_scope).toUtf8();
         std::fprintf(stderr, "search %s: %llu bytes, %llu hits, %lld ms\n", scope.constData(),

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPointer>
 #include <array>
+#include <deque>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -116,7 +118,7 @@ private:
     int m_readingLine = 0;
     unsigned m_generation = 0;
     std::vector<SearchBook> m_books; // the books the last search looked in
-    std::vector<FoundHit> m_hits;    // every hit of the last search, in list and book order
+    std::deque<FoundHit> m_hits;     // every hit of the last search, in list and book order; grows without copies
     std::u16string m_chosenPath;     // the book the last stepped or chosen hit is in
     int m_chosen = -1;               // that hit, among the book's hits
     bool m_choicePlaced = false;
