@@ -89,7 +89,8 @@ const BigBook& bigBook(std::size_t megabytes, BookCoding coding)
         wholeIndexNow(reading);
         book.savedLine = reading.LineCount / 10 * 9;
         reading.BookName = fileNameOf(reading.FilePath);
-        storeReadingPosition(reading, book.savedLine, 0);
+        // A position not stored shows: the benchmark finds the book open elsewhere and stops.
+        static_cast<void>(storeReadingPosition(reading, book.savedLine, 0));
     }
     return books.emplace(std::make_pair(megabytes, coding), std::move(book)).first->second;
 }
@@ -112,8 +113,10 @@ void prepareCacheEntry(const BigBook& book, bool wanted)
     BookWorkResults found;
     if (lines.facts().key &&
         runBookWork(reading.FilePath, lines.index(), reading.LineCount, {}, found, &lines.facts().chapterChoices))
-        storeCachedBook(lines.facts().cacheFolder, *lines.facts().key, *lines.index(), lines.facts().step,
-                        *found.chapterLabels, found.chapterList ? &*found.chapterList : nullptr);
+        // An entry not written shows: the benchmark looks for it and stops.
+        static_cast<void>(storeCachedBook(lines.facts().cacheFolder, *lines.facts().key, *lines.index(),
+                                          lines.facts().step, *found.chapterLabels,
+                                          found.chapterList ? &*found.chapterList : nullptr));
 }
 
 void BM_OpenBigBookAtSavedPage(benchmark::State& state)

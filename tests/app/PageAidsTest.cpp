@@ -243,8 +243,9 @@ TEST_F(PageAidsTest, TheOpenFileButtonOpensABookFromAnyFolder)
     EXPECT_TRUE(page->rect().contains(button->geometry()));
     EXPECT_GT(button->y(), control("FileListBox1")->geometry().bottom());
     for (QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (other != button && other->isVisibleTo(page))
+        if (other != button && other->isVisibleTo(page)) {
             EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+        }
     }
 
     QList<QUrl> offeredFolders;

@@ -58,8 +58,7 @@ protected:
     {
         auto* label = control<QLabel>("SearchCount");
         // QTRY_COMPARE would only return from here, unseen by the test.
-        QTest::qWaitFor([&] { return label->text() == count; }, 5000);
-        EXPECT_EQ(label->text(), count);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == count; }, 5000)) << label->text().toStdString();
     }
 
     int chosenLine() { return hits()->currentItem() ? hits()->currentItem()->data(Qt::UserRole).toInt() : -99; }
@@ -259,7 +258,7 @@ TEST_F(SearchBarTest, EachRowNamesTheChapterOfItsHit)
     type(QStringLiteral("宝玉"));
     waitForCount(QStringLiteral("2 处"));
     // The chapter list is found beside the search: the rows are named once it is there.
-    QTest::qWaitFor([&] { return !label(0).isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !label(0).isEmpty(); }, 5000));
     EXPECT_EQ(label(0), QStringLiteral("第3章 回目3"));
     EXPECT_EQ(label(1), QStringLiteral("第9章 回目9"));
     // The text of the row is the hit in its line, as before.

@@ -128,10 +128,12 @@ TEST_F(SettingsPanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsAndHints)
         QWidget* widget = control(row.name);
         if (!widget)
             continue;
-        if (!row.place.isNull())
+        if (!row.place.isNull()) {
             EXPECT_EQ(widget->geometry(), row.place);
-        if (row.hint)
+        }
+        if (row.hint) {
             EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.hint));
+        }
         if (!row.caption)
             continue;
         QString caption;

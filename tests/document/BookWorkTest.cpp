@@ -94,8 +94,9 @@ TEST(BookWork, TheWholeTextConfirmsOrOverturnsTheEncodingOfItsStart)
         const BookText decoded = decodeBookBytes(bytes);
         EXPECT_EQ(state.LineCount, static_cast<int>(decoded.lines.size()));
         EXPECT_EQ(state.Lines.back(), decoded.lines.back()) << "the last line reads as the whole text decides";
-        if (row.fromStart != row.whole)
+        if (row.fromStart != row.whole) {
             EXPECT_LE(static_cast<std::size_t>(state.PageChar), state.Lines.back().size());
+        }
 
         BookRead again;
         ASSERT_TRUE(readBookLines(path, again, std::nullopt, kIndexedBookFromBytes, folder).ok());

@@ -104,8 +104,9 @@ TEST(LineIndex, FixturesGiveTheDecodedLinesInAnySlices)
 
         BookRead read;
         ASSERT_TRUE(readBookLines(fromPath(path), read, row.choice, 0).ok());
-        if (!row.bytes.empty())
+        if (!row.bytes.empty()) {
             ASSERT_TRUE(read.lines.indexed());
+        }
         EXPECT_EQ(linesOf(read.lines), row.lines);
 
         const TextEncoding encoding = decodeBookBytes(row.bytes, row.choice).encoding;
@@ -352,8 +353,9 @@ TEST(LineIndex, AStoredIndexIsTakenOnlyWhenItsStartsRise)
         const std::optional<LineIndex> index =
             LineIndex::restore(TextEncoding::Utf8, 0, 2 * k4G, std::move(starts), c.wraps);
         ASSERT_EQ(index.has_value(), c.taken);
-        if (index)
+        if (index) {
             EXPECT_EQ(index->lineStart(c.starts.size() - 1), c.lastStart);
+        }
     }
 }
 
