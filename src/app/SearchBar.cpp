@@ -357,27 +357,29 @@ void SearchBar::receive(unsigned generation, std::size_t book, ReceivedHits hits
     const bool openBook = m_books[book].path == m_openPath;
     if (m_firstRowsMs < 0 && !(hits.withContext.empty() && hits.linesOnly.empty()))
         m_firstRowsMs = m_clock.elapsed();
+    for (const SearchHit& hit : hits.withContext)
+        addHit(static_cast<int>(book), hit.line, hit, openBook);
     const SearchHit noContext;
-    const std::size_t count = hits.withContext.size() + hits.linesOnly.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool withContext = i < hits.withContext.size();
-        const int line = withContext ? hits.withContext[i].line : hits.linesOnly[i - hits.withContext.size()];
-        m_hits.push_back({static_cast<int>(book), line});
-        if (m_list->count() >= kMaxRows)
-            continue;
-        const SearchHit& hit = withContext ? hits.withContext[i] : noContext;
-        auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
-        item->setData(kLineRole, line);
-        item->setData(kBookRole, static_cast<int>(book));
-        item->setData(kLabelRole, rowLabel(static_cast<int>(book), line, hit.chapter));
-        item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
-        item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
-        if (!m_choicePlaced && openBook && line >= m_readingLine) {
-            m_list->setCurrentItem(item);
-            m_choicePlaced = true;
-        }
-    }
+    for (const int line : hits.linesOnly)
+        addHit(static_cast<int>(book), line, noContext, openBook);
     m_count->setText(QStringLiteral("%1 处").arg(m_hits.size()));
+}
+
+void SearchBar::addHit(int book, int line, const SearchHit& hit, bool openBook)
+{
+    m_hits.push_back({book, line});
+    if (m_list->count() >= kMaxRows)
+        return;
+    auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
+    item->setData(kLineRole, line);
+    item->setData(kBookRole, book);
+    item->setData(kLabelRole, rowLabel(book, line, hit.chapter));
+    item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
+    item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
+    if (!m_choicePlaced && openBook && line >= m_readingLine) {
+        m_list->setCurrentItem(item);
+        m_choicePlaced = true;
+    }
 }
 
 void SearchBar::finish(unsigned generation, const LibrarySummary& summary)

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <array>
 #include <deque>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -94,6 +93,8 @@ private:
     };
     static ReceivedHits compacted(std::vector<SearchHit>&& hits);
     void receive(unsigned generation, std::size_t book, ReceivedHits hits);
+    // One hit kept, and listed while the list has room; `hit` gives its context, if any.
+    void addHit(int book, int line, const SearchHit& hit, bool openBook);
     void finish(unsigned generation, const LibrarySummary& summary);
     // `chapter`: the heading a book not open has for the line, when known.
     QString rowLabel(int book, int line, std::u16string_view chapter = {}) const;

@@ -315,7 +315,7 @@ struct StoredChapterList {
     std::span<const char16_t> headings;
 };
 
-// The list made from arrays that fit together (checkedChapterList has seen them).
+// The list made from arrays that fit together (getChapterList has checked them).
 ChapterList chapterListOf(const StoredChapterList& stored)
 {
     ChapterList list;
