@@ -155,22 +155,17 @@ private:
             return _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
                                 _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
         };
-        // A long stretch: each byte lane counts its breaks (a match is -1, subtracted) for up to 255 blocks, and the
-        // lanes are summed at once, without a population count per block (the baseline x86-64 has it only as a
-        // library call). The short stretches between the hits of a common word are counted block by block.
-        constexpr std::ptrdiff_t kLongStretch = 4096;
+        // Each byte lane counts its breaks (a match is -1, subtracted) for up to 255 blocks, and the lanes are
+        // summed at once: the baseline x86-64 has no population count instruction, only a library call.
         const __m128i zero = _mm_setzero_si128();
-        while (end - p >= kLongStretch) {
+        while (end - p >= 17) {
             __m128i lanes = zero;
-            for (int blocks = 0; blocks < 255; ++blocks, p += 16)
+            for (int blocks = 0; blocks < 255 && end - p >= 17; ++blocks, p += 16)
                 lanes = _mm_sub_epi8(lanes, breaksAt(p));
             const __m128i sums = _mm_sad_epu8(lanes, zero);
             m_breaks += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
                         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
         }
-        for (; end - p >= 17; p += 16)
-            m_breaks +=
-                static_cast<std::uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(breaksAt(p)))));
 #endif
         for (; p < end; ++p) {
             if (*p == '\n') {
@@ -508,12 +503,12 @@ private:
                 continue;
             }
             m_counter.advanceTo(data, bufferStart, offset);
-            SearchHit result;
+            // Made in place: a common word has a million hits, and each move copies four strings.
+            SearchHit& result = found.emplace_back();
             result.offset = offset;
             result.line = m_counter.line();
             if (summary.hits < m_options.contextHits)
                 addContext(result, offset, bufferStart, bufferEnd);
-            found.push_back(std::move(result));
             ++summary.hits;
             at = offset + n;
             if (isMultiByteCodepage(m_encoding))
