@@ -15,6 +15,7 @@
 #include "BenchText.h"
 #include "base/Utf.h"
 #include "document/BookSearch.h"
+#include "document/HitLines.h"
 #include "document/LibrarySearch.h"
 
 namespace wenlark::bench {
@@ -112,12 +113,15 @@ void BM_SearchBook(benchmark::State& state)
     const std::size_t inUseBefore = inUse();
     std::size_t inUsePeak = inUseBefore;
     for (auto _ : state) {
-        std::vector<std::int32_t> lines; // what the bar keeps of every hit
+        HitLines lines; // what the bar keeps of every hit
         // Looked at now and then: the allocator walks its free lists to tell.
         int batches = 0;
-        const auto keep = [&lines, &inUsePeak, &inUse, &batches](std::vector<SearchHit>&& found) {
+        std::vector<int> batch;
+        const auto keep = [&lines, &batch, &inUsePeak, &inUse, &batches](std::vector<SearchHit>&& found) {
+            batch.clear();
             for (const SearchHit& hit : found)
-                lines.push_back(hit.line);
+                batch.push_back(hit.line);
+            lines.add(0, batch);
             if (batches++ % 64 == 0)
                 inUsePeak = std::max(inUsePeak, inUse());
         };

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -21,11 +21,9 @@
 namespace wenlark {
 namespace {
 
-constexpr int kLineRole = SearchBar::kLineRole;
-constexpr int kMatchStartRole = SearchBar::kMatchStartRole;
-constexpr int kMatchLengthRole = SearchBar::kMatchLengthRole;
-constexpr int kBookRole = SearchBar::kBookRole;
-constexpr int kLabelRole = SearchBar::kLabelRole;
+constexpr int kMatchStartRole = SearchHitModel::kMatchStartRole;
+constexpr int kMatchLengthRole = SearchHitModel::kMatchLengthRole;
+constexpr int kLabelRole = SearchHitModel::kLabelRole;
 constexpr int kContextChars = 20;
 // The share of a row the chapter and book name may take at most.
 constexpr double kLabelShare = 0.35;
@@ -109,13 +107,15 @@ SearchBar::SearchBar(QWidget* parent, LibraryBooks library, ChapterHeading chapt
 
 void SearchBar::buildControls()
 {
-    m_list = new QListWidget(this);
+    m_list = new QListView(this);
+    m_rows = new SearchHitModel([this](const SearchHitModel::Row& row) { return rowLabel(row); }, m_list);
     m_scopeLabel = new QLabel(scopeCaption(m_scope), this);
     m_edit = new QLineEdit(this);
     m_count = new QLabel(this);
     m_list->setObjectName(QStringLiteral("SearchHits"));
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setUniformItemSizes(true);
+    m_list->setModel(m_rows);
     m_list->setItemDelegate(new HitDelegate(m_list));
     m_scopeLabel->setObjectName(QStringLiteral("SearchScope"));
     m_edit->setObjectName(QStringLiteral("SearchWord"));
@@ -130,7 +130,7 @@ void SearchBar::buildControls()
     layout->addLayout(row);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &SearchBar::search);
-    connect(m_list, &QListWidget::itemActivated, this, [this] { chooseCurrent(); });
+    connect(m_list, &QListView::activated, this, [this] { chooseCurrent(); });
     colourControls();
 }
 
@@ -155,17 +155,17 @@ void SearchBar::open(const std::u16string& path, TextEncoding encoding, int read
     }
     // The last search's rows stay; the choice starts again from the reading
     // line, at the open book's first hit from there on.
-    const int rows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
+    const int rows = m_rows->hitRows();
     int choice = rows > 0 ? 0 : -1;
     for (int row = 0; row < rows; ++row) {
-        const FoundHit& hit = m_hits[static_cast<std::size_t>(row)];
+        const SearchHitModel::Row& hit = m_rows->hit(row);
         if (m_books[static_cast<std::size_t>(hit.book)].path == path && hit.line >= readingLine) {
             choice = row;
             break;
         }
     }
     if (choice >= 0)
-        m_list->setCurrentRow(choice);
+        m_list->setCurrentIndex(m_rows->index(choice));
     refreshChapters();
     m_focusBefore = QApplication::focusWidget();
     placeOverParent();
@@ -184,18 +184,19 @@ void SearchBar::dismiss()
         parentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
-std::vector<int> SearchBar::linesIn(const std::u16string& path) const
+int SearchBar::bookIndex(const std::u16string& path) const
 {
-    std::vector<int> lines;
-    for (const FoundHit& hit : m_hits)
-        if (m_books[static_cast<std::size_t>(hit.book)].path == path)
-            lines.push_back(hit.line);
-    return lines;
+    const auto found =
+        std::find_if(m_books.begin(), m_books.end(), [&path](const SearchBook& book) { return book.path == path; });
+    return found == m_books.end() ? -1 : static_cast<int>(found - m_books.begin());
 }
 
 std::optional<int> SearchBar::stepHit(const std::u16string& path, int direction, int readingLine)
 {
-    const std::vector<int> lines = linesIn(path);
+    const int book = bookIndex(path);
+    if (book < 0)
+        return std::nullopt;
+    const HitLines::Lines lines = m_hitLines.of(book);
     if (lines.empty())
         return std::nullopt;
     const int count = static_cast<int>(lines.size());
@@ -209,19 +210,13 @@ std::optional<int> SearchBar::stepHit(const std::u16string& path, int direction,
     }
     m_chosenPath = path;
     m_chosen = (m_chosen % count + count) % count;
-    return lines[static_cast<std::size_t>(m_chosen)];
+    return lines[m_chosen];
 }
 
 void SearchBar::refreshChapters()
 {
-    if (!m_list)
-        return;
-    const int rows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
-    for (int row = 0; row < rows; ++row) {
-        const FoundHit& hit = m_hits[static_cast<std::size_t>(row)];
-        if (m_books[static_cast<std::size_t>(hit.book)].path == m_openPath)
-            m_list->item(row)->setData(kLabelRole, rowLabel(hit.book, hit.line));
-    }
+    if (m_rows)
+        m_rows->relabel();
 }
 
 void SearchBar::followColours(const QColor& background, const QColor& muted, const QColor& text)
@@ -277,8 +272,8 @@ void SearchBar::search(const QString& text)
 {
     ++m_generation;
     m_job = LibrarySearchJob();
-    m_list->clear();
-    m_hits.clear();
+    m_rows->clear();
+    m_hitLines.clear();
     m_books.clear();
     m_chosen = -1;
     m_choicePlaced = false;
@@ -300,7 +295,7 @@ void SearchBar::search(const QString& text)
         [this, generation](std::size_t book, std::vector<SearchHit>&& hits) {
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, book, hits = compacted(std::move(hits))]() mutable {
+                [this, generation, book, hits = compacted(book, std::move(hits))]() mutable {
                     receive(generation, book, std::move(hits));
                 },
                 Qt::QueuedConnection);
@@ -312,41 +307,36 @@ void SearchBar::search(const QString& text)
         m_scope == SearchScope::Library ? m_cacheFolder : std::u16string());
 }
 
-QString SearchBar::rowLabel(int book, int line, std::u16string_view chapter) const
+QString SearchBar::rowLabel(const SearchHitModel::Row& row) const
 {
-    const std::u16string& path = m_books[static_cast<std::size_t>(book)].path;
-    std::u16string label;
+    const std::u16string& path = m_books[static_cast<std::size_t>(row.book)].path;
+    QString label;
     if (m_scope == SearchScope::Library)
-        label = displayedFileName(fileNameOf(path));
-    std::u16string heading(chapter);
-    if (path == m_openPath && m_chapterOf)
-        heading = m_chapterOf(line);
-    if (!label.empty() && !heading.empty())
-        label += u"　";
-    label += heading;
-    return toQt(label);
+        label = toQt(displayedFileName(fileNameOf(path)));
+    const QString heading = path == m_openPath && m_chapterOf ? toQt(m_chapterOf(row.line)) : row.chapter;
+    if (!label.isEmpty() && !heading.isEmpty())
+        label += QStringLiteral("　");
+    return label + heading;
 }
 
-SearchBar::ReceivedHits SearchBar::compacted(std::vector<SearchHit>&& hits)
+SearchBar::ReceivedHits SearchBar::compacted(std::size_t book, std::vector<SearchHit>&& hits)
 {
-    // On the search thread: a word found hundreds of thousands of times would
-    // otherwise queue a full hit record, strings and all, for every one of them.
-    const auto withoutContext = [](const SearchHit& hit) {
-        return hit.before.empty() && hit.match.empty() && hit.after.empty() && hit.chapter.empty();
-    };
-    // The hits past those given context are all at the end of the batch.
-    auto firstWithout = hits.end();
-    while (firstWithout != hits.begin() && withoutContext(*(firstWithout - 1)))
-        --firstWithout;
+    // On the search thread: a word found hundreds of thousands of times would otherwise queue a full hit record,
+    // strings and all, for every one of them. The hits given context, the first of each book, are those the list
+    // may show; they come first in the batch.
     ReceivedHits received;
-    received.linesOnly.reserve(static_cast<std::size_t>(hits.end() - firstWithout));
-    for (auto hit = firstWithout; hit != hits.end(); ++hit)
-        received.linesOnly.push_back(hit->line);
-    // The batch's own buffer goes with it only when it is all context; else it is let go here.
-    if (firstWithout == hits.end())
-        received.withContext = std::move(hits);
-    else
-        received.withContext.assign(std::make_move_iterator(hits.begin()), std::make_move_iterator(firstWithout));
+    received.lines.reserve(hits.size());
+    for (const SearchHit& hit : hits) {
+        received.lines.push_back(hit.line);
+        if (hit.before.empty() && hit.match.empty() && hit.after.empty() && hit.chapter.empty())
+            continue;
+        received.rows.push_back({.book = static_cast<int>(book),
+                                 .line = hit.line,
+                                 .text = toQt(hit.before + hit.match + hit.after),
+                                 .matchStart = static_cast<int>(hit.before.size()),
+                                 .matchLength = static_cast<int>(hit.match.size()),
+                                 .chapter = toQt(hit.chapter)});
+    }
     return received;
 }
 
@@ -354,31 +344,28 @@ void SearchBar::receive(unsigned generation, std::size_t book, ReceivedHits hits
 {
     if (generation != m_generation)
         return;
-    const bool openBook = m_books[book].path == m_openPath;
-    if (m_firstRowsMs < 0 && !(hits.withContext.empty() && hits.linesOnly.empty()))
+    if (m_firstRowsMs < 0 && !hits.lines.empty())
         m_firstRowsMs = m_clock.elapsed();
-    for (const SearchHit& hit : hits.withContext)
-        addHit(static_cast<int>(book), hit.line, hit, openBook);
-    const SearchHit noContext;
-    for (const int line : hits.linesOnly)
-        addHit(static_cast<int>(book), line, noContext, openBook);
-    m_count->setText(QStringLiteral("%1 处").arg(m_hits.size()));
+    m_hitLines.add(static_cast<int>(book), hits.lines);
+    const auto room = static_cast<std::size_t>(std::max(0, kMaxRows - m_rows->hitRows()));
+    if (room > 0 && !hits.rows.empty()) {
+        if (hits.rows.size() > room)
+            hits.rows.resize(room);
+        const int first = m_rows->hitRows();
+        m_rows->append(std::move(hits.rows));
+        placeChoice(first);
+    }
+    m_count->setText(QStringLiteral("%1 处").arg(m_hitLines.size()));
 }
 
-void SearchBar::addHit(int book, int line, const SearchHit& hit, bool openBook)
+void SearchBar::placeChoice(int firstRow)
 {
-    m_hits.push_back({book, line});
-    if (m_list->count() >= kMaxRows)
-        return;
-    auto* item = new QListWidgetItem(toQt(hit.before + hit.match + hit.after), m_list);
-    item->setData(kLineRole, line);
-    item->setData(kBookRole, book);
-    item->setData(kLabelRole, rowLabel(book, line, hit.chapter));
-    item->setData(kMatchStartRole, static_cast<int>(hit.before.size()));
-    item->setData(kMatchLengthRole, static_cast<int>(hit.match.size()));
-    if (!m_choicePlaced && openBook && line >= m_readingLine) {
-        m_list->setCurrentItem(item);
-        m_choicePlaced = true;
+    for (int row = firstRow; row < m_rows->hitRows() && !m_choicePlaced; ++row) {
+        const SearchHitModel::Row& hit = m_rows->hit(row);
+        if (m_books[static_cast<std::size_t>(hit.book)].path == m_openPath && hit.line >= m_readingLine) {
+            m_list->setCurrentIndex(m_rows->index(row));
+            m_choicePlaced = true;
+        }
     }
 }
 
@@ -387,13 +374,10 @@ void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
     if (generation != m_generation)
         return;
     const auto hits = static_cast<qulonglong>(summary.hits);
-    if (hits > static_cast<qulonglong>(kMaxRows)) {
-        auto* more = new QListWidgetItem(QStringLiteral("还有 %1 处").arg(hits - kMaxRows), m_list);
-        more->setData(kLineRole, -1);
-        more->setFlags(Qt::NoItemFlags);
-    }
-    if (!m_choicePlaced && m_list->count() > 0 && !m_hits.empty()) {
-        m_list->setCurrentRow(0); // no hit of the open book lies at or after the reading line
+    if (hits > static_cast<qulonglong>(kMaxRows))
+        m_rows->setMore(QStringLiteral("还有 %1 处").arg(hits - kMaxRows));
+    if (!m_choicePlaced && m_rows->hitRows() > 0) {
+        m_list->setCurrentIndex(m_rows->index(0)); // no hit of the open book lies at or after the reading line
         m_choicePlaced = true;
     }
     m_count->setText(QStringLiteral("%1 处").arg(hits));
@@ -416,28 +400,25 @@ void SearchBar::finish(unsigned generation, const LibrarySummary& summary)
 
 void SearchBar::moveChoice(int rows)
 {
-    const int hitRows = std::min(m_list->count(), static_cast<int>(m_hits.size()));
+    const int hitRows = m_rows->hitRows();
     if (hitRows == 0)
         return;
-    const int row = std::clamp(m_list->currentRow() + rows, 0, hitRows - 1);
-    m_list->setCurrentRow(row);
+    const int row = std::clamp(m_list->currentIndex().row() + rows, 0, hitRows - 1);
+    m_list->setCurrentIndex(m_rows->index(row));
 }
 
 void SearchBar::chooseCurrent()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_hits.size()))
+    const int row = m_list->currentIndex().row();
+    if (row < 0 || row >= m_rows->hitRows())
         return;
-    const FoundHit hit = m_hits[static_cast<std::size_t>(row)];
-    const std::u16string path = m_books[static_cast<std::size_t>(hit.book)].path;
-    // F3 goes on from this hit among its book's hits.
+    const int line = m_rows->hit(row).line;
+    const std::u16string path = m_books[static_cast<std::size_t>(m_rows->hit(row).book)].path;
+    // F3 goes on from this hit among its book's hits; the rows are the search's first hits.
     m_chosenPath = path;
-    m_chosen = 0;
-    for (int earlier = 0; earlier < row; ++earlier)
-        if (m_hits[static_cast<std::size_t>(earlier)].book == hit.book)
-            ++m_chosen;
+    m_chosen = static_cast<int>(m_hitLines.placeInBook(static_cast<std::size_t>(row)));
     dismiss();
-    emit hitChosen(toQt(path), hit.line);
+    emit hitChosen(toQt(path), line);
 }
 
 void SearchBar::placeOverParent()

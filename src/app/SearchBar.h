@@ -5,17 +5,18 @@
 #include <QFrame>
 #include <QPointer>
 #include <array>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/SearchHitModel.h"
+#include "document/HitLines.h"
 #include "document/LibrarySearch.h"
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace wenlark {
 
@@ -36,12 +37,6 @@ class SearchBar : public QFrame {
 public:
     // Rows beyond this many are summed up in one last row.
     static constexpr int kMaxRows = 10000;
-    // What a row holds besides its text, the hit in its context.
-    static constexpr int kLineRole = Qt::UserRole;
-    static constexpr int kMatchStartRole = Qt::UserRole + 1;
-    static constexpr int kMatchLengthRole = Qt::UserRole + 2;
-    static constexpr int kBookRole = Qt::UserRole + 3;  // the book's place in the list searched
-    static constexpr int kLabelRole = Qt::UserRole + 4; // the chapter, and the book in the library
 
     using LibraryBooks = std::function<std::vector<SearchBook>()>;
     // The heading of the open book's chapter that holds a line; empty when none is known.
@@ -76,37 +71,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct FoundHit {
-        int book = 0; // in m_books
-        int line = 0;
-    };
-
     void buildControls();
     void colourControls();
     void search(const QString& text);
     void switchScope();
-    // A batch of one book's hits as the search thread hands it over: the hits
-    // with their context, then the lines of those past the rows the list shows.
+    // A batch of one book's hits as the search thread hands it over: the line
+    // of each, and rows for those that may be listed.
     struct ReceivedHits {
-        std::vector<SearchHit> withContext;
-        std::vector<int> linesOnly;
+        std::vector<int> lines;
+        std::vector<SearchHitModel::Row> rows;
     };
-    static ReceivedHits compacted(std::vector<SearchHit>&& hits);
+    static ReceivedHits compacted(std::size_t book, std::vector<SearchHit>&& hits);
     void receive(unsigned generation, std::size_t book, ReceivedHits hits);
-    // One hit kept, and listed while the list has room; `hit` gives its context, if any.
-    void addHit(int book, int line, const SearchHit& hit, bool openBook);
+    // The first hit in `rows` on or after the reading line in the open book, if any, is chosen.
+    void placeChoice(int firstRow);
     void finish(unsigned generation, const LibrarySummary& summary);
-    // `chapter`: the heading a book not open has for the line, when known.
-    QString rowLabel(int book, int line, std::u16string_view chapter = {}) const;
-    // The hits of one book, in its order.
-    std::vector<int> linesIn(const std::u16string& path) const;
+    QString rowLabel(const SearchHitModel::Row& row) const;
+    // The book's place among those the last search looked in; -1 when it was not one of them.
+    int bookIndex(const std::u16string& path) const;
     void moveChoice(int rows);
     void chooseCurrent();
     void placeOverParent();
 
     LibraryBooks m_library;
     ChapterHeading m_chapterOf;
-    QListWidget* m_list = nullptr; // the list, the scope, the box and the count: made at the first open
+    QListView* m_list = nullptr; // the list, the scope, the box and the count: made at the first open
+    SearchHitModel* m_rows = nullptr;
     QLabel* m_scopeLabel = nullptr;
     QLineEdit* m_edit = nullptr;
     QLabel* m_count = nullptr;
@@ -119,7 +109,7 @@ private:
     int m_readingLine = 0;
     unsigned m_generation = 0;
     std::vector<SearchBook> m_books; // the books the last search looked in
-    std::deque<FoundHit> m_hits;     // every hit of the last search, in list and book order; grows without copies
+    HitLines m_hitLines;             // every hit of the last search; the rows are its first ones
     std::u16string m_chosenPath;     // the book the last stepped or chosen hit is in
     int m_chosen = -1;               // that hit, among the book's hits
     bool m_choicePlaced = false;

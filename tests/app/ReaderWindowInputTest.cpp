@@ -6,7 +6,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -196,7 +196,7 @@ TEST_F(ReaderWindowInputTest, TheSearchBarAndTheKeySheetAreFilledWhenFirstOpened
 {
     ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("SearchBar")), nullptr);
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("SearchWord")), nullptr);
-    EXPECT_EQ(window->findChild<QListWidget*>(QStringLiteral("SearchHits")), nullptr);
+    EXPECT_EQ(window->findChild<QListView*>(QStringLiteral("SearchHits")), nullptr);
     ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("KeySheet")), nullptr);
     EXPECT_TRUE(window->findChildren<QLabel*>(QStringLiteral("KeySheetKeys")).isEmpty());
 

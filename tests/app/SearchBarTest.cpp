@@ -4,7 +4,7 @@
 // page's keys stay out of it.
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 
 #include "ChineseText.h"
 #include "app/QtConversions.h"
@@ -39,7 +39,11 @@ protected:
 
     QWidget* bar() { return control("SearchBar"); }
     QLineEdit* word() { return control<QLineEdit>("SearchWord"); }
-    QListWidget* hits() { return control<QListWidget>("SearchHits"); }
+    QListView* hits() { return control<QListView>("SearchHits"); }
+    int rowCount() { return hits()->model()->rowCount(); }
+    QModelIndex row(int at) { return hits()->model()->index(at, 0); }
+    QString rowText(int at) { return row(at).data().toString(); }
+    int currentRow() { return hits()->currentIndex().row(); }
 
     // Types as the user does, through the window, where the key filter sees it first.
     // A character beyond ASCII arrives as the text of a key Qt has no code for.
@@ -61,9 +65,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() == count; }, 5000)) << label->text().toStdString();
     }
 
-    int chosenLine() { return hits()->currentItem() ? hits()->currentItem()->data(Qt::UserRole).toInt() : -99; }
+    int chosenLine()
+    {
+        const QModelIndex current = hits()->currentIndex();
+        return current.isValid() ? current.data(SearchHitModel::kLineRole).toInt() : -99;
+    }
 
-    QString label(int row) { return hits()->item(row)->data(SearchBar::kLabelRole).toString(); }
+    QString label(int at) { return row(at).data(SearchHitModel::kLabelRole).toString(); }
     QString scope() { return control<QLabel>("SearchScope")->text(); }
 };
 
@@ -89,9 +97,9 @@ TEST_F(SearchBarTest, SlashSearchesAsTheUserTypesAndEnterJumpsToTheHitAndStoresI
 
     type(QStringLiteral("宝玉"));
     waitForCount(QStringLiteral("3 处"));
-    ASSERT_EQ(hits()->count(), 3);
+    ASSERT_EQ(rowCount(), 3);
     // Twenty characters of the line before the hit, the rest of the line after it.
-    EXPECT_EQ(hits()->item(1)->text(), QStringLiteral("120行：天下大势，分久必合，合久必分。宝玉笑道"));
+    EXPECT_EQ(rowText(1), QStringLiteral("120行：天下大势，分久必合，合久必分。宝玉笑道"));
     // The first hit at or after the reading line is chosen.
     EXPECT_EQ(chosenLine(), 120);
     // The keys the page would act on stay in the bar: Space, F (quit), L (bookmark).
@@ -112,7 +120,7 @@ TEST_F(SearchBarTest, SlashSearchesAsTheUserTypesAndEnterJumpsToTheHitAndStoresI
     // from the new reading line, past every hit: at the first.
     press(Qt::Key_Slash);
     EXPECT_EQ(word()->text(), QStringLiteral("宝玉"));
-    EXPECT_EQ(hits()->count(), 3);
+    EXPECT_EQ(rowCount(), 3);
     EXPECT_EQ(chosenLine(), 10);
     press(Qt::Key_Escape);
 }
@@ -172,10 +180,10 @@ TEST_F(SearchBarTest, ASearchStartsFromOneCjkCharacterOrTwoAsciiCharacters)
     press(Qt::Key_Slash);
     type(QStringLiteral("a"));
     QTest::qWait(200);
-    EXPECT_EQ(hits()->count(), 0);
+    EXPECT_EQ(rowCount(), 0);
     type(QStringLiteral("b"));
     waitForCount(QStringLiteral("2 处"));
-    EXPECT_EQ(hits()->count(), 2);
+    EXPECT_EQ(rowCount(), 2);
 
     word()->clear();
     type(QStringLiteral("宝"));
@@ -221,11 +229,11 @@ TEST_F(SearchBarTest, PastTenThousandHitsOneRowSaysHowManyMore)
     press(Qt::Key_Slash);
     type(QStringLiteral("宝玉"));
     waitForCount(QStringLiteral("10005 处"));
-    ASSERT_EQ(hits()->count(), 10'001);
-    EXPECT_EQ(hits()->item(10'000)->text(), QStringLiteral("还有 5 处"));
-    EXPECT_FALSE(hits()->item(10'000)->flags() & Qt::ItemIsSelectable);
+    ASSERT_EQ(rowCount(), 10'001);
+    EXPECT_EQ(rowText(10'000), QStringLiteral("还有 5 处"));
+    EXPECT_FALSE(hits()->model()->flags(row(10'000)) & Qt::ItemIsSelectable);
     // The reading line is past every row: the choice starts at the first.
-    EXPECT_EQ(hits()->currentRow(), 0);
+    EXPECT_EQ(currentRow(), 0);
     // F3 reaches the hits beyond the rows as well: the first at or after the
     // reading line, then the one before it.
     press(Qt::Key_Escape);
@@ -262,7 +270,7 @@ TEST_F(SearchBarTest, EachRowNamesTheChapterOfItsHit)
     EXPECT_EQ(label(0), QStringLiteral("第3章 回目3"));
     EXPECT_EQ(label(1), QStringLiteral("第9章 回目9"));
     // The text of the row is the hit in its line, as before.
-    EXPECT_EQ(hits()->item(0)->text(), QStringLiteral("　　天下大势，分久必合，合久必分。宝玉笑道"));
+    EXPECT_EQ(rowText(0), QStringLiteral("　　天下大势，分久必合，合久必分。宝玉笑道"));
     // The rows are drawn with their names: the bar on the screen shows them.
     press(Qt::Key_Escape);
 }
@@ -296,13 +304,13 @@ TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
     EXPECT_TRUE(word()->hasFocus());
     // The book list's order: big5.txt, book.txt, other.txt.
     waitForCount(QStringLiteral("6 处"));
-    ASSERT_EQ(hits()->count(), 6);
+    ASSERT_EQ(rowCount(), 6);
     EXPECT_TRUE(label(0).startsWith(QStringLiteral("big5.txt")));
-    EXPECT_EQ(hits()->item(0)->text(), QStringLiteral("他笑道：「好。」"));
+    EXPECT_EQ(rowText(0), QStringLiteral("他笑道：「好。」"));
     EXPECT_TRUE(label(1).startsWith(QStringLiteral("book.txt")));
     EXPECT_TRUE(label(4).startsWith(QStringLiteral("other.txt")));
     // The choice starts at the open book's first hit from the reading line on.
-    EXPECT_EQ(hits()->currentRow(), 2);
+    EXPECT_EQ(currentRow(), 2);
     EXPECT_EQ(chosenLine(), 120);
 
     QTest::keyClick(window->windowHandle(), Qt::Key_Down);
@@ -326,7 +334,7 @@ TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
     // Opened again, the library's hits stay; Tab goes back to the open book alone.
     press(Qt::Key_Slash);
     EXPECT_EQ(scope(), QStringLiteral("书库"));
-    EXPECT_EQ(hits()->count(), 6);
+    EXPECT_EQ(rowCount(), 6);
     press(Qt::Key_Tab);
     EXPECT_EQ(scope(), QStringLiteral("本书"));
     waitForCount(QStringLiteral("2 处"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <ranges>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace wenlark {
+
+// The line of every hit of a search, book by book in the order the books were
+// searched (a book's place in that order names it). A common word is found a
+// million times in a big book: each hit takes four bytes, and the storage
+// grows without copying what it holds.
+class HitLines {
+public:
+    using Lines = std::ranges::subrange<std::deque<int>::const_iterator>;
+
+    // Hits in `book`, after those given before; a book is given once, or in
+    // runs one after another, and never after a later book.
+    void add(int book, std::span<const int> lines);
+    void clear();
+
+    std::size_t size() const { return m_lines.size(); }
+    // The lines of the hits in `book`, in order; empty for a book without hits.
+    Lines of(int book) const;
+    // The place of the hit at `index` (among all hits) among the hits of its book.
+    std::size_t placeInBook(std::size_t index) const;
+
+private:
+    std::deque<int> m_lines;
+    std::vector<std::pair<int, std::size_t>> m_firstHits; // each book with hits, and the index of its first
+};
+
+} // namespace wenlark
