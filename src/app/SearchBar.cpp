@@ -328,7 +328,7 @@ SearchBar::ReceivedHits SearchBar::compacted(std::size_t book, std::vector<Searc
     received.lines.reserve(hits.size());
     for (const SearchHit& hit : hits) {
         received.lines.push_back(hit.line);
-        if (hit.before.empty() && hit.match.empty() && hit.after.empty() && hit.chapter.empty())
+        if (!hasContext(hit))
             continue;
         received.rows.push_back({.book = static_cast<int>(book),
                                  .line = hit.line,

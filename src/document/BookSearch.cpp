@@ -423,6 +423,8 @@ public:
                 summary.stopped = true;
                 return 0;
             }
+            if (m_options.hitsBefore)
+                m_hitsBefore = m_options.hitsBefore();
             const std::size_t kept = m_buffer.size();
             m_buffer.resize(kept + slice);
             ssize_t got;
@@ -507,7 +509,7 @@ private:
             SearchHit& result = found.emplace_back();
             result.offset = offset;
             result.line = m_counter.line();
-            if (summary.hits < m_options.contextHits)
+            if (summary.hits + m_hitsBefore < m_options.contextHits)
                 addContext(result, offset, bufferStart, bufferEnd);
             ++summary.hits;
             at = offset + n;
@@ -605,6 +607,7 @@ private:
     std::string m_buffer;
     std::size_t m_afterBytes = 0;
     std::size_t m_backBytes = 0;
+    std::uint64_t m_hitsBefore = 0;
 };
 
 } // namespace

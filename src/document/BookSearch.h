@@ -28,6 +28,12 @@ struct SearchHit {
     std::u16string chapter;
 };
 
+// Whether the search gave a hit its context: every such hit has the text of its match.
+inline bool hasContext(const SearchHit& hit)
+{
+    return !hit.match.empty();
+}
+
 struct SearchOptions {
     // The book's encoding when the caller knows it; else decided from the file
     // as opening it decides.
@@ -37,6 +43,9 @@ struct SearchOptions {
     // Only the first this many hits get their context decoded; the rest are
     // counted and placed on their line.
     std::uint64_t contextHits = UINT64_MAX;
+    // The hits found so far in what comes before this book, when it is one of
+    // a list: they count towards `contextHits`. Asked once a slice.
+    std::function<std::uint64_t()> hitsBefore;
 };
 
 struct SearchSummary {

@@ -14,6 +14,50 @@
 namespace wenlark {
 namespace {
 
+// A book's hits waiting for the books before it. Those past the hits given
+// context keep only their place: a word found everywhere can leave a book
+// with tens of thousands of them waiting, and a whole hit is nine times larger.
+class WaitingHits {
+public:
+    std::size_t size() const { return m_withContext.size() + m_places.size(); }
+
+    void keep(std::vector<SearchHit>&& hits)
+    {
+        // A book's hits with context come before all its others.
+        for (SearchHit& hit : hits) {
+            if (hasContext(hit))
+                m_withContext.push_back(std::move(hit));
+            else
+                m_places.push_back({hit.offset, hit.line});
+        }
+    }
+
+    // Hands every hit kept over in order, a few thousand at a time, and keeps none.
+    void deliver(std::size_t book, const LibrarySink& sink)
+    {
+        if (!m_withContext.empty())
+            sink(book, std::exchange(m_withContext, {}));
+        constexpr std::size_t kBatch = 4096;
+        for (std::size_t first = 0; first < m_places.size(); first += kBatch) {
+            std::vector<SearchHit> hits(std::min(kBatch, m_places.size() - first));
+            for (std::size_t i = 0; i < hits.size(); ++i) {
+                hits[i].offset = m_places[first + i].offset;
+                hits[i].line = m_places[first + i].line;
+            }
+            sink(book, std::move(hits));
+        }
+        std::vector<Place>().swap(m_places);
+    }
+
+private:
+    struct Place {
+        std::uint64_t offset;
+        int line;
+    };
+    std::vector<SearchHit> m_withContext;
+    std::vector<Place> m_places;
+};
+
 // Keeps the hits of books searched at once until every earlier book is done,
 // so that they leave in the list's order. A book that has gathered
 // `waitingHits` hits waits for the earlier ones: a word found everywhere
@@ -21,7 +65,7 @@ namespace {
 class OrderedDelivery {
 public:
     OrderedDelivery(std::size_t books, const LibrarySink& sink, std::size_t waitingHits, std::stop_token stop)
-        : m_pending(books), m_done(books, false), m_sink(sink), m_waitingHits(waitingHits), m_stop(std::move(stop))
+        : m_waiting(books), m_done(books, false), m_sink(sink), m_waitingHits(waitingHits), m_stop(std::move(stop))
     {
     }
 
@@ -29,12 +73,12 @@ public:
     {
         std::unique_lock lock(m_mutex);
         // The book taken first of those unfinished is always being searched: the wait ends.
-        m_turn.wait(lock, m_stop, [&] { return m_next >= book || m_pending[book].size() < m_waitingHits; });
-        std::vector<SearchHit>& pending = m_pending[book];
-        if (pending.empty())
-            pending = std::move(hits);
-        else
-            std::move(hits.begin(), hits.end(), std::back_inserter(pending));
+        m_turn.wait(lock, m_stop, [&] { return m_next >= book || m_waiting[book].size() < m_waitingHits; });
+        if (book == m_next && m_waiting[book].size() == 0) {
+            m_sink(book, std::move(hits)); // its turn: nothing before it waits
+            return;
+        }
+        m_waiting[book].keep(std::move(hits));
         deliver();
     }
 
@@ -51,9 +95,8 @@ public:
 private:
     void deliver()
     {
-        while (m_next < m_pending.size()) {
-            if (!m_pending[m_next].empty())
-                m_sink(m_next, std::exchange(m_pending[m_next], {}));
+        while (m_next < m_waiting.size()) {
+            m_waiting[m_next].deliver(m_next, m_sink);
             if (!m_done[m_next])
                 return;
             ++m_next;
@@ -62,7 +105,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable_any m_turn;
-    std::vector<std::vector<SearchHit>> m_pending;
+    std::vector<WaitingHits> m_waiting;
     std::vector<bool> m_done;
     std::size_t m_next = 0;
     const LibrarySink& m_sink;
@@ -95,19 +138,30 @@ LibrarySummary searchBooks(std::span<const SearchBook> books, std::u16string_vie
     summary.books.resize(books.size());
     OrderedDelivery delivery(books.size(), sink, std::max<std::size_t>(waitingHits, 1), stop);
     std::atomic<std::size_t> next{0};
+    // The hits each book has found so far. Those of the books before one are fewer than they will be, never more:
+    // once they reach the hits given context, that book's hits, which come after them, need none.
+    std::vector<std::atomic<std::uint64_t>> found(books.size());
     const auto work = [&] {
         for (std::size_t book = next++; book < books.size() && !stop.stop_requested(); book = next++) {
             SearchOptions own = options;
             own.encoding = books[book].encoding;
+            own.hitsBefore = [&found, book] {
+                std::uint64_t hits = 0;
+                for (std::size_t earlier = 0; earlier < book; ++earlier)
+                    hits += found[earlier].load(std::memory_order_relaxed);
+                return hits;
+            };
             // The open book names its chapters from its own list; another from its cache entry, if any.
             std::optional<CachedHeadings> headings;
             if (!cacheFolder.empty())
                 headings = CachedHeadings::of(books[book].path, cacheFolder, books[book].encoding);
             summary.books[book] = searchBookFile(books[book].path, word, own, stop,
-                                                 [&delivery, &headings, book](std::vector<SearchHit>&& hits) {
+                                                 [&delivery, &headings, &found, book](std::vector<SearchHit>&& hits) {
+                                                     found[book].fetch_add(hits.size(), std::memory_order_relaxed);
                                                      if (headings) {
                                                          for (SearchHit& hit : hits)
-                                                             hit.chapter = headings->at(hit.line);
+                                                             if (hasContext(hit))
+                                                                 hit.chapter = headings->at(hit.line);
                                                      }
                                                      delivery.add(book, std::move(hits));
                                                  });

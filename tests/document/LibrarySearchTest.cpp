@@ -24,11 +24,12 @@ struct Delivered {
 
 std::vector<Delivered> searchAll(const std::vector<SearchBook>& books, std::u16string_view word, unsigned threads,
                                  LibrarySummary& summary, std::size_t sliceBytes = 1 << 20,
-                                 std::size_t waitingHits = kWaitingHitsLimit)
+                                 std::size_t waitingHits = kWaitingHitsLimit, std::uint64_t contextHits = UINT64_MAX)
 {
     std::vector<Delivered> delivered;
     SearchOptions options;
     options.sliceBytes = sliceBytes;
+    options.contextHits = contextHits;
     const auto collect = [&delivered](std::size_t book, std::vector<SearchHit>&& h) {
         for (const SearchHit& hit : h)
             delivered.push_back({book, hit.line, hit.before});
@@ -68,12 +69,26 @@ TEST(LibrarySearch, EachBookIsReadInItsOwnEncodingAndHitsArriveInListOrder)
         test::writeBytes(dir.path() / book.name, book.bytes);
         list.push_back({fromPath(dir.path() / book.name), book.encoding});
     }
-    for (const auto& [threads, waitingHits] : {std::pair{1u, kWaitingHitsLimit}, std::pair{2u, kWaitingHitsLimit},
-                                               std::pair{4u, kWaitingHitsLimit}, std::pair{2u, std::size_t{4}}}) {
+    const struct {
+        unsigned threads;
+        std::size_t waitingHits;
+        std::uint64_t contextHits;
+    } runs[] = {
+        {1, kWaitingHitsLimit, UINT64_MAX},
+        {2, kWaitingHitsLimit, UINT64_MAX},
+        {4, kWaitingHitsLimit, UINT64_MAX},
+        {2, 4, UINT64_MAX},
+        // Hits past those with context wait by their place only.
+        {2, 4, 2},
+        {4, 64, 10},
+    };
+    for (const auto& [threads, waitingHits, contextHits] : runs) {
         SCOPED_TRACE(threads);
         SCOPED_TRACE(waitingHits);
+        SCOPED_TRACE(contextHits);
         LibrarySummary summary;
-        const std::vector<Delivered> delivered = searchAll(list, u"宝玉", threads, summary, 64, waitingHits);
+        const std::vector<Delivered> delivered =
+            searchAll(list, u"宝玉", threads, summary, 64, waitingHits, contextHits);
         std::map<std::size_t, std::vector<int>> lines;
         for (std::size_t i = 0; i < delivered.size(); ++i) {
             if (i > 0) {
@@ -90,6 +105,49 @@ TEST(LibrarySearch, EachBookIsReadInItsOwnEncodingAndHitsArriveInListOrder)
         EXPECT_EQ(summary.books[2].encoding, TextEncoding::Gb18030);
         EXPECT_EQ(summary.hits, delivered.size());
         EXPECT_EQ(summary.bytesSearched, bytes);
+    }
+}
+
+// The list shows the first hits of all the books with their context: a book
+// listed after others that hold that many hits already decodes none.
+TEST(LibrarySearch, ContextGoesToTheFirstHitsOfTheListOnly)
+{
+    test::TempDir dir;
+    const struct {
+        std::vector<int> hitsPerBook;
+        std::uint64_t contextHits;
+        std::vector<bool> withContext; // for each hit, in the list's order
+    } cases[] = {
+        // The second book's first hit is among the first three; its second is not.
+        {.hitsPerBook = {2, 2}, .contextHits = 3, .withContext = {true, true, true, false}},
+        // The first book holds them all.
+        {.hitsPerBook = {4, 2, 1}, .contextHits = 3, .withContext = {true, true, true, false, false, false, false}},
+        // A book without hits between takes none of them.
+        {.hitsPerBook = {1, 0, 3}, .contextHits = 2, .withContext = {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<SearchBook> list;
+        for (std::size_t b = 0; b < c.hitsPerBook.size(); ++b) {
+            std::string text = "开头\n";
+            for (int hit = 0; hit < c.hitsPerBook[b]; ++hit)
+                text += "前文宝玉后文\n";
+            const auto path = dir.path() / ("book" + std::to_string(b) + ".txt");
+            test::writeBytes(path, text);
+            list.push_back({fromPath(path), TextEncoding::Utf8});
+        }
+        SearchOptions options;
+        options.contextHits = c.contextHits;
+        std::vector<bool> withContext;
+        // One book at a time: each starts when those before it are done, so the count is exact.
+        searchBooks(list, u"宝玉", options, 1, {}, [&withContext](std::size_t, std::vector<SearchHit>&& hits) {
+            for (const SearchHit& hit : hits) {
+                withContext.push_back(hasContext(hit));
+                if (hasContext(hit)) {
+                    EXPECT_EQ(hit.before, u"前文");
+                }
+            }
+        });
+        EXPECT_EQ(withContext, c.withContext) << c.contextHits;
     }
 }
 
