@@ -210,7 +210,7 @@ std::optional<int> SearchBar::stepHit(const std::u16string& path, int direction,
     }
     m_chosenPath = path;
     m_chosen = (m_chosen % count + count) % count;
-    return lines[m_chosen];
+    return lines[static_cast<std::size_t>(m_chosen)];
 }
 
 void SearchBar::refreshChapters()

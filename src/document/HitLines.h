@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
@@ -15,7 +14,17 @@ namespace wenlark {
 // grows without copying what it holds.
 class HitLines {
 public:
-    using Lines = std::ranges::subrange<std::deque<int>::const_iterator>;
+    // A book's run of lines among them.
+    struct Lines {
+        std::deque<int>::const_iterator first;
+        std::deque<int>::const_iterator last;
+
+        auto begin() const { return first; }
+        auto end() const { return last; }
+        std::size_t size() const { return static_cast<std::size_t>(last - first); }
+        bool empty() const { return first == last; }
+        int operator[](std::size_t i) const { return first[static_cast<std::ptrdiff_t>(i)]; }
+    };
 
     // Hits in `book`, after those given before; a book is given once, or in
     // runs one after another, and never after a later book.
