@@ -23,6 +23,10 @@
 #   big_500m_utf8 (named in CASES; made only then) are ~100 MB and ~500 MB
 #   novels in GBK and UTF-8 that Wenlark opens at a saved line 90% into the
 #   book ("first": no cache folder yet; "again": the second start, with it).
+#   Wenlark's first session on a big book runs until its background work has
+#   ended (its CPU time still for a second, at most 60 s), so that "again" is
+#   the start of a book opened before; WORK_DONE=0 ends it after its turns,
+#   as for the other cases, and "again" then finishes that work itself.
 #   FBreader opens them at their start, as it has no saved place for them.
 #   FBREADER_CASES names the cases FBReader runs (default: all but the
 #   500 MB ones, which it may not open in the time allowed); FULL=0 leaves
@@ -315,6 +319,18 @@ turn_pages() { # prog case run count first_index errlog area...
   done
 }
 
+# Waits until a program's CPU time stands still for a second, at most 60 s.
+await_idle() { # pid
+  local before after
+  after=$(awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0)
+  for _ in $(seq 60); do
+    before=$after
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0)
+    [ "$after" = "$before" ] && return 0
+  done
+}
+
 # One timed session: launch, the first turns (and more on the 1.2 MB book),
 # then quit and read the peak memory.
 session() { # prog case book run area(4) dark_min
@@ -343,6 +359,9 @@ session() { # prog case book run area(4) dark_min
     if [ "$case" = novel_1m ] || [ "$case" = full ]; then
       turn_pages "$prog" "$case" "$run" "$turns" $((first_turns + 1)) "$errlog" "$x" "$y" "$w" "$h"
     fi
+  fi
+  if [ "$prog" = wenlark ] && [[ $case == big_* ]] && [ "${WORK_DONE:-1}" = 1 ]; then
+    await_idle "$app_pid"
   fi
   stop_app "$timelog"
   local rss
