@@ -26,7 +26,7 @@ void ChapterSource::load(const std::u16string& identity, Lines lines, ChapterCho
 }
 
 void ChapterSource::loadLater(const std::u16string& identity, LinesOpener openLines, ChapterChoices choices,
-                              std::optional<ChapterList> known)
+                              std::shared_ptr<const ChapterList> known)
 {
     m_watcher.waitForFinished();
     m_identity = identity;
@@ -93,10 +93,11 @@ void ChapterSource::collect()
         start();
         return;
     }
-    const ChapterList& found = done.result();
-    if (m_list && m_list->entries == found.entries && m_list->gaps == found.gaps)
+    // Copied: taking the result would leave the future unfinished for the watcher's later waits.
+    auto found = std::make_shared<const ChapterList>(done.result());
+    if (m_list && m_list->entries == found->entries && m_list->gaps == found->gaps)
         return;
-    m_list = found;
+    m_list = std::move(found);
     emit listReady();
 }
 

@@ -37,15 +37,15 @@ public:
     // `openLines`. A list already found for these choices (`known`) is taken
     // as it is, and the book is read only when other choices want a scan.
     void loadLater(const std::u16string& identity, LinesOpener openLines, ChapterChoices choices,
-                   std::optional<ChapterList> known = std::nullopt);
+                   std::shared_ptr<const ChapterList> known = nullptr);
     // Forgets the book: a closed book is not listed.
     void clear();
     // Scans again with other choices; the list that follows replaces the current one.
     void choose(ChapterChoices choices);
 
     const ChapterChoices& choices() const { return m_choices; }
-    // The list of the latest choices, once found.
-    const std::optional<ChapterList>& list() const { return m_list; }
+    // The list of the latest choices, once found; null before.
+    const ChapterList* list() const { return m_list.get(); }
     // Waits for the scan under way, if any.
     void finish();
 
@@ -59,7 +59,7 @@ private:
     std::u16string m_identity;
     std::shared_ptr<const Lines> m_lines;
     ChapterChoices m_choices;
-    std::optional<ChapterList> m_list;
+    std::shared_ptr<const ChapterList> m_list;
     LinesOpener m_openLines; // for a book read through its index, instead of m_lines
     QFutureWatcher<ChapterList> m_watcher;
     // Choices asked for while a scan ran: scanned as soon as it ends.

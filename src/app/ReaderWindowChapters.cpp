@@ -69,9 +69,9 @@ void ReaderWindow::prepareChapters()
     // A book read through its index is read by each scan from a descriptor of
     // its own, on the scan's thread; its list for these choices may be known already.
     const std::optional<CachedChapterList>& cached = m_state.Lines.indexed()->facts().chapterList;
-    std::optional<ChapterList> known;
+    std::shared_ptr<const ChapterList> known;
     if (cached && cached->choices == choices)
-        known = cached->list();
+        known = cached->shared();
     m_chapters->loadLater(
         identity,
         [path = m_state.FilePath, index = m_state.Lines.indexed()->index()] {
@@ -90,8 +90,8 @@ void ReaderWindow::showChapterList(bool withRuleRow)
     if (!m_chapterList)
         buildChapterListView();
     prepareChapters();
-    const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
+    const ChapterList* list = m_chapters->list();
+    m_chapterList->showList(list, m_state.LineCount, m_state.PageLine);
     m_chapterList->showRule(m_chapters->choices().rule);
     m_chapterList->open(withRuleRow);
 }
@@ -104,8 +104,8 @@ void ReaderWindow::showFoundChapters()
         m_chapterList->dismiss();
         return;
     }
-    const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
+    const ChapterList* list = m_chapters->list();
+    m_chapterList->showList(list, m_state.LineCount, m_state.PageLine);
 }
 
 void ReaderWindow::chapterListFollowsBook()
@@ -120,8 +120,8 @@ void ReaderWindow::chapterListFollowsBook()
         return;
     // Until the new book's scan ends, the list says it is looking.
     prepareChapters();
-    const std::optional<ChapterList>& list = m_chapters->list();
-    m_chapterList->showList(list ? &*list : nullptr, m_state.LineCount, m_state.PageLine);
+    const ChapterList* list = m_chapters->list();
+    m_chapterList->showList(list, m_state.LineCount, m_state.PageLine);
     m_chapterList->showRule(m_chapters->choices().rule);
 }
 

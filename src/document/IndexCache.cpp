@@ -395,6 +395,13 @@ CachedChapterList::CachedChapterList(ChapterChoices choices, std::function<Chapt
 {
 }
 
+std::shared_ptr<const ChapterList> CachedChapterList::shared() const
+{
+    auto holder = std::make_shared<const std::shared_future<ChapterList>>(m_list);
+    const ChapterList& list = holder->get();
+    return std::shared_ptr<const ChapterList>(std::move(holder), &list);
+}
+
 std::optional<BookKey> bookKeyOf(int fd, const struct stat& info, const std::u16string& path,
                                  std::optional<TextEncoding> choice)
 {

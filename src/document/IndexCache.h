@@ -51,6 +51,8 @@ struct CachedChapterList {
 
     ChapterChoices choices;
     const ChapterList& list() const { return m_list.get(); }
+    // The list, shared rather than copied: a big book's has tens of thousands of headings.
+    std::shared_ptr<const ChapterList> shared() const;
 
 private:
     std::shared_future<ChapterList> m_list;

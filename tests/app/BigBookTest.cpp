@@ -159,7 +159,7 @@ TEST(ChapterSource, TheLinesOfABookReadThroughItsIndexAreOpenedOnTheScansThread)
                      {});
     EXPECT_TRUE(source.holds(u"book"));
     // Waited for with the event loop running (finish() may run a scan not yet started itself).
-    ASSERT_TRUE(QTest::qWaitFor([&source] { return source.list().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&source] { return source.list() != nullptr; }));
     EXPECT_NE(openedOn, std::this_thread::get_id());
     EXPECT_EQ(source.list()->headings, (std::vector<std::u16string>{u"第1章", u"第2章"}));
 
