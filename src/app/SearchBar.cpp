@@ -332,6 +332,7 @@ SearchBar::ReceivedHits SearchBar::compacted(std::size_t book, std::vector<Searc
             continue;
         received.rows.push_back({.book = static_cast<int>(book),
                                  .line = hit.line,
+                                 .hit = received.lines.size() - 1, // in the batch, until it is received
                                  .text = toQt(hit.before + hit.match + hit.after),
                                  .matchStart = static_cast<int>(hit.before.size()),
                                  .matchLength = static_cast<int>(hit.match.size()),
@@ -346,6 +347,8 @@ void SearchBar::receive(unsigned generation, std::size_t book, ReceivedHits hits
         return;
     if (m_firstRowsMs < 0 && !hits.lines.empty())
         m_firstRowsMs = m_clock.elapsed();
+    for (SearchHitModel::Row& row : hits.rows)
+        row.hit += m_hitLines.size();
     m_hitLines.add(static_cast<int>(book), hits.lines);
     const auto room = static_cast<std::size_t>(std::max(0, kMaxRows - m_rows->hitRows()));
     if (room > 0 && !hits.rows.empty()) {
@@ -412,11 +415,12 @@ void SearchBar::chooseCurrent()
     const int row = m_list->currentIndex().row();
     if (row < 0 || row >= m_rows->hitRows())
         return;
-    const int line = m_rows->hit(row).line;
-    const std::u16string path = m_books[static_cast<std::size_t>(m_rows->hit(row).book)].path;
-    // F3 goes on from this hit among its book's hits; the rows are the search's first hits.
+    const SearchHitModel::Row& hit = m_rows->hit(row);
+    const int line = hit.line;
+    const std::u16string path = m_books[static_cast<std::size_t>(hit.book)].path;
+    // F3 goes on from this hit among its book's hits.
     m_chosenPath = path;
-    m_chosen = static_cast<int>(m_hitLines.placeInBook(static_cast<std::size_t>(row)));
+    m_chosen = static_cast<int>(m_hitLines.placeInBook(hit.hit));
     dismiss();
     emit hitChosen(toQt(path), line);
 }

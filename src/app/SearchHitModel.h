@@ -26,7 +26,8 @@ public:
     struct Row {
         int book = 0;
         int line = 0;
-        QString text; // the hit in its context
+        std::size_t hit = 0; // its place among all the hits of the search
+        QString text;        // the hit in its context
         int matchStart = 0;
         int matchLength = 0;
         QString chapter; // the heading the search found for a book not open, if any
