@@ -341,6 +341,29 @@ TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
     press(Qt::Key_Escape);
 }
 
+// After Enter on a library row, F3 goes on from that hit among its own
+// book's hits, whatever the books before it in the list held.
+TEST_F(SearchBarTest, F3AfterALibraryRowGoesOnFromItsHitInItsBook)
+{
+    test::writeBytes(folder.root() / "a.txt", bookWithHits(kLines, {5}));
+    openOn(bookWithHits(kLines, kHitLines));
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("3 处"));
+    press(Qt::Key_Tab);
+    waitForCount(QStringLiteral("4 处"));
+    // Rows: a.txt's hit, then book.txt's three; the choice starts at the open book's first.
+    ASSERT_EQ(chosenLine(), kHitLines[0]);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(chosenLine(), kHitLines[1]);
+    press(Qt::Key_Return);
+    EXPECT_EQ(state().PageLine, kHitLines[1]);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, kHitLines[2]);
+    press(Qt::Key_F3);
+    EXPECT_EQ(state().PageLine, kHitLines[0]);
+}
+
 // The bar reads on every style: the page's text colour on the style's ground,
 // as the chapter list and the key sheet show them.
 TEST_F(SearchBarTest, TheBarTakesThePagesColours)
