@@ -29,7 +29,6 @@ QVariant SearchHitModel::data(const QModelIndex& index, int role) const
     case kLineRole: return row.line;
     case kMatchStartRole: return row.matchStart;
     case kMatchLengthRole: return row.matchLength;
-    case kBookRole: return row.book;
     case kLabelRole: return m_labeller ? m_labeller(row) : row.chapter;
     default: return {};
     }
@@ -57,11 +56,6 @@ void SearchHitModel::append(std::vector<Row>&& rows)
 
 void SearchHitModel::setMore(const QString& text)
 {
-    if (m_more) {
-        m_more = text;
-        emit dataChanged(index(hitRows()), index(hitRows()), {Qt::DisplayRole});
-        return;
-    }
     beginInsertRows({}, hitRows(), hitRows());
     m_more = text;
     endInsertRows();

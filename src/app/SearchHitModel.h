@@ -20,8 +20,7 @@ public:
     static constexpr int kLineRole = Qt::UserRole;
     static constexpr int kMatchStartRole = Qt::UserRole + 1;
     static constexpr int kMatchLengthRole = Qt::UserRole + 2;
-    static constexpr int kBookRole = Qt::UserRole + 3;  // the book's place in the list searched
-    static constexpr int kLabelRole = Qt::UserRole + 4; // the chapter, and the book in the library
+    static constexpr int kLabelRole = Qt::UserRole + 3; // the chapter, and the book in the library
 
     struct Row {
         int book = 0;
@@ -41,7 +40,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     void append(std::vector<Row>&& rows);
-    // The last row, which is no hit.
+    // The last row, which is no hit; given once a search.
     void setMore(const QString& text);
     void clear();
     int hitRows() const { return static_cast<int>(m_rows.size()); }
