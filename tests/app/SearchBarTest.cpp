@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "ChineseText.h"
 #include "app/QtConversions.h"
@@ -339,6 +341,40 @@ TEST_F(SearchBarTest, TabSearchesTheLibraryAndAHitInAnotherBookOpensItThere)
     EXPECT_EQ(scope(), QStringLiteral("本书"));
     waitForCount(QStringLiteral("2 处"));
     press(Qt::Key_Escape);
+}
+
+// The hits are a list of their own under the pointer: the wheel over it
+// scrolls it and leaves the page where it is; a double click on a row jumps
+// to its hit and gives the page its keys back.
+TEST_F(SearchBarTest, TheWheelScrollsTheHitsAndADoubleClickJumpsToARow)
+{
+    std::vector<int> everyThird;
+    for (int line = 0; line < kLines; line += 3)
+        everyThird.push_back(line);
+    openOn(bookWithHits(kLines, everyThird));
+    press(Qt::Key_Slash);
+    type(QStringLiteral("宝玉"));
+    waitForCount(QStringLiteral("100 处"));
+    const int reading = state().PageLine;
+
+    const QPoint overList = hits()->viewport()->mapTo(window.get(), hits()->viewport()->rect().center());
+    QWheelEvent wheel(QPointF(overList), QPointF(window->mapToGlobal(overList)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->windowHandle(), &wheel);
+    EXPECT_GT(hits()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(state().PageLine, reading);
+    EXPECT_TRUE(word()->hasFocus());
+
+    const QModelIndex shown = hits()->indexAt(hits()->viewport()->rect().center());
+    ASSERT_TRUE(shown.isValid());
+    const int line = shown.data(SearchHitModel::kLineRole).toInt();
+    ASSERT_NE(line, reading);
+    const QPoint onRow = hits()->viewport()->mapTo(window.get(), hits()->visualRect(shown).center());
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, onRow);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(state().PageLine, line);
+    press(Qt::Key_Space);
+    EXPECT_GT(state().PageLine, line);
 }
 
 // After Enter on a library row, F3 goes on from that hit among its own
