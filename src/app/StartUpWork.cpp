@@ -25,7 +25,8 @@ StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& boo
         BookReadAhead ahead;
         if (!book.empty()) {
             const IniFile settings(appDir + std::u16string(SettingsFileName));
-            ahead = readBookAhead(book, storedEncodingChoice(settings, fileNameOf(book)));
+            ahead = readBookAhead(book, storedEncodingChoice(settings, fileNameOf(book)),
+                                  appDir + std::u16string(kIndexCacheFolder));
         }
         m_bookPromise.set_value(std::move(ahead));
     });

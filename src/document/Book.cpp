@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -62,11 +63,12 @@ Status openBook(ReadingState& state, DocumentHost& host, BookOpening* opening, B
     BookRead book;
     // A big book's index need only reach its page; the rest is built behind it.
     const int pageLine = storedReadingLine(state.Settings, fileNameOf(state.FilePath)).value_or(0);
+    std::optional<CachedBookAhead> cachedAhead = ahead ? std::exchange(ahead->cached, std::nullopt) : std::nullopt;
     if (ahead && takeBookReadAhead(*ahead, state.FilePath, choice, book)) {
         // read and decoded on another thread from the bytes the file holds now
-    } else if (Status read =
-                   readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
-                                 state.AppDir + std::u16string(kIndexCacheFolder), static_cast<std::size_t>(pageLine));
+    } else if (Status read = readBookLines(state.FilePath, book, choice, kIndexedBookFromBytes,
+                                           state.AppDir + std::u16string(kIndexCacheFolder),
+                                           static_cast<std::size_t>(pageLine), std::move(cachedAhead));
                !read.ok()) {
         outcome = BookOpening::Refused;
         return read;

@@ -357,9 +357,30 @@ bool fileHolds(const std::u16string& path, std::string_view bytes)
 
 } // namespace
 
-BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice)
+BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice,
+                            const std::u16string& cacheFolder, std::size_t indexFromBytes)
 {
     BookReadAhead ahead;
+    std::optional<FileDescriptor> file;
+    struct stat info {};
+    if (!openRegularFile(path, file, info).ok())
+        return ahead;
+    if (static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)) > indexFromBytes) {
+        // Read through its index: only its cache entry is worth finding ahead.
+        std::optional<BookKey> key;
+        if (!cacheFolder.empty())
+            key = bookKeyOf(file->get(), info, path, choice);
+        std::optional<CachedBook> book;
+        if (key)
+            book = loadCachedBook(cacheFolder, *key);
+        if (book) {
+            ahead.path = path;
+            ahead.choice = choice;
+            ahead.cached = CachedBookAhead{std::move(*key), std::move(*book)};
+        }
+        return ahead;
+    }
+    file.reset();
     if (!readSmallFile(path, kBookReadAheadBytes, ahead.bytes))
         return {};
     ahead.path = path;
@@ -413,7 +434,8 @@ int indexBookFile(int fd, LineIndex& index, std::stop_token stop, std::optional<
 }
 
 Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice,
-                     std::size_t indexFromBytes, const std::u16string& cacheFolder, std::optional<std::size_t> pageLine)
+                     std::size_t indexFromBytes, const std::u16string& cacheFolder, std::optional<std::size_t> pageLine,
+                     std::optional<CachedBookAhead> ahead)
 {
     const auto failure = [&path](int error) { return Status::failure(cannotOpenFileMessage(path, error)); };
     std::optional<FileDescriptor> file;
@@ -438,7 +460,9 @@ Status readBookLines(const std::u16string& path, BookRead& book, std::optional<T
     if (!cacheFolder.empty())
         facts.key = bookKeyOf(fd, info, path, choice);
     std::optional<CachedBook> cached;
-    if (facts.key)
+    if (facts.key && ahead && ahead->key == *facts.key)
+        cached = std::move(ahead->book); // checked against the file as it is now
+    else if (facts.key)
         cached = loadCachedBook(cacheFolder, *facts.key);
     std::shared_ptr<const LineIndex> index;
     if (cached) {

@@ -12,6 +12,7 @@
 #include "base/Status.h"
 #include "base/TextEncoding.h"
 #include "document/BookLines.h"
+#include "document/IndexCache.h"
 #include "document/LineIndex.h"
 
 namespace wenlark {
@@ -56,15 +57,23 @@ struct BookRead {
     EncodingStep step = EncodingStep::Fallback;
     std::uint64_t fileBytes = 0;
 };
+// A book's cache entry found and checked ahead of its opening, on another
+// thread, with the key it was found by.
+struct CachedBookAhead {
+    BookKey key;
+    CachedBook book;
+};
 // With a `cacheFolder`, the index and the encoding come from the book's entry
-// there when it has one (IndexCache.h).
+// there when it has one (IndexCache.h), or from the entry found `ahead` when
+// the file still gives the key it was found by.
 // With a `pageLine` (the line the book opens at), an index built here stops
 // once it knows kLinesPastPageLine lines past that line: the first page needs
 // no more, and the rest is left to the background work (IndexedLines::Facts::restFrom).
 inline constexpr std::size_t kLinesPastPageLine = 4096;
 Status readBookLines(const std::u16string& path, BookRead& book, std::optional<TextEncoding> choice = std::nullopt,
                      std::size_t indexFromBytes = kIndexedBookFromBytes, const std::u16string& cacheFolder = {},
-                     std::optional<std::size_t> pageLine = std::nullopt);
+                     std::optional<std::size_t> pageLine = std::nullopt,
+                     std::optional<CachedBookAhead> ahead = std::nullopt);
 
 // Adds the bytes of the open file to `index` from its start on, to the end of
 // the text, and finishes it. With `startsWanted`, stops once that many line
@@ -77,7 +86,9 @@ int indexBookFile(int fd, LineIndex& index, std::stop_token stop = {},
 
 // A book read and decoded ahead of its opening, on another thread, with the
 // bytes it was decoded from. Only a book of at most kBookReadAheadBytes: a
-// larger one is read as the window reads it, never held twice.
+// larger one is read as the window reads it, never held twice. A book read
+// through its index has its cache entry found and checked ahead instead (tens
+// of megabytes on a big book).
 inline constexpr std::size_t kBookReadAheadBytes = kBookSplitFromBytes;
 struct BookReadAhead {
     std::u16string path;
@@ -85,8 +96,12 @@ struct BookReadAhead {
     std::string bytes;
     BookText text;
     bool read = false; // false: nothing to offer
+    std::optional<CachedBookAhead> cached;
 };
-BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice);
+// `cacheFolder` and `indexFromBytes` as readBookLines takes them.
+BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice,
+                            const std::u16string& cacheFolder = {},
+                            std::size_t indexFromBytes = kIndexedBookFromBytes);
 // Moves the book read ahead into `book` when it was read from `path` in
 // `choice` and the file still holds the same bytes; `ahead` is used up either
 // way. False: the caller reads the book itself.

@@ -185,6 +185,60 @@ TEST(IndexCache, AnEntryThatDoesNotFitIsBuiltAgain)
     }
 }
 
+// The entry found ahead of the opening (on another thread at start-up) is
+// taken only while the book still gives the key it was found by; otherwise the
+// book opens as it would have without it. The entry's file is gone by the
+// opening, so only the entry found ahead can give the stored labels.
+TEST(IndexCache, AnEntryFoundAheadIsTakenOnlyWhileTheBookGivesItsKey)
+{
+    struct Case {
+        const char* what;
+        std::optional<TextEncoding> choiceNow;
+        std::string bookNow;
+        bool taken;
+    };
+    std::string changedInPlace = kBook;
+    changedInPlace[2] = '\n';
+    const Case cases[] = {
+        {"unchanged", {}, kBook, true},
+        {"another encoding chosen", TextEncoding::Utf8, kBook, false},
+        {"the book grew", {}, kBook + "\nmore", false},
+        {"the book changed in place", {}, changedInPlace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheFixture f;
+        test::writeBytes(f.book, kBook);
+        f.store(f.read(), {0, 3});
+        BookReadAhead ahead = readBookAhead(fromPath(f.book), std::nullopt, f.folder, 0);
+        ASSERT_TRUE(ahead.cached);
+        EXPECT_FALSE(ahead.read) << "a book read through its index is not read whole ahead";
+        std::filesystem::remove(entry(f));
+        if (c.bookNow != kBook)
+            test::writeBytes(f.book, c.bookNow);
+
+        BookRead expected;
+        ASSERT_TRUE(readBookLines(fromPath(f.book), expected, c.choiceNow, 0).ok());
+        BookRead book;
+        ASSERT_TRUE(
+            readBookLines(fromPath(f.book), book, c.choiceNow, 0, f.folder, std::nullopt, std::move(ahead.cached))
+                .ok());
+        EXPECT_EQ(book.lines, expected.lines);
+        EXPECT_EQ(book.encoding, expected.encoding);
+        const std::optional<std::vector<int>>& labels = book.lines.indexed()->facts().chapterLabels;
+        EXPECT_EQ(labels.has_value(), c.taken);
+        if (labels)
+            EXPECT_EQ(*labels, (std::vector<int>{0, 3}));
+    }
+
+    // Nothing is found ahead without an entry, or without a cache folder.
+    CacheFixture f;
+    test::writeBytes(f.book, kBook);
+    EXPECT_FALSE(readBookAhead(fromPath(f.book), std::nullopt, f.folder, 0).cached);
+    f.store(f.read(), {0, 3});
+    EXPECT_FALSE(readBookAhead(fromPath(f.book), std::nullopt, {}, 0).cached);
+}
+
 // Damage anywhere in an entry is found, in whichever part of the checksum the byte falls.
 TEST(IndexCache, AChangeToAnyByteOfAnEntryIsFound)
 {
