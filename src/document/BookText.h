@@ -100,8 +100,7 @@ struct BookReadAhead {
 };
 // `cacheFolder` and `indexFromBytes` as readBookLines takes them.
 BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncoding> choice,
-                            const std::u16string& cacheFolder = {},
-                            std::size_t indexFromBytes = kIndexedBookFromBytes);
+                            const std::u16string& cacheFolder = {}, std::size_t indexFromBytes = kIndexedBookFromBytes);
 // Moves the book read ahead into `book` when it was read from `path` in
 // `choice` and the file still holds the same bytes; `ahead` is used up either
 // way. False: the caller reads the book itself.
