@@ -231,7 +231,9 @@ TEST_F(SearchBarTest, PastTenThousandHitsOneRowSaysHowManyMore)
     press(Qt::Key_Slash);
     type(QStringLiteral("宝玉"));
     waitForCount(QStringLiteral("10005 处"));
-    ASSERT_EQ(rowCount(), 10'001);
+    // The row past the hits, and the choice below, come when the search ends:
+    // a moment after the last hits were counted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount() == 10'001; }, 5000)) << rowCount();
     EXPECT_EQ(rowText(10'000), QStringLiteral("还有 5 处"));
     EXPECT_FALSE(hits()->model()->flags(row(10'000)) & Qt::ItemIsSelectable);
     // The reading line is past every row: the choice starts at the first.
