@@ -11,7 +11,8 @@ namespace wenlark {
 void installFontSubstitutions();
 
 // Lets the "ClearType" engine draw subpixel text: fontconfig is told the
-// screen's subpixels are RGB. Must run before the application object exists.
+// screen's subpixels are RGB. Must run before any font is matched; safe on
+// any thread.
 // Engines that ask for grayscale or no antialiasing are not affected.
 void enableSubpixelText();
 

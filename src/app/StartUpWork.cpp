@@ -1,5 +1,6 @@
 #include "app/StartUpWork.h"
 
+#include "app/FontMapping.h"
 #include "base/IniFile.h"
 #include "base/Utf.h"
 #include "document/EncodingChoice.h"
@@ -9,15 +10,21 @@
 namespace wenlark {
 
 StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& book)
-    : m_picture(m_picturePromise.get_future()), m_book(m_bookPromise.get_future())
+    : m_fonts(m_fontsPromise.get_future()), m_picture(m_picturePromise.get_future()), m_book(m_bookPromise.get_future())
 {
     if (appDir.empty()) {
+        enableSubpixelText();
+        m_fontsPromise.set_value();
         m_picturePromise.set_value({});
         m_bookPromise.set_value({});
         return;
     }
     // One thread beside the one that shows the window: the machine may have two cores.
     m_worker = std::thread([this, appDir, book] {
+        // First: reading fontconfig's files takes a few milliseconds, and the
+        // first page's fonts need it sooner than the picture.
+        enableSubpixelText();
+        m_fontsPromise.set_value();
         DecodedPicture picture = decodeCurrentStylePicture(appDir);
         if (picture.decoded)
             m_widened = widenPicture(picture.picture);
@@ -36,6 +43,12 @@ StartUpWork::~StartUpWork()
 {
     if (m_worker.joinable())
         m_worker.join();
+}
+
+void StartUpWork::waitForFontConfiguration()
+{
+    if (m_fonts.valid())
+        m_fonts.get();
 }
 
 DecodedPicture StartUpWork::takePicture()

@@ -11,9 +11,9 @@
 namespace wenlark {
 
 // The work of a start that needs no window, begun on a worker thread at the
-// top of main while Qt connects to the display and loads its fonts: the
-// current style slot's picture read and decoded, then the book named on the
-// command line read and decoded. The picture is also widened for scaling
+// top of main while Qt connects to the display: fontconfig's set-up (with the
+// rule of enableSubpixelText), the current style slot's picture read and
+// decoded, then the book named on the command line read and decoded. The picture is also widened for scaling
 // there, before it is handed over, so that the first paint does not widen its
 // 9 MB (fresh memory is slow to fault in). The window takes each result where it would
 // otherwise compute it, waiting only for what is not ready; what the worker
@@ -27,6 +27,8 @@ public:
     StartUpWork(const StartUpWork&) = delete;
     StartUpWork& operator=(const StartUpWork&) = delete;
 
+    // Returns once fontconfig is set up; to be called before anything matches a font.
+    void waitForFontConfiguration();
     // Each result once; waits for it if it is not ready yet.
     DecodedPicture takePicture();
     // The taken picture widened; empty when there was none. After takePicture.
@@ -34,8 +36,10 @@ public:
     BookReadAhead takeBook();
 
 private:
+    std::promise<void> m_fontsPromise;
     std::promise<DecodedPicture> m_picturePromise;
     std::promise<BookReadAhead> m_bookPromise;
+    std::future<void> m_fonts;
     std::future<DecodedPicture> m_picture;
     std::future<BookReadAhead> m_book;
     WidenedPicture m_widened; // written by the worker before the picture is handed over

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <chrono>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <iostream>
 #include <span>
 #include <string_view>
+#include <thread>
 
 #include "app/ChapterCommand.h"
 #include "app/FontMapping.h"
@@ -74,8 +76,11 @@ int main(int argc, char* argv[])
     // is still the book then.
     wenlark::StartUpWork ahead(foundEarly ? foundEarly->path : std::u16string(), bookArgument(argc, argv));
 
-    wenlark::enableSubpixelText();
     QApplication app(argc, argv);
+    ahead.waitForFontConfiguration();
+    // Qt's font database is filled from fontconfig on another thread while the
+    // window is built and shown; the first page's fonts wait only for what is left.
+    std::jthread fontDatabaseWarmUp([] { QFontDatabase::families(); });
     QGuiApplication::setDesktopFileName(QStringLiteral("org.wenlark.Wenlark"));
     wenlark::installFontSubstitutions();
     const QString book = wenlark::toQt(bookArgument(argc, argv));
