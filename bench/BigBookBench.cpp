@@ -16,6 +16,7 @@
 #include "ProbeRun.h"
 #include "base/Utf.h"
 #include "document/Book.h"
+#include "document/BookText.h"
 #include "document/BookWork.h"
 #include "document/Bookmarks.h"
 #include "document/ChapterChoices.h"
@@ -119,10 +120,13 @@ void prepareCacheEntry(const BigBook& book, bool wanted)
                                           found.chapterList ? &*found.chapterList : nullptr));
 }
 
+// ahead=1: the cache entry is found and checked ahead, as the start-up worker
+// does while Qt connects to the display (untimed); the open takes it.
 void BM_OpenBigBookAtSavedPage(benchmark::State& state)
 {
     const BigBook& book = bigBook(static_cast<std::size_t>(state.range(0)), static_cast<BookCoding>(state.range(1)));
     const bool cached = state.range(2) != 0;
+    const bool foundAhead = state.range(3) != 0;
     prepareCacheEntry(book, cached);
     if (cached && !std::filesystem::exists(book.folder / ".wenlark-index")) {
         state.SkipWithError("no cache entry was written");
@@ -131,8 +135,19 @@ void BM_OpenBigBookAtSavedPage(benchmark::State& state)
     NullHost host;
     std::size_t pageUnits = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         ReadingState reading = freshState(book);
-        if (!openBook(reading, host).ok() || !reading.FileLoaded || reading.PageLine != book.savedLine) {
+        BookReadAhead ahead;
+        if (foundAhead) {
+            ahead = readBookAhead(reading.FilePath, std::nullopt, reading.AppDir + std::u16string(kIndexCacheFolder));
+            if (!ahead.cached) {
+                state.SkipWithError("the cache entry was not found ahead");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        if (!openBook(reading, host, nullptr, &ahead).ok() || !reading.FileLoaded ||
+            reading.PageLine != book.savedLine) {
             state.SkipWithError("the book did not open at its saved page");
             return;
         }
@@ -148,8 +163,9 @@ void BM_OpenBigBookAtSavedPage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * book.bytes));
 }
 BENCHMARK(BM_OpenBigBookAtSavedPage)
-    ->ArgNames({"MB", "utf8", "cached"})
-    ->ArgsProduct({{100, 500}, {static_cast<int>(BookCoding::Cp936), static_cast<int>(BookCoding::Utf8)}, {0, 1}})
+    ->ArgNames({"MB", "utf8", "cached", "ahead"})
+    ->ArgsProduct({{100, 500}, {static_cast<int>(BookCoding::Cp936), static_cast<int>(BookCoding::Utf8)}, {0, 1}, {0}})
+    ->ArgsProduct({{100, 500}, {static_cast<int>(BookCoding::Cp936), static_cast<int>(BookCoding::Utf8)}, {1}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
