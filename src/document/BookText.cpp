@@ -307,17 +307,16 @@ Status readBookFile(const std::u16string& path, BookText& book, size_t chunkByte
 
 namespace {
 
-// The whole of a regular file of at most `limit` bytes, as its size says.
-bool readSmallFile(const std::u16string& path, std::size_t limit, std::string& bytes)
+// The whole of the open regular file described by `info`, when it has at most
+// `limit` bytes, as its size says.
+bool readSmallFile(const FileDescriptor& file, const struct stat& info, std::size_t limit, std::string& bytes)
 {
-    std::optional<FileDescriptor> file;
-    struct stat info {};
-    if (!openRegularFile(path, file, info).ok() || info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > limit)
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > limit)
         return false;
     bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file->get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -325,7 +324,7 @@ bool readSmallFile(const std::u16string& path, std::size_t limit, std::string& b
         filled += static_cast<std::size_t>(got);
     }
     char more = 0;
-    return ::read(file->get(), &more, 1) == 0; // nothing beyond what the size said
+    return ::read(file.get(), &more, 1) == 0; // nothing beyond what the size said
 }
 
 // Whether the regular file at `path` holds exactly `bytes`, compared a slice
@@ -380,8 +379,7 @@ BookReadAhead readBookAhead(const std::u16string& path, std::optional<TextEncodi
         }
         return ahead;
     }
-    file.reset();
-    if (!readSmallFile(path, kBookReadAheadBytes, ahead.bytes))
+    if (!readSmallFile(*file, info, kBookReadAheadBytes, ahead.bytes))
         return {};
     ahead.path = path;
     ahead.choice = choice;
