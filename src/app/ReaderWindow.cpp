@@ -104,8 +104,10 @@ void ReaderWindow::repaint()
 
 void ReaderWindow::prepareFirstBackground()
 {
-    // Before the window shows, its size is not the first page's.
-    if (!isVisible())
+    // Before the window shows, its size is not the first page's; nor is it
+    // while a window manager is still to frame the window and fit it inside
+    // (the first paint then comes after the resize, which prepares it).
+    if (!isVisible() || (m_pendingOuterSize.isValid() && !isFrameless() && windowState() == Qt::WindowNoState))
         return;
     const std::optional<BackgroundArea> area = backgroundArea(m_state, m_panel, windowMetrics());
     if (area && !area->tiled && !area->picture->empty())
