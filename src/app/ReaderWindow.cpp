@@ -107,7 +107,7 @@ void ReaderWindow::prepareFirstBackground()
     // Before the window shows, its size is not the first page's; nor is it
     // while a window manager is still to frame the window and fit it inside
     // (the first paint then comes after the resize, which prepares it).
-    if (!isVisible() || (m_pendingOuterSize.isValid() && !isFrameless() && windowState() == Qt::WindowNoState))
+    if (!isVisible() || frameFitPending())
         return;
     const std::optional<BackgroundArea> area = backgroundArea(m_state, m_panel, windowMetrics());
     if (area && !area->tiled && !area->picture->empty())

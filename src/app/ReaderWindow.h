@@ -142,6 +142,8 @@ private:
     void recordNormalPlacement();
     // A framed window, shown, neither maximized nor minimized.
     bool inNormalPlace() const;
+    // A window in its normal place whose inside waits for its frame to be known.
+    bool frameFitPending() const;
     // The rectangle to store for the normal state, on the window's screen.
     WindowPlacement normalPlacement() const;
     ScreenArea availableArea(const QPoint& at) const;

@@ -80,7 +80,7 @@ void ReaderWindow::followFrame()
 void ReaderWindow::fitPendingOuterSize()
 {
     followFrame();
-    if (!m_pendingOuterSize.isValid() || isFrameless() || windowState() != Qt::WindowNoState || !isVisible())
+    if (!frameFitPending())
         return;
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0 && frame.height() <= 0)
@@ -102,6 +102,11 @@ void ReaderWindow::recordNormalPlacement()
 bool ReaderWindow::inNormalPlace() const
 {
     return !isFrameless() && windowState() == Qt::WindowNoState && isVisible();
+}
+
+bool ReaderWindow::frameFitPending() const
+{
+    return m_pendingOuterSize.isValid() && inNormalPlace();
 }
 
 void ReaderWindow::enterFullScreen()
