@@ -10,15 +10,20 @@ namespace wenlark {
 namespace {
 
 // A few window sizes of the current background are worth keeping (full
-// screen and back); each is 4 bytes a pixel.
+// screen and back), as far as the budget in bytes allows.
 constexpr size_t kKeptImages = 3;
 
 // `widened` made the image of `size` page pixels at `pixelRatio`; an empty
 // size keeps the picture's own pixels (the tile).
+QSize deviceSizeOf(QSize size, qreal pixelRatio)
+{
+    return {static_cast<int>(std::ceil(size.width() * pixelRatio)),
+            static_cast<int>(std::ceil(size.height() * pixelRatio))};
+}
+
 QImage scaledForWindow(QImage widened, QSize size, qreal pixelRatio)
 {
-    const QSize deviceSize(static_cast<int>(std::ceil(size.width() * pixelRatio)),
-                           static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    const QSize deviceSize = deviceSizeOf(size, pixelRatio);
     if (!size.isEmpty() && deviceSize != widened.size())
         widened = widened.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     widened.setDevicePixelRatio(size.isEmpty() ? 1.0 : pixelRatio);
@@ -91,8 +96,15 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
     }
     // What was made from an older revision of this picture is never asked for again.
     std::erase_if(m_entries, [&](const Entry& e) { return e.picture == &picture && e.revision != picture.revision; });
-    if (m_entries.size() >= kKeptImages)
+    // Room is made before the new image, so that a resize never holds more than the budget.
+    const QSize newSize = size.isEmpty() ? QSize(picture.width, picture.height) : deviceSizeOf(size, pixelRatio);
+    std::size_t bytes = static_cast<std::size_t>(newSize.width()) * static_cast<std::size_t>(newSize.height()) * 4;
+    for (const Entry& e : m_entries)
+        bytes += static_cast<std::size_t>(e.image.sizeInBytes());
+    while (!m_entries.empty() && (m_entries.size() >= kKeptImages || bytes > m_budgetBytes)) {
+        bytes -= static_cast<std::size_t>(m_entries.front().image.sizeInBytes());
         m_entries.erase(m_entries.begin());
+    }
 
     QImage image;
     if (m_preparing.valid()) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <utility>
@@ -29,6 +30,13 @@ WidenedPicture widenPicture(const RgbPicture& picture);
 // to the device pixels of the window's screen, not enlarged from page pixels.
 class BackgroundCache {
 public:
+    // The images kept, newest first, while their pixels fit in this many
+    // bytes: full screen and a window at a high density are tens of megabytes
+    // each. The image last made is always kept.
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{48} << 20;
+
+    explicit BackgroundCache(std::size_t budgetBytes = kDefaultBudgetBytes) : m_budgetBytes(budgetBytes) {}
+
     void invalidate();
     // A picture widened ahead (at start-up, by the worker that decoded it):
     // the first image made from those pixels starts from it instead of
@@ -56,7 +64,8 @@ private:
     // Either way the copy is let go.
     QImage takeWidened(const RgbPicture& picture);
 
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries; // oldest first
+    std::size_t m_budgetBytes;
     WidenedPicture m_widened;
     Entry m_prepared{}; // what m_preparing makes; its image stays null
     std::future<QImage> m_preparing;

@@ -62,20 +62,29 @@ const GlyphCache::CachedGlyph& GlyphCache::cachedImage(const QtTextMeasurer& fon
                                                        const StrokeList& list, qreal pixelRatio)
 {
     if (pixelRatio != m_pixelRatio) {
-        m_images.clear();
+        clear();
         m_pixelRatio = pixelRatio;
     }
     const uint64_t key = static_cast<uint64_t>(fontId) << 40 | static_cast<uint64_t>(list.cachedId) << 16 | character;
     auto it = m_images.find(key);
     if (it == m_images.end()) {
-        // A bound for books with very many distinct characters, in memory: an
-        // image at ratio 2 holds four times the pixels.
-        if (static_cast<qreal>(m_images.size()) > 20000 / (pixelRatio * pixelRatio))
-            m_images.clear();
         const GlyphStrokes& cached = m_strokeLists[static_cast<size_t>(list.cachedId)].strokes;
-        it = m_images.emplace(key, render(fonts, fontId, character, cached, pixelRatio)).first;
+        CachedGlyph glyph = render(fonts, fontId, character, cached, pixelRatio);
+        const auto bytes = static_cast<std::size_t>(glyph.image.sizeInBytes());
+        // Over the budget the images start again from none: a page needs only
+        // its own few hundred, and they are made again as it is drawn.
+        if (m_bytesHeld + bytes > m_budgetBytes)
+            clear();
+        m_bytesHeld += bytes;
+        it = m_images.emplace(key, std::move(glyph)).first;
     }
     return it->second;
+}
+
+void GlyphCache::clear()
+{
+    m_images.clear();
+    m_bytesHeld = 0;
 }
 
 void GlyphCache::prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId, qreal pixelRatio)

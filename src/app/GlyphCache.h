@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,13 @@ namespace wenlark {
 // on a 2× screen is as sharp as text drawn there directly.
 class GlyphCache {
 public:
+    // The images' pixels are held up to this many bytes: a book has a few
+    // thousand distinct characters, and at a large size or a high density
+    // each image is tens of kilobytes.
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{64} << 20;
+
+    explicit GlyphCache(std::size_t budgetBytes = kDefaultBudgetBytes) : m_budgetBytes(budgetBytes) {}
+
     // A lasting number for a stroke list; a page uses only a few distinct ones.
     int strokesId(const GlyphStrokes& strokes);
     // Draws with the strokes that `strokesId` numbered, at the device pixel
@@ -28,7 +36,9 @@ public:
     // Makes the image that `draw` onto a device of `pixelRatio` would make,
     // without drawing it.
     void prepare(const QtTextMeasurer& fonts, int fontId, char16_t character, int strokesId, qreal pixelRatio = 1.0);
-    void clear() { m_images.clear(); }
+    void clear();
+    // The bytes of the images held now.
+    std::size_t bytesHeld() const { return m_bytesHeld; }
 
 private:
     // A character's copies drawn together; `offset` is where the image's
@@ -54,6 +64,8 @@ private:
     // The ratio m_images were made at; it changes only when the window moves
     // to a screen of another density.
     qreal m_pixelRatio = 1.0;
+    std::size_t m_budgetBytes;
+    std::size_t m_bytesHeld = 0;
 };
 
 } // namespace wenlark

@@ -36,6 +36,37 @@ TEST(BackgroundCache, ScalesOncePerSizeAndRevision)
     EXPECT_EQ(rebuilt.pixelColor(10, 10), QColor(200, 200, 200));
 }
 
+TEST(BackgroundCache, KeepsOtherSizesOnlyWithinItsBudget)
+{
+    RgbPicture picture = solid(40, 30, 50);
+    const std::size_t small = 80 * 60 * 4;
+    const std::size_t large = 100 * 70 * 4;
+    struct Case {
+        const char* name;
+        std::size_t budget;
+        bool firstKept;  // the 80 x 60 image is still there after the 100 x 70 one was made
+        bool secondKept; // the 100 x 70 image, after the 80 x 60 one was asked for again
+    };
+    const Case cases[] = {
+        {"both fit", small + large, true, true},
+        {"one fits", large, false, false},
+        {"not even one fits: the last made is kept", 100, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundCache cache(c.budget);
+        const qint64 first = cache.stretched(picture, QSize(80, 60)).cacheKey();
+        EXPECT_EQ(cache.stretched(picture, QSize(80, 60)).cacheKey(), first);
+        const qint64 second = cache.stretched(picture, QSize(100, 70)).cacheKey();
+        EXPECT_EQ(cache.stretched(picture, QSize(100, 70)).cacheKey(), second);
+        const QImage& again = cache.stretched(picture, QSize(80, 60));
+        EXPECT_EQ(again.cacheKey() == first, c.firstKept);
+        EXPECT_EQ(again.size(), QSize(80, 60));
+        EXPECT_EQ(again.pixelColor(5, 5), QColor(50, 50, 50));
+        EXPECT_EQ(cache.stretched(picture, QSize(100, 70)).cacheKey() == second, c.secondKept);
+    }
+}
+
 TEST(BackgroundCache, StretchesSmoothlyIntoTheWindowsOwnFormat)
 {
     // One-pixel black and white columns: smooth scaling to half the width

@@ -175,5 +175,47 @@ TEST(GlyphCache, PreparedGlyphsDrawTheSameAsGlyphsMadeOnTheSpot)
     }
 }
 
+
+// Past its budget the cache lets its images go and makes them again: the
+// pixels held stay within the budget, and the page looks as it did.
+TEST(GlyphCache, ImagesStayWithinTheBudgetAndDrawAsBefore)
+{
+    QtTextMeasurer fonts;
+    fonts.setFont(TextFont{u"楷体", 40, FontStyle::Regular});
+    const int fontId = fonts.currentFontId();
+    const std::u16string text = u"永和九年岁在癸丑暮春之初会于会稽山阴";
+
+    GlyphCache unbounded;
+    const int unboundedId = unbounded.strokesId(kShadowThenSharp);
+    QImage expected = background();
+    QPainter expectedPainter(&expected);
+    std::size_t largestImage = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::size_t before = unbounded.bytesHeld();
+        unbounded.draw(expectedPainter, fonts, fontId, 10 + 20 * static_cast<int>(i % 18), kCellY, text[i],
+                       unboundedId);
+        largestImage = std::max(largestImage, unbounded.bytesHeld() - before);
+    }
+    expectedPainter.end();
+    ASSERT_GT(largestImage, 0u);
+
+    // Room for about three images; the text repeats, so let-go images are made again.
+    GlyphCache bounded(3 * largestImage);
+    const int boundedId = bounded.strokesId(kShadowThenSharp);
+    QImage actual = background();
+    QPainter actualPainter(&actual);
+    for (size_t i = 0; i < text.size(); ++i) {
+        bounded.draw(actualPainter, fonts, fontId, 10 + 20 * static_cast<int>(i % 18), kCellY, text[i], boundedId);
+        EXPECT_LE(bounded.bytesHeld(), 3 * largestImage) << i;
+        EXPECT_GT(bounded.bytesHeld(), 0u) << i;
+    }
+    actualPainter.end();
+    EXPECT_EQ(actual, expected);
+    EXPECT_GT(unbounded.bytesHeld(), 3 * largestImage);
+
+    bounded.clear();
+    EXPECT_EQ(bounded.bytesHeld(), 0u);
+}
+
 } // namespace
 } // namespace wenlark
