@@ -140,6 +140,7 @@ void ReaderWindow::report(const Status& status)
 {
     if (status.ok() || m_reportingError)
         return;
+    settleStartCount();
     // A refused settings write repeats on every page turn; reading goes on.
     if (!m_writeFailures.shouldShow(status, m_state.Settings.storedWrites()))
         return;
@@ -161,6 +162,14 @@ void ReaderWindow::finishWrites()
 {
     m_state.Settings.flush();
     reportWriteFailures();
+}
+
+void ReaderWindow::settleStartCount()
+{
+    if (!m_startCountInFlight)
+        return;
+    m_startCountInFlight = false;
+    finishWrites();
 }
 
 void ReaderWindow::closeEvent(QCloseEvent* event)

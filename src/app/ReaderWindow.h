@@ -216,6 +216,9 @@ private:
     void reportWriteFailures();
     // Waits until the settings file holds every write, and reports what failed.
     void finishWrites();
+    // The start count is written while the window is made; a failure of that
+    // write is reported before any later message and before the window shows.
+    void settleStartCount();
 
     StartTiming m_startTiming; // first: its clock runs from the window's first member on
     ReadingState m_state;
@@ -247,6 +250,7 @@ private:
     bool m_resizeHandling = true;
     bool m_shutDown = false; // shutDown() has saved everything and closed the book
     bool m_reportingError = false;
+    bool m_startCountInFlight = false;
     bool m_unattended = false;
     WindowSystem m_windowSystem;
     WriteFailureNotice m_writeFailures;

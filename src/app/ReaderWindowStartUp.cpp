@@ -45,9 +45,11 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     m_state.TextStyles = {FontStyle::Regular, FontStyle::Bold};
     removeLeftoverTemporaryFiles();
 
+    // Handed to the settings writer: its sync to the disk runs while the window is made.
     const ProgramStart start = countProgramStart(m_state.Settings);
-    m_input.hintStep = start.keyHintsOff ? 999 : -2;
     report(start.written);
+    m_startCountInFlight = start.written.ok();
+    m_input.hintStep = start.keyHintsOff ? 999 : -2;
     if (start.keyHintsOff) {
         // The hints are over: no tooltip on the page at all.
         setToolTip(QString());
@@ -60,8 +62,10 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     m_state.WindowTitle = std::u16string(TitleWithoutBook);
     setWindowTitle(toQt(m_state.WindowTitle));
 
-    if (const PictureFolderCheck check = checkStylePictures(m_state.AppDir); check != PictureFolderCheck::Complete)
+    if (const PictureFolderCheck check = checkStylePictures(m_state.AppDir); check != PictureFolderCheck::Complete) {
+        settleStartCount();
         return Status::failure(pictureFolderMessage(check, m_state.AppDir));
+    }
     // Only the tile flags: each picture is decoded when its slot becomes current.
     loadStylePictures(m_state);
     if (ahead) {
@@ -99,6 +103,7 @@ void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
         m_panelFrame->showBookList();
     }
 
+    settleStartCount();
     const WindowPlacement stored = loadWindowPlacement(m_state.Settings);
     // A hand-edited size may be far beyond the screen: such a window takes
     // seconds and gigabytes to paint.

@@ -15,7 +15,10 @@ struct ProgramStart {
 };
 
 // Counts this start in "[Regist] RunCount": the stored count plus one, held
-// to the int range so a count at its maximum stays there.
+// to the int range so a count at its maximum stays there. The write goes to
+// the file's background writer when it has one: `written` then holds what was
+// refused at once (a folder or file that cannot be written), and a failure of
+// the replacement itself comes with the writer's failures.
 ProgramStart countProgramStart(IniFile& file);
 
 } // namespace wenlark

@@ -152,12 +152,29 @@ TEST_F(SettingKeysTest, EachStartIsCounted)
     }
 }
 
+TEST_F(SettingKeysTest, AStartCountHandedToTheWriterIsReadBackAtOnceAndReachesTheFile)
+{
+    writeIni("[Regist]\nRunCount=7\n");
+    file.writeInBackground([] {});
+    const ProgramStart start = countProgramStart(file);
+    EXPECT_TRUE(start.written.ok());
+    EXPECT_EQ(start.runCount, 8);
+    // Any reader of the file sees the count before the writer has replaced it.
+    EXPECT_EQ(IniFile(file.path()).readInteger(u"Regist", u"RunCount", 0), 8);
+    file.flush();
+    EXPECT_TRUE(file.takeWriteFailures().empty());
+    EXPECT_EQ(test::iniEntries(dir.path() / "Wenlark.ini"), std::vector<std::string>{"Regist/RunCount=8"});
+}
+
 TEST_F(SettingKeysTest, ARefusedStartCountIsReported)
 {
     std::filesystem::create_directories(dir.path() / "Wenlark.ini");
     const ProgramStart start = countProgramStart(file);
     EXPECT_FALSE(start.written.ok());
     EXPECT_EQ(start.runCount, 1);
+    // Through the writer the refusal is found at once as well.
+    file.writeInBackground([] {});
+    EXPECT_FALSE(countProgramStart(file).written.ok());
 }
 
 } // namespace
