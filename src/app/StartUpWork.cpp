@@ -19,16 +19,19 @@ StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& boo
         m_bookPromise.set_value({});
         return;
     }
-    // One thread beside the one that shows the window: the machine may have two cores.
-    m_worker = std::thread([this, appDir, book] {
-        // First: reading fontconfig's files takes a few milliseconds, and the
-        // first page's fonts need it sooner than the picture.
-        enableSubpixelText();
-        m_fontsPromise.set_value();
+    // The picture on a thread of its own: while Qt connects to the display the
+    // window's thread mostly waits, and the two workers share the other core.
+    m_pictureWorker = std::thread([this, appDir] {
         DecodedPicture picture = decodeCurrentStylePicture(appDir);
         if (picture.decoded)
             m_widened = widenPicture(picture.picture);
         m_picturePromise.set_value(std::move(picture));
+    });
+    m_worker = std::thread([this, appDir, book] {
+        // First: reading fontconfig's files takes a few milliseconds, and the
+        // first page's fonts need it soonest.
+        enableSubpixelText();
+        m_fontsPromise.set_value();
         BookReadAhead ahead;
         if (!book.empty()) {
             const IniFile settings(appDir + std::u16string(SettingsFileName));
@@ -43,6 +46,8 @@ StartUpWork::~StartUpWork()
 {
     if (m_worker.joinable())
         m_worker.join();
+    if (m_pictureWorker.joinable())
+        m_pictureWorker.join();
 }
 
 void StartUpWork::waitForFontConfiguration()

@@ -10,16 +10,16 @@
 
 namespace wenlark {
 
-// The work of a start that needs no window, begun on a worker thread at the
-// top of main while Qt connects to the display: fontconfig's set-up (with the
-// rule of enableSubpixelText), the current style slot's picture read and
-// decoded, then the book named on the command line read and decoded (or, for a
-// big book, its cache entry found and checked). The picture is also widened
-// for scaling there, before it is handed over, so that the first paint does
-// not widen its 9 MB (fresh memory is slow to fault in). The window takes each
-// result where it would otherwise compute it, waiting only for what is not
-// ready; what the worker saw is checked there against the files, so a result
-// that no longer fits is simply not used.
+// The work of a start that needs no window, begun on two worker threads at
+// the top of main while Qt connects to the display. One sets up fontconfig
+// (with the rule of enableSubpixelText), then reads and decodes the book named
+// on the command line (or, for a big book, finds and checks its cache entry);
+// the other reads and decodes the current style slot's picture. The picture is
+// also widened for scaling there, before it is handed over, so that the first
+// paint does not widen its 9 MB (fresh memory is slow to fault in). The window
+// takes each result where it would otherwise compute it, waiting only for what
+// is not ready; what the workers saw is checked there against the files, so a
+// result that no longer fits is simply not used.
 class StartUpWork {
 public:
     // Nothing is done ahead without a program folder; no book without `book`.
@@ -43,8 +43,9 @@ private:
     std::future<void> m_fonts;
     std::future<DecodedPicture> m_picture;
     std::future<BookReadAhead> m_book;
-    WidenedPicture m_widened; // written by the worker before the picture is handed over
-    std::thread m_worker;
+    WidenedPicture m_widened;    // written by the worker before the picture is handed over
+    std::thread m_worker;        // fontconfig, then the book
+    std::thread m_pictureWorker; // the picture
 };
 
 } // namespace wenlark
