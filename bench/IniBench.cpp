@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "base/IniFile.h"
 #include "base/Utf.h"
+#include "settings/ProgramStarts.h"
 
 namespace {
 
@@ -265,5 +267,36 @@ void BM_WriterTurnToDisk(benchmark::State& state)
         state.SkipWithError("the last turn did not land");
 }
 BENCHMARK(BM_WriterTurnToDisk)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start count as the window writes it while it is made: the settings
+// object of the start reads the count and writes it plus one. Wall time on
+// the calling thread, the file's sync included when it is waited for. Arg:
+// 0 written and waited for there, 1 handed to the writer's thread (made
+// beforehand, as the window makes it when it is built). Counter `books`: 1000.
+void BM_StartCount(benchmark::State& state)
+{
+    const bool handed = state.range(0) != 0;
+    SettingsFolder folder(1000);
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ini = std::make_unique<wenlark::IniFile>(folder.iniPath());
+        if (handed)
+            ini->writeInBackground({});
+        state.ResumeTiming();
+        const wenlark::ProgramStart start = wenlark::countProgramStart(*ini);
+        state.PauseTiming();
+        ini->flush();
+        if (!start.written.ok() || !ini->takeWriteFailures().empty())
+            state.SkipWithError("the count was not written");
+        count = start.runCount;
+        ini.reset(); // the writer's thread ends here, outside the timing
+        state.ResumeTiming();
+    }
+    if (wenlark::IniFile(folder.iniPath()).readInteger(u"Regist", u"RunCount", 0) != count)
+        state.SkipWithError("the last count did not land");
+    state.counters["books"] = 1000;
+}
+BENCHMARK(BM_StartCount)->ArgName("handed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
