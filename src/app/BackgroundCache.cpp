@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "app/QtConversions.h"
+#include "base/LibraryIdentity.h"
+#include "style/Jpeg.h"
 
 namespace wenlark {
 namespace {
@@ -53,6 +55,53 @@ WidenedPicture widenPicture(const RgbPicture& picture)
             row[x] = qRgb(source[0], source[1], source[2]);
     }
     return {picture.revision, std::move(widened)};
+}
+
+ScaledAhead scaledAheadFrom(BackgroundSnapshot snapshot, uint64_t revision)
+{
+    const SnapshotShape& shape = snapshot.shape;
+    // The image takes the file's bytes as they are, rather than a copy.
+    auto* pixels = new std::string(std::move(snapshot.pixels));
+    QImage image(
+        reinterpret_cast<uchar*>(pixels->data()), shape.deviceWidth, shape.deviceHeight,
+        static_cast<qsizetype>(shape.deviceWidth) * 4, QImage::Format_RGB32,
+        [](void* held) { delete static_cast<std::string*>(held); }, pixels);
+    const qreal pixelRatio = shape.ratioThousandths / 1000.0;
+    image.setDevicePixelRatio(pixelRatio);
+    return {revision, QSize(shape.pageWidth, shape.pageHeight), pixelRatio, std::move(image)};
+}
+
+std::string backgroundSnapshotMaker()
+{
+    // Counts the changes to how a picture is widened and scaled here.
+    constexpr int kScalingRevision = 1;
+    return "scaling " + std::to_string(kScalingRevision) + "\n" + jpegDecoderIdentity() + "\n" +
+           libraryFileIdentity(reinterpret_cast<const void*>(&QImage::trueMatrix)) + "\n" + vectorFeatures();
+}
+
+BackgroundCache::~BackgroundCache()
+{
+    if (m_saving.valid())
+        m_saving.get();
+}
+
+void BackgroundCache::saveSnapshot(const QImage& image, QSize size, qreal pixelRatio)
+{
+    const int ratioThousandths = static_cast<int>(std::lround(pixelRatio * 1000));
+    const SnapshotShape shape{size.width(), size.height(), ratioThousandths, image.width(), image.height()};
+    if (m_snapshot.saved == shape || ratioThousandths / 1000.0 != pixelRatio ||
+        image.format() != QImage::Format_RGB32 || image.bytesPerLine() != static_cast<qsizetype>(image.width()) * 4)
+        return;
+    if (m_saving.valid())
+        m_saving.get();
+    m_snapshot.saved = shape;
+    // The job holds a shared copy of the image and of the picture's bytes; neither changes.
+    m_saving = std::async(std::launch::async, [target = m_snapshot, shape, image] {
+        const std::string_view pixels(reinterpret_cast<const char*>(image.constBits()),
+                                      static_cast<std::size_t>(image.sizeInBytes()));
+        // A snapshot that cannot be saved only costs the next start its scaling.
+        (void)writeBackgroundSnapshot(target.path, *target.pictureBytes, target.maker, shape, pixels);
+    });
 }
 
 void BackgroundCache::invalidate()
@@ -113,12 +162,19 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
         if (p.picture == &picture && p.revision == picture.revision && p.size == size && p.pixelRatio == pixelRatio)
             image = std::move(prepared);
     }
+    const ScaledAhead& ahead = m_scaledAhead;
+    if (image.isNull() && !ahead.image.isNull() && !size.isEmpty() && ahead.revision == picture.revision &&
+        ahead.size == size && ahead.pixelRatio == pixelRatio)
+        image = std::move(m_scaledAhead.image);
+    m_scaledAhead = ScaledAhead();
     if (image.isNull()) {
         QImage widened = takeWidened(picture);
         image = scaledForWindow(widened.isNull() ? widenPicture(picture).image : std::move(widened), size, pixelRatio);
     }
     m_widened = WidenedPicture();
     m_entries.push_back({&picture, picture.revision, size, pixelRatio, std::move(image)});
+    if (!size.isEmpty() && m_snapshot.pictureBytes && picture.revision == m_snapshot.revision)
+        saveSnapshot(m_entries.back().image, size, pixelRatio);
     return m_entries.back().image;
 }
 

@@ -71,6 +71,8 @@ Status ReaderWindow::startUp(StartUpWork* ahead)
     if (ahead) {
         stylePictureStore(m_state).offer(ahead->takePicture());
         m_backgrounds.offerWidened(ahead->takeWidenedPicture());
+        m_backgrounds.offerScaled(ahead->takeScaledPicture());
+        m_backgrounds.saveSnapshots(ahead->takeSnapshotTarget());
     }
 
     const auto showError = [this](const std::u16string& message) { report(Status::failure(message)); };

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/Utf.h"
 #include "document/EncodingChoice.h"
+#include "document/IndexCache.h"
 #include "settings/ProgramFolder.h"
 #include "style/StylePictures.h"
 
@@ -23,8 +24,22 @@ StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& boo
     // window's thread mostly waits, and the two workers share the other core.
     m_pictureWorker = std::thread([this, appDir] {
         DecodedPicture picture = decodeCurrentStylePicture(appDir);
-        if (picture.decoded)
-            m_widened = widenPicture(picture.picture);
+        if (picture.decoded) {
+            // The image the last start stretched the same bytes to: kept
+            // instead of the widened picture, which only a scaling needs.
+            m_snapshot = {picture.picture.revision,
+                          appDir + std::u16string(kIndexCacheFolder) + std::u16string(kBackgroundSnapshotName),
+                          std::make_shared<const std::string>(picture.bytes),
+                          backgroundSnapshotMaker(),
+                          {}};
+            if (std::optional<BackgroundSnapshot> saved =
+                    readBackgroundSnapshot(m_snapshot.path, picture.bytes, m_snapshot.maker)) {
+                m_snapshot.saved = saved->shape;
+                m_scaled = scaledAheadFrom(std::move(*saved), picture.picture.revision);
+            } else {
+                m_widened = widenPicture(picture.picture);
+            }
+        }
         m_picturePromise.set_value(std::move(picture));
     });
     m_worker = std::thread([this, appDir, book] {

@@ -17,6 +17,7 @@
 
 #include "base/FileDescriptor.h"
 #include "base/FileMessages.h"
+#include "base/LibraryIdentity.h"
 #include "base/Utf.h"
 
 namespace wenlark {
@@ -270,6 +271,11 @@ Status decodeJpegThumbnail(const std::u16string& path, int minimumSide, RgbPictu
     if (Status read = readFileBytes(path, bytes); !read.ok())
         return read;
     return decodeJpeg(bytes, path, std::max(minimumSide, 1), picture);
+}
+
+std::string jpegDecoderIdentity()
+{
+    return libraryFileIdentity(reinterpret_cast<const void*>(&jpeg_read_header));
 }
 
 } // namespace wenlark

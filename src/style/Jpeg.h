@@ -33,4 +33,9 @@ Status decodeJpegFile(const std::u16string& path, RgbPicture& picture);
 // directions (full size when no smaller scale reaches it). Failures as above.
 Status decodeJpegThumbnail(const std::u16string& path, int minimumSide, RgbPicture& picture);
 
+// Names the JPEG decoder this process runs: its library file as it is on the
+// disk now (path, size and modification time), so that an upgraded library
+// gives another name.
+std::string jpegDecoderIdentity();
+
 } // namespace wenlark

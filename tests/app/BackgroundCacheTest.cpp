@@ -2,8 +2,10 @@
 
 #include <QImage>
 
+#include "TestSupport.h"
 #include "app/BackgroundCache.h"
 #include "app/QtConversions.h"
+#include "base/Utf.h"
 
 namespace wenlark {
 namespace {
@@ -182,6 +184,59 @@ TEST(BackgroundCache, AWidenedPictureHoldsThePicturesOwnColours)
         ASSERT_EQ(widened.image.format(), QImage::Format_RGB32);
         EXPECT_EQ(widened.image, imageView(picture).convertToFormat(QImage::Format_RGB32)) << size.width();
     }
+}
+
+TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereItFits)
+{
+    RgbPicture stripes{40, 30, {}};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.pixels.push_back(static_cast<uint8_t>((x * 37 + y * 11 + c * 50) % 256));
+    stripes.revision = nextPictureRevision();
+    test::TempDir dir;
+    const std::u16string path = fromPath(dir.path() / "cache" / "background");
+    const auto pictureBytes = std::make_shared<const std::string>("the picture's file");
+    const std::string maker = backgroundSnapshotMaker();
+    {
+        BackgroundCache saving;
+        saving.saveSnapshots({stripes.revision, path, pictureBytes, maker, {}});
+        saving.stretched(stripes, QSize(20, 15), 2.0);
+    } // waits for the file
+
+    struct Case {
+        const char* name;
+        QSize asked;
+        qreal ratio;
+        bool sameRevision;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the size and density it was saved at", QSize(20, 15), 2.0, true, true},
+        {"another size", QSize(21, 15), 2.0, true, false},
+        {"another density", QSize(20, 15), 1.0, true, false},
+        {"pixels rebuilt since", QSize(20, 15), 2.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<BackgroundSnapshot> saved = readBackgroundSnapshot(path, *pictureBytes, maker);
+        ASSERT_TRUE(saved);
+        ScaledAhead ahead = scaledAheadFrom(std::move(*saved), stripes.revision);
+        const qint64 offered = ahead.image.cacheKey();
+        BackgroundCache cache;
+        cache.offerScaled(std::move(ahead));
+        RgbPicture picture = stripes;
+        if (!c.sameRevision)
+            picture.revision = nextPictureRevision();
+        BackgroundCache plain;
+        const QImage expected = plain.stretched(picture, c.asked, c.ratio);
+        const QImage& image = cache.stretched(picture, c.asked, c.ratio);
+        EXPECT_EQ(image.cacheKey() == offered, c.taken);
+        EXPECT_EQ(image, expected);
+        EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+    }
+    // Another picture's bytes find nothing.
+    EXPECT_FALSE(readBackgroundSnapshot(path, "another picture's file", maker));
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+#include "style/BackgroundSnapshot.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "base/AtomicFile.h"
+#include "base/FilePath.h"
+#include "style/Jpeg.h"
+
+namespace wenlark {
+namespace {
+
+constexpr std::string_view kMagic = "WLBGSNP1";
+// A window far beyond any screen is not believed.
+constexpr std::uint32_t kLargestSide = 16384;
+
+// After the magic: the maker's and the picture's byte counts, then the five
+// numbers of the snapshot; then the maker, the picture's bytes and the pixels.
+constexpr std::size_t kFieldCount = 7;
+constexpr std::size_t kHeaderBytes = kMagic.size() + kFieldCount * sizeof(std::uint32_t);
+
+std::uint32_t fieldAt(std::string_view file, std::size_t index)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, file.data() + kMagic.size() + index * sizeof value, sizeof value);
+    return value;
+}
+
+} // namespace
+
+std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& path, std::string_view pictureBytes,
+                                                         std::string_view maker)
+{
+    std::string file;
+    if (!readFileBytes(path, file).ok() || file.size() < kHeaderBytes || !file.starts_with(kMagic))
+        return std::nullopt;
+    const std::uint32_t makerBytes = fieldAt(file, 0);
+    const std::uint32_t pictureCount = fieldAt(file, 1);
+    BackgroundSnapshot snapshot;
+    const std::uint32_t pageWidth = fieldAt(file, 2);
+    const std::uint32_t pageHeight = fieldAt(file, 3);
+    const std::uint32_t ratio = fieldAt(file, 4);
+    const std::uint32_t deviceWidth = fieldAt(file, 5);
+    const std::uint32_t deviceHeight = fieldAt(file, 6);
+    const auto inRange = [](std::uint32_t side) { return side > 0 && side <= kLargestSide; };
+    if (!inRange(pageWidth) || !inRange(pageHeight) || !inRange(deviceWidth) || !inRange(deviceHeight) || ratio == 0 ||
+        ratio > 16000)
+        return std::nullopt;
+    const std::uint64_t pixelBytes = std::uint64_t{deviceWidth} * deviceHeight * 4;
+    if (std::uint64_t{file.size()} != kHeaderBytes + std::uint64_t{makerBytes} + pictureCount + pixelBytes)
+        return std::nullopt;
+    const std::string_view rest = std::string_view(file).substr(kHeaderBytes);
+    if (rest.substr(0, makerBytes) != maker || rest.substr(makerBytes, pictureCount) != pictureBytes)
+        return std::nullopt;
+    snapshot.shape = {static_cast<int>(pageWidth), static_cast<int>(pageHeight), static_cast<int>(ratio),
+                      static_cast<int>(deviceWidth), static_cast<int>(deviceHeight)};
+    file.erase(0, kHeaderBytes + makerBytes + pictureCount);
+    snapshot.pixels = std::move(file);
+    return snapshot;
+}
+
+Status writeBackgroundSnapshot(const std::u16string& path, std::string_view pictureBytes, std::string_view maker,
+                               const SnapshotShape& shape, std::string_view pixels)
+{
+    const FilePath target = FilePath::fromText(path);
+    std::error_code ignored; // a folder that cannot be made fails the write below
+    std::filesystem::create_directories(target.fileSystemPath().parent_path(), ignored);
+    if (pixels.size() != static_cast<std::size_t>(shape.deviceWidth) * static_cast<std::size_t>(shape.deviceHeight) * 4)
+        return Status::failure(u"The background snapshot's pixels do not fill its size");
+    const std::array<std::uint32_t, kFieldCount> fields = {
+        static_cast<std::uint32_t>(maker.size()),           static_cast<std::uint32_t>(pictureBytes.size()),
+        static_cast<std::uint32_t>(shape.pageWidth),        static_cast<std::uint32_t>(shape.pageHeight),
+        static_cast<std::uint32_t>(shape.ratioThousandths), static_cast<std::uint32_t>(shape.deviceWidth),
+        static_cast<std::uint32_t>(shape.deviceHeight)};
+    std::string header(kMagic);
+    header.append(reinterpret_cast<const char*>(fields.data()), sizeof fields);
+    AtomicFileWriter writer(target);
+    Status status = writer.open();
+    for (const std::string_view part : {std::string_view(header), maker, pictureBytes, pixels})
+        if (status.ok())
+            status = writer.append(part);
+    return status.ok() ? writer.commit() : status;
+}
+
+} // namespace wenlark
