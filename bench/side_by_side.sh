@@ -6,7 +6,7 @@
 #     "first" on a fresh program folder (FBReader: a prepared HOME), and
 #     "again", a second start on the same folder or HOME right after the
 #     first session ended, as a reader's day has them;
-#   - peak memory of each first session (/usr/bin/time -v);
+#   - peak memory of each first session and each start again (/usr/bin/time -v);
 #   - Page Down -> new page on screen at 800x600, the first 3 turns after
 #     opening and TURNS further ones; for both programs also full screen
 #     1920x1080 (Wenlark: two columns, with its own WENLARK_TIMING=1 figures
@@ -367,18 +367,22 @@ session() { # prog case book run area(4) dark_min
   local rss
   rss=$(awk -F': ' '/Maximum resident set size/{print $2}' "$timelog" 2>/dev/null || true)
   printf 'rss\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "${rss:--1}" >>"$results"
-  local t_again=-
+  local t_again=- rss_again=
   if [ "$case" != full ]; then # a second start on the same folder or HOME
     sleep 0.3
-    "$probe" launch "$x" "$y" "$w" "$h" $((open_limit * 1000)) 1000 "$dark_min" -- "${cmd[@]}" >"$out" 2>"$errlog"
-    app_pid=$(awk '/^PID/{print $2}' "$out")
+    rm -f "$timelog"
+    "$probe" launch "$x" "$y" "$w" "$h" $((open_limit * 1000)) 1000 "$dark_min" -- \
+      /usr/bin/time -v -o "$timelog" "${cmd[@]}" >"$out" 2>"$errlog"
+    app_pid=$(pgrep -P "$(awk '/^PID/{print $2}' "$out")" || true)
     t_again=$(awk '/^T_TEXT/{print $2}' "$out")
     grep -q TIMEOUT "$out" && t_again=-1
     printf 'again\t%s\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "$t_again" "$(awk '/^T_FINAL/{print $2}' "$out")" >>"$results"
-    stop_app
+    stop_app "$timelog"
+    rss_again=$(awk -F': ' '/Maximum resident set size/{print $2}' "$timelog" 2>/dev/null || true)
+    printf 'rss_again\t%s\t%s\t%s\t%s\n' "$prog" "$case" "$run" "${rss_again:--1}" >>"$results"
   fi
   rm -rf "$dir"
-  log "$prog $case run $run: text at $t_text ms (again $t_again ms), peak ${rss:-?} kB"
+  log "$prog $case run $run: text at $t_text ms (again $t_again ms), peak ${rss:-?} kB (again ${rss_again:-?} kB)"
 }
 
 # --- FBReader's prepared HOME ---
@@ -460,7 +464,7 @@ def spread(values, unit="", digits=0):
     f = lambda v: f"{v:.{digits}f}"
     return f"{f(statistics.median(values))}{unit} [{f(min(values))}–{f(max(values))}] n={len(values)}"
 
-launch, again, rss = defaultdict(list), defaultdict(list), defaultdict(list)
+launch, again, rss, rss_again = defaultdict(list), defaultdict(list), defaultdict(list), defaultdict(list)
 turn = defaultdict(lambda: defaultdict(list))
 for r in rows:
     if r[0] == "launch" and num(r[4]) is not None:
@@ -469,6 +473,8 @@ for r in rows:
         again[(r[1], r[2])].append(num(r[4]))
     elif r[0] == "rss" and num(r[4]) is not None:
         rss[(r[1], r[2])].append(num(r[4]) / 1024)
+    elif r[0] == "rss_again" and num(r[4]) is not None:
+        rss_again[(r[1], r[2])].append(num(r[4]) / 1024)
     elif r[0] == "turn":
         first = int(r[4]) <= 3
         key = (r[1], r[2], "first 3" if first else "steady")
@@ -493,11 +499,13 @@ for case in cases:
             f = []  # FBReader's launch there is of a window, full screen only after it
         if w or f:
             print(f"{case:<14}{name:<7}{spread(w):<32}{spread(f):<32}{ratio(w, f):>6}")
-print("\nPeak memory (maximum resident set), MiB: median [min–max]")
-print(f"{'book':<14}{'Wenlark':<32}{'FBReader':<32}")
+print("\nPeak memory (maximum resident set), MiB: median [min–max]; first: the whole first session, again: the start again")
+print(f"{'book':<14}{'start':<7}{'Wenlark':<32}{'FBReader':<32}")
 for case in cases:
-    if (("wenlark", case) in rss) or (("fbreader", case) in rss):
-        print(f"{case:<14}{spread(rss[('wenlark', case)], digits=1):<32}{spread(rss[('fbreader', case)], digits=1):<32}")
+    for name, table in (("first", rss), ("again", rss_again)):
+        if (("wenlark", case) in table) or (("fbreader", case) in table):
+            print(f"{case:<14}{name:<7}{spread(table[('wenlark', case)], digits=1):<32}"
+                  f"{spread(table[('fbreader', case)], digits=1):<32}")
 print("\nPage Down -> new page, ms (probe: first change of the text area, last: its last change;"
       " Wenlark's own: input to paint)")
 print(f"{'program':<10}{'case':<12}{'turns':<9}{'n':>4}{'median':>8}{'p90':>8}{'min':>7}{'max':>8}{'last':>8}   {'own median':>10}{'own p90':>8} {'op/paint median':>16}")
