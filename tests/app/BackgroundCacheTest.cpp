@@ -18,6 +18,18 @@ RgbPicture solid(int width, int height, uint8_t level)
     return picture;
 }
 
+// Stripes, so that a scaling at another size or density shows.
+RgbPicture diagonalStripes()
+{
+    RgbPicture stripes{40, 30, {}};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)
+                stripes.pixels.push_back(static_cast<uint8_t>((x * 37 + y * 11 + c * 50) % 256));
+    stripes.revision = nextPictureRevision();
+    return stripes;
+}
+
 TEST(BackgroundCache, ScalesOncePerSizeAndRevision)
 {
     BackgroundCache cache;
@@ -131,13 +143,7 @@ TEST(BackgroundCache, APictureWidenedAheadIsTakenOnlyForItsOwnPixels)
 
 TEST(BackgroundCache, APictureScaledAheadIsTheImageAPaintWouldMake)
 {
-    // Stripes, so that a scaling at another size or density shows.
-    RgbPicture stripes{40, 30, {}};
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            for (int c = 0; c < 3; ++c)
-                stripes.pixels.push_back(static_cast<uint8_t>((x * 37 + y * 11 + c * 50) % 256));
-    stripes.revision = nextPictureRevision();
+    const RgbPicture stripes = diagonalStripes();
     struct Case {
         const char* name;
         QSize prepared;
@@ -188,12 +194,7 @@ TEST(BackgroundCache, AWidenedPictureHoldsThePicturesOwnColours)
 
 TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereItFits)
 {
-    RgbPicture stripes{40, 30, {}};
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            for (int c = 0; c < 3; ++c)
-                stripes.pixels.push_back(static_cast<uint8_t>((x * 37 + y * 11 + c * 50) % 256));
-    stripes.revision = nextPictureRevision();
+    const RgbPicture stripes = diagonalStripes();
     test::TempDir dir;
     const std::u16string path = fromPath(dir.path() / "cache" / "background");
     const auto pictureBytes = std::make_shared<const std::string>("the picture's file");
