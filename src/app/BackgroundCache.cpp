@@ -81,8 +81,8 @@ std::string backgroundSnapshotMaker()
 
 BackgroundCache::~BackgroundCache()
 {
-    if (m_saving.valid())
-        m_saving.get();
+    if (m_saver.valid())
+        m_saver.get();
 }
 
 void BackgroundCache::saveSnapshot(const QImage& image, QSize size, qreal pixelRatio)
@@ -92,15 +92,31 @@ void BackgroundCache::saveSnapshot(const QImage& image, QSize size, qreal pixelR
     if (m_snapshot.saved == shape || ratioThousandths / 1000.0 != pixelRatio ||
         image.format() != QImage::Format_RGB32 || image.bytesPerLine() != static_cast<qsizetype>(image.width()) * 4)
         return;
-    if (m_saving.valid())
-        m_saving.get();
     m_snapshot.saved = shape;
     // The job holds a shared copy of the image and of the picture's bytes; neither changes.
-    m_saving = std::async(std::launch::async, [target = m_snapshot, shape, image] {
+    std::function<void()> save = [target = m_snapshot, shape, image] {
         const std::string_view pixels(reinterpret_cast<const char*>(image.constBits()),
                                       static_cast<std::size_t>(image.sizeInBytes()));
         // A snapshot that cannot be saved only costs the next start its scaling.
         (void)writeBackgroundSnapshot(target.path, *target.pictureBytes, target.maker, shape, pixels);
+    };
+    {
+        const std::lock_guard lock(m_saving->mutex);
+        if (m_saving->running) {
+            m_saving->waiting = std::move(save);
+            return;
+        }
+        m_saving->running = true;
+    }
+    if (m_saver.valid())
+        m_saver.get(); // it has ended: it cleared `running` last
+    m_saver = std::async(std::launch::async, [saving = m_saving, save = std::move(save)]() mutable {
+        while (save) {
+            save();
+            const std::lock_guard lock(saving->mutex);
+            save = std::exchange(saving->waiting, nullptr);
+            saving->running = static_cast<bool>(save);
+        }
     });
 }
 
@@ -140,8 +156,12 @@ void BackgroundCache::prepareStretched(const RgbPicture& picture, QSize size, qr
 const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal pixelRatio)
 {
     for (const Entry& e : m_entries) {
-        if (e.picture == &picture && e.revision == picture.revision && e.size == size && e.pixelRatio == pixelRatio)
+        if (e.picture == &picture && e.revision == picture.revision && e.size == size && e.pixelRatio == pixelRatio) {
+            // The size shown last is the one the next start is likeliest to have.
+            if (!size.isEmpty() && m_snapshot.pictureBytes && picture.revision == m_snapshot.revision)
+                saveSnapshot(e.image, size, pixelRatio);
             return e.image;
+        }
     }
     // What was made from an older revision of this picture is never asked for again.
     std::erase_if(m_entries, [&](const Entry& e) { return e.picture == &picture && e.revision != picture.revision; });

@@ -4,8 +4,10 @@
 #include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,7 +114,16 @@ private:
     std::future<QImage> m_preparing;
     ScaledAhead m_scaledAhead;
     SnapshotTarget m_snapshot;
-    std::future<void> m_saving;
+    // One save runs at a time, on its own thread; an image asked for meanwhile
+    // waits there, replaced by any later one, so that a window being resized
+    // never waits for the disk.
+    struct SnapshotSaving {
+        std::mutex mutex;
+        std::function<void()> waiting; // guarded by mutex
+        bool running = false;          // guarded by mutex
+    };
+    std::shared_ptr<SnapshotSaving> m_saving = std::make_shared<SnapshotSaving>();
+    std::future<void> m_saver;
 };
 
 } // namespace wenlark

@@ -200,8 +200,13 @@ TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereIt
     const auto pictureBytes = std::make_shared<const std::string>("the picture's file");
     const std::string maker = backgroundSnapshotMaker();
     {
+        // Saved as the window shows them, one save waiting while another runs;
+        // the file ends with the size shown last, though that image was made before.
         BackgroundCache saving;
         saving.saveSnapshots({stripes.revision, path, pictureBytes, maker, {}});
+        saving.stretched(stripes, QSize(21, 15), 2.0);
+        saving.stretched(stripes, QSize(20, 15), 2.0);
+        saving.stretched(stripes, QSize(22, 16), 1.0);
         saving.stretched(stripes, QSize(20, 15), 2.0);
     } // waits for the file
 
