@@ -15,14 +15,14 @@ namespace {
 // screen and back), as far as the budget in bytes allows.
 constexpr size_t kKeptImages = 3;
 
-// `widened` made the image of `size` page pixels at `pixelRatio`; an empty
-// size keeps the picture's own pixels (the tile).
 QSize deviceSizeOf(QSize size, qreal pixelRatio)
 {
     return {static_cast<int>(std::ceil(size.width() * pixelRatio)),
             static_cast<int>(std::ceil(size.height() * pixelRatio))};
 }
 
+// `widened` made the image of `size` page pixels at `pixelRatio`; an empty
+// size keeps the picture's own pixels (the tile).
 QImage scaledForWindow(QImage widened, QSize size, qreal pixelRatio)
 {
     const QSize deviceSize = deviceSizeOf(size, pixelRatio);
@@ -85,8 +85,10 @@ BackgroundCache::~BackgroundCache()
         m_saver.get();
 }
 
-void BackgroundCache::saveSnapshot(const QImage& image, QSize size, qreal pixelRatio)
+void BackgroundCache::saveSnapshot(const RgbPicture& picture, const QImage& image, QSize size, qreal pixelRatio)
 {
+    if (size.isEmpty() || !m_snapshot.pictureBytes || picture.revision != m_snapshot.revision)
+        return; // a tile, or another picture than the one the file is for
     const int ratioThousandths = static_cast<int>(std::lround(pixelRatio * 1000));
     const SnapshotShape shape{size.width(), size.height(), ratioThousandths, image.width(), image.height()};
     if (m_snapshot.saved == shape || ratioThousandths / 1000.0 != pixelRatio ||
@@ -158,8 +160,7 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
     for (const Entry& e : m_entries) {
         if (e.picture == &picture && e.revision == picture.revision && e.size == size && e.pixelRatio == pixelRatio) {
             // The size shown last is the one the next start is likeliest to have.
-            if (!size.isEmpty() && m_snapshot.pictureBytes && picture.revision == m_snapshot.revision)
-                saveSnapshot(e.image, size, pixelRatio);
+            saveSnapshot(picture, e.image, size, pixelRatio);
             return e.image;
         }
     }
@@ -193,8 +194,7 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
     }
     m_widened = WidenedPicture();
     m_entries.push_back({&picture, picture.revision, size, pixelRatio, std::move(image)});
-    if (!size.isEmpty() && m_snapshot.pictureBytes && picture.revision == m_snapshot.revision)
-        saveSnapshot(m_entries.back().image, size, pixelRatio);
+    saveSnapshot(picture, m_entries.back().image, size, pixelRatio);
     return m_entries.back().image;
 }
 

@@ -105,7 +105,9 @@ private:
     // The picture widened ahead if it is `picture`'s pixels; null otherwise.
     // Either way the copy is let go.
     QImage takeWidened(const RgbPicture& picture);
-    void saveSnapshot(const QImage& image, QSize size, qreal pixelRatio);
+    // Saves `image`, stretched from `picture`, when it is of the snapshot's
+    // picture at a shape the file does not hold yet.
+    void saveSnapshot(const RgbPicture& picture, const QImage& image, QSize size, qreal pixelRatio);
 
     std::vector<Entry> m_entries; // oldest first
     std::size_t m_budgetBytes;
