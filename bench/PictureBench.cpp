@@ -76,7 +76,7 @@ void BM_DecodeCurrentStylePictureAhead(benchmark::State& bench)
     const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
     for (auto _ : bench) {
         DecodedPicture ahead = decodeCurrentStylePicture(appDir);
-        if (!ahead.decoded) {
+        if (!ahead.usable) {
             bench.SkipWithError("the current picture did not decode");
             break;
         }
@@ -92,7 +92,7 @@ void BM_MakeCurrentWithPictureAhead(benchmark::State& bench)
 {
     const std::u16string path = stylePicturePath(fromUtf8(WENLARK_PROGRAM_DIR "/"), 1);
     const DecodedPicture ahead = decodePictureAhead(1, path);
-    if (!ahead.decoded) {
+    if (!ahead.usable) {
         bench.SkipWithError("the picture did not decode");
         return;
     }

@@ -40,7 +40,7 @@ WidenedPicture widenPicture(const RgbPicture& picture)
     // runs fastest on 32-bit pixels, so the picture is widened first, into
     // pixel memory (in huge pages where there are some: 9 MB of fresh memory
     // otherwise costs thousands of page faults).
-    if (picture.empty())
+    if (!picture.hasPixels())
         return {picture.revision, QImage()};
     const qsizetype stride = static_cast<qsizetype>(picture.width) * 4;
     void* memory = allocatePixelMemory(static_cast<std::size_t>(stride) * static_cast<std::size_t>(picture.height));
@@ -100,7 +100,7 @@ void BackgroundCache::saveSnapshot(const RgbPicture& picture, const QImage& imag
         const std::string_view pixels(reinterpret_cast<const char*>(image.constBits()),
                                       static_cast<std::size_t>(image.sizeInBytes()));
         // A snapshot that cannot be saved only costs the next start its scaling.
-        (void)writeBackgroundSnapshot(target.path, *target.pictureBytes, target.maker, shape, pixels);
+        (void)writeBackgroundSnapshot(target.path, *target.pictureBytes, target.maker, target.picture, shape, pixels);
     };
     {
         const std::lock_guard lock(m_saving->mutex);
@@ -189,6 +189,8 @@ const QImage& BackgroundCache::find(const RgbPicture& picture, QSize size, qreal
         image = std::move(m_scaledAhead.image);
     m_scaledAhead = ScaledAhead();
     if (image.isNull()) {
+        if (!picture.hasPixels() && m_decodeDeferred)
+            m_decodeDeferred(picture);
         QImage widened = takeWidened(picture);
         image = scaledForWindow(widened.isNull() ? widenPicture(picture).image : std::move(widened), size, pixelRatio);
     }

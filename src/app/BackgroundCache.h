@@ -51,6 +51,7 @@ struct SnapshotTarget {
     std::u16string path;
     std::shared_ptr<const std::string> pictureBytes;
     std::string maker;
+    PictureSummary picture;             // what those pixels are
     std::optional<SnapshotShape> saved; // what the file holds now, if it matches
 };
 
@@ -84,6 +85,9 @@ public:
     // From now on each stretched image made of the target's pixels at a
     // size the file does not hold yet is saved there, on another thread.
     void saveSnapshots(SnapshotTarget target) { m_snapshot = std::move(target); }
+    // Called with a picture that has no pixels yet (its decoding was
+    // deferred) when an image must be made from them; it decodes them.
+    void decodeDeferredWith(std::function<void(const RgbPicture&)> decode) { m_decodeDeferred = std::move(decode); }
     // Starts scaling the picture widened ahead for a window of `size` on
     // another thread, while the first page is laid out; the first paint takes
     // the image if it is asked for that size. Does nothing without such a copy.
@@ -115,6 +119,7 @@ private:
     Entry m_prepared{}; // what m_preparing makes; its image stays null
     std::future<QImage> m_preparing;
     ScaledAhead m_scaledAhead;
+    std::function<void(const RgbPicture&)> m_decodeDeferred;
     SnapshotTarget m_snapshot;
     // One save runs at a time, on its own thread; an image asked for meanwhile
     // waits there, replaced by any later one, so that a window being resized

@@ -23,6 +23,7 @@
 #include "layout/PaintPass.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsIo.h"
+#include "style/StylePictures.h"
 
 namespace wenlark {
 
@@ -38,6 +39,10 @@ ReaderWindow::ReaderWindow(const QString& appDir)
         QMetaObject::invokeMethod(
             this, [this] { reportWriteFailures(); }, Qt::QueuedConnection);
     });
+    // A background whose decoding was deferred at start-up is decoded by
+    // the picture store the first time an image is made from it.
+    m_backgrounds.decodeDeferredWith(
+        [this](const RgbPicture& picture) { stylePictureStore(m_state).decodeDeferred(picture); });
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
     setWindowIcon(programIcon());
     setMouseTracking(true);

@@ -6,6 +6,7 @@
 #include "document/EncodingChoice.h"
 #include "document/IndexCache.h"
 #include "settings/ProgramFolder.h"
+#include "style/BackgroundBrightness.h"
 #include "style/StylePictures.h"
 
 namespace wenlark {
@@ -23,22 +24,35 @@ StartUpWork::StartUpWork(const std::u16string& appDir, const std::u16string& boo
     // The picture on a thread of its own: while Qt connects to the display the
     // window's thread mostly waits, and the two workers share the other core.
     m_pictureWorker = std::thread([this, appDir] {
-        DecodedPicture picture = decodeCurrentStylePicture(appDir);
-        if (picture.decoded) {
-            // The image the last start stretched the same bytes to: kept
-            // instead of the widened picture, which only a scaling needs.
-            m_snapshot = {picture.picture.revision,
+        DecodedPicture picture = readCurrentStylePicture(appDir);
+        if (!picture.path.empty()) {
+            m_snapshot = {0,
                           appDir + std::u16string(kIndexCacheFolder) + std::u16string(kBackgroundSnapshotName),
                           std::make_shared<const std::string>(picture.bytes),
                           backgroundSnapshotMaker(),
+                          {},
                           {}};
+            // The image the last start stretched the same bytes to, and what
+            // their pixels are: the picture is then decoded only if something
+            // needs more than that image, and it is not widened.
             if (std::optional<BackgroundSnapshot> saved =
                     readBackgroundSnapshot(m_snapshot.path, picture.bytes, m_snapshot.maker)) {
+                deferDecoding(picture, saved->picture.width, saved->picture.height, saved->picture.colour);
+                m_snapshot.picture = saved->picture;
                 m_snapshot.saved = saved->shape;
                 m_scaled = scaledAheadFrom(std::move(*saved), picture.picture.revision);
             } else {
-                m_widened = widenPicture(picture.picture);
+                decodeAhead(picture);
+                if (picture.usable) {
+                    m_snapshot.picture = {picture.picture.width, picture.picture.height,
+                                          backgroundColour(picture.picture)};
+                    m_widened = widenPicture(picture.picture);
+                }
             }
+            if (picture.usable)
+                m_snapshot.revision = picture.picture.revision;
+            else
+                m_snapshot = SnapshotTarget();
         }
         m_picturePromise.set_value(std::move(picture));
     });

@@ -14,11 +14,13 @@ namespace wenlark {
 // the top of main while Qt connects to the display. One sets up fontconfig
 // (with the rule of enableSubpixelText), then reads and decodes the book named
 // on the command line (or, for a big book, finds and checks its cache entry);
-// the other reads and decodes the current style slot's picture, and finds the
-// image the last start stretched the same picture to (BackgroundSnapshot.h).
-// Without that image the picture is widened for scaling there, before it is
-// handed over, so that the first paint does not widen its 9 MB (fresh memory
-// is slow to fault in). The window takes each result where it would otherwise
+// the other reads the current style slot's picture and finds the image the
+// last start stretched the same picture to (BackgroundSnapshot.h). With that
+// image the picture's decoding is deferred until something needs its pixels
+// (another window size, a brightness step), which a start that keeps its
+// window never does. Without it the picture is decoded and widened for
+// scaling there, before it is handed over, so that the first paint does not
+// widen its 9 MB (fresh memory is slow to fault in). The window takes each result where it would otherwise
 // compute it, waiting only for what is not ready; what the workers saw is
 // checked there against the files, so a result that no longer fits is simply
 // not used.

@@ -59,6 +59,12 @@ struct RgbPicture {
     uint64_t revision = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    // False also for a picture whose pixels are not decoded yet: its size and
+    // revision are known before them (see PictureStore).
+    bool hasPixels() const
+    {
+        return !empty() && pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    }
 };
 
 // A number no picture has had before in this process.

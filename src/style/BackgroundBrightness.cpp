@@ -164,7 +164,8 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
     }
 
     // 3. The unaltered picture, decoded now if the store does not hold it.
-    const PictureStore::Current current = stylePictureStore(state).makeCurrent(slot, state.BackgroundPath);
+    PictureStore& store = stylePictureStore(state);
+    const PictureStore::Current current = store.makeCurrent(slot, state.BackgroundPath);
     if (!current.picture) {
         state.PaintLocked = false;
         return current.problem;
@@ -175,17 +176,21 @@ Status prepareBackground(ReadingState& state, PanelState& panel, DocumentHost& h
 
     // 4, 5. Read from the picture and written to the working bitmap in one
     // go, so brightness steps never accumulate. At no brightness the bitmap
-    // is the picture itself, lent by the store rather than copied.
+    // is the picture itself, lent by the store rather than copied (and, when
+    // its decoding was deferred, decoded only when a paint needs its pixels).
     state.Brightness = clampTo(*step, kBrightness.minimum, kBrightness.maximum);
-    if (state.Brightness != 0 || !stylePictureStore(state).lend(slot, bitmap))
+    if (state.Brightness != 0 || !store.lend(slot, bitmap)) {
+        store.decodeDeferred(*current.picture);
         applyBrightness(*current.picture, state.Brightness, bitmap);
+    }
     for (int other = 1; other <= kStyleCount; ++other) {
         if (other != slot)
             state.StyleBitmaps[other] = RgbPicture(); // never drawn until rebuilt
     }
 
     // 6, 7. (8: the canvas takes its pen colour from BackColour when it paints.)
-    state.BackColour = backgroundColour(bitmap);
+    const std::optional<Rgb> deferredColour = store.deferredColour(bitmap);
+    state.BackColour = deferredColour ? *deferredColour : backgroundColour(bitmap);
     state.MutedColour = mutedColour(state.BackColour);
 
     // 9.

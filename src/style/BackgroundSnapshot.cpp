@@ -1,5 +1,6 @@
 #include "style/BackgroundSnapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -13,13 +14,14 @@
 namespace wenlark {
 namespace {
 
-constexpr std::string_view kMagic = "WLBGSNP1";
+constexpr std::string_view kMagic = "WLBGSNP2";
 // A window far beyond any screen is not believed.
 constexpr std::uint32_t kLargestSide = 16384;
 
-// After the magic: the maker's and the picture's byte counts, then the five
-// numbers of the snapshot; then the maker, the picture's bytes and the pixels.
-constexpr std::size_t kFieldCount = 7;
+// After the magic: the maker's and the picture's byte counts, the picture's
+// width, height and colour (0xRRGGBB), then the five numbers of the snapshot;
+// then the maker, the picture's bytes and the pixels.
+constexpr std::size_t kFieldCount = 10;
 constexpr std::size_t kHeaderBytes = kMagic.size() + kFieldCount * sizeof(std::uint32_t);
 
 std::uint32_t fieldAt(std::string_view file, std::size_t index)
@@ -40,14 +42,18 @@ std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& p
     const std::uint32_t makerBytes = fieldAt(file, 0);
     const std::uint32_t pictureCount = fieldAt(file, 1);
     BackgroundSnapshot snapshot;
-    const std::uint32_t pageWidth = fieldAt(file, 2);
-    const std::uint32_t pageHeight = fieldAt(file, 3);
-    const std::uint32_t ratio = fieldAt(file, 4);
-    const std::uint32_t deviceWidth = fieldAt(file, 5);
-    const std::uint32_t deviceHeight = fieldAt(file, 6);
+    const std::uint32_t pictureWidth = fieldAt(file, 2);
+    const std::uint32_t pictureHeight = fieldAt(file, 3);
+    const std::uint32_t colour = fieldAt(file, 4);
+    const std::uint32_t pageWidth = fieldAt(file, 5);
+    const std::uint32_t pageHeight = fieldAt(file, 6);
+    const std::uint32_t ratio = fieldAt(file, 7);
+    const std::uint32_t deviceWidth = fieldAt(file, 8);
+    const std::uint32_t deviceHeight = fieldAt(file, 9);
     const auto inRange = [](std::uint32_t side) { return side > 0 && side <= kLargestSide; };
     if (!inRange(pageWidth) || !inRange(pageHeight) || !inRange(deviceWidth) || !inRange(deviceHeight) || ratio == 0 ||
-        ratio > 16000)
+        ratio > 16000 || pictureWidth == 0 || pictureHeight == 0 || exceedsPictureLimit(pictureWidth, pictureHeight) ||
+        colour > 0xFFFFFF)
         return std::nullopt;
     const std::uint64_t pixelBytes = std::uint64_t{deviceWidth} * deviceHeight * 4;
     if (std::uint64_t{file.size()} != kHeaderBytes + std::uint64_t{makerBytes} + pictureCount + pixelBytes)
@@ -55,6 +61,10 @@ std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& p
     const std::string_view rest = std::string_view(file).substr(kHeaderBytes);
     if (rest.substr(0, makerBytes) != maker || rest.substr(makerBytes, pictureCount) != pictureBytes)
         return std::nullopt;
+    snapshot.picture = {static_cast<int>(pictureWidth),
+                        static_cast<int>(pictureHeight),
+                        {static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                         static_cast<int>(colour & 0xFF)}};
     snapshot.shape = {static_cast<int>(pageWidth), static_cast<int>(pageHeight), static_cast<int>(ratio),
                       static_cast<int>(deviceWidth), static_cast<int>(deviceHeight)};
     file.erase(0, kHeaderBytes + makerBytes + pictureCount);
@@ -63,17 +73,24 @@ std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& p
 }
 
 Status writeBackgroundSnapshot(const std::u16string& path, std::string_view pictureBytes, std::string_view maker,
-                               const SnapshotShape& shape, std::string_view pixels)
+                               const PictureSummary& picture, const SnapshotShape& shape, std::string_view pixels)
 {
     const FilePath target = FilePath::fromText(path);
     std::error_code ignored; // a folder that cannot be made fails the write below
     std::filesystem::create_directories(target.fileSystemPath().parent_path(), ignored);
     if (pixels.size() != static_cast<std::size_t>(shape.deviceWidth) * static_cast<std::size_t>(shape.deviceHeight) * 4)
         return Status::failure(u"The background snapshot's pixels do not fill its size");
+    const auto component = [](int value) { return static_cast<std::uint32_t>(std::clamp(value, 0, 255)); };
     const std::array<std::uint32_t, kFieldCount> fields = {
-        static_cast<std::uint32_t>(maker.size()),           static_cast<std::uint32_t>(pictureBytes.size()),
-        static_cast<std::uint32_t>(shape.pageWidth),        static_cast<std::uint32_t>(shape.pageHeight),
-        static_cast<std::uint32_t>(shape.ratioThousandths), static_cast<std::uint32_t>(shape.deviceWidth),
+        static_cast<std::uint32_t>(maker.size()),
+        static_cast<std::uint32_t>(pictureBytes.size()),
+        static_cast<std::uint32_t>(picture.width),
+        static_cast<std::uint32_t>(picture.height),
+        component(picture.colour.red) << 16 | component(picture.colour.green) << 8 | component(picture.colour.blue),
+        static_cast<std::uint32_t>(shape.pageWidth),
+        static_cast<std::uint32_t>(shape.pageHeight),
+        static_cast<std::uint32_t>(shape.ratioThousandths),
+        static_cast<std::uint32_t>(shape.deviceWidth),
         static_cast<std::uint32_t>(shape.deviceHeight)};
     std::string header(kMagic);
     header.append(reinterpret_cast<const char*>(fields.data()), sizeof fields);

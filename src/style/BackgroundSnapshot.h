@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Colour.h"
 #include "base/Status.h"
 
 namespace wenlark {
@@ -24,7 +25,19 @@ struct SnapshotShape {
     bool operator==(const SnapshotShape&) const = default;
 };
 
+// What the picture's pixels are known by before they are decoded: its size
+// and its background colour (the mean `backgroundColour` takes). With the
+// snapshot, a start that keeps the window's size never decodes the picture.
+struct PictureSummary {
+    int width = 0;
+    int height = 0;
+    Rgb colour;
+
+    bool operator==(const PictureSummary&) const = default;
+};
+
 struct BackgroundSnapshot {
+    PictureSummary picture;
     SnapshotShape shape;
     std::string pixels; // rows of 4-byte pixels in the window's format, no padding
 };
@@ -39,6 +52,6 @@ std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& p
 // Replaces the file in one step, making its folder if needed; `pixels` holds
 // shape.deviceWidth × shape.deviceHeight × 4 bytes.
 Status writeBackgroundSnapshot(const std::u16string& path, std::string_view pictureBytes, std::string_view maker,
-                               const SnapshotShape& shape, std::string_view pixels);
+                               const PictureSummary& picture, const SnapshotShape& shape, std::string_view pixels);
 
 } // namespace wenlark

@@ -17,14 +17,39 @@ RgbPicture placeholderPicture()
     return picture;
 }
 
-DecodedPicture decodePictureAhead(int slot, const std::u16string& path)
+DecodedPicture readPictureAhead(int slot, const std::u16string& path)
 {
     DecodedPicture ahead;
+    if (!readFileBytes(path, ahead.bytes).ok())
+        return {}; // a failure is found and reported where the picture is used
     ahead.slot = slot;
     ahead.path = path;
-    ahead.decoded = readFileBytes(path, ahead.bytes).ok() && decodeJpegBytes(ahead.bytes, path, ahead.picture).ok();
-    if (!ahead.decoded)
-        ahead = DecodedPicture(); // a failure is found and reported where the picture is used
+    return ahead;
+}
+
+void decodeAhead(DecodedPicture& ahead)
+{
+    ahead.usable = !ahead.path.empty() && decodeJpegBytes(ahead.bytes, ahead.path, ahead.picture).ok();
+    if (!ahead.usable)
+        ahead = DecodedPicture();
+}
+
+void deferDecoding(DecodedPicture& ahead, int width, int height, Rgb colour)
+{
+    if (ahead.path.empty() || width <= 0 || height <= 0)
+        return;
+    ahead.picture = RgbPicture();
+    ahead.picture.width = width;
+    ahead.picture.height = height;
+    ahead.picture.revision = nextPictureRevision();
+    ahead.deferredColour = colour;
+    ahead.usable = true;
+}
+
+DecodedPicture decodePictureAhead(int slot, const std::u16string& path)
+{
+    DecodedPicture ahead = readPictureAhead(slot, path);
+    decodeAhead(ahead);
     return ahead;
 }
 
@@ -58,9 +83,43 @@ void PictureStore::takeBack(Slot& slot, Return how)
         } else {
             slot.picture = *slot.lentTo; // a copy: the bitmap stays as it is
         }
-    } else if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
-        slot.picture = placeholderPicture(); // bytes that decoded once decode again: not reached
+    } else {
+        slot.deferred.reset();
+        if (slot.undecodable || !decodeJpegBytes(slot.bytes, u"", slot.picture).ok())
+            slot.picture = placeholderPicture(); // bytes that decoded once decode again: not reached
+    }
     slot.lentTo = nullptr;
+}
+
+bool PictureStore::waitsForPixels(const Slot& slot, const RgbPicture& picture)
+{
+    return slot.deferred && (&picture == &slot.picture || &picture == slot.lentTo) &&
+           picture.revision == slot.deferred->revision && !picture.empty() && !picture.hasPixels();
+}
+
+void PictureStore::decodeDeferred(const RgbPicture& picture)
+{
+    for (Slot& entry : m_slots) {
+        if (!waitsForPixels(entry, picture))
+            continue;
+        RgbPicture& target = &picture == &entry.picture ? entry.picture : *entry.lentTo;
+        RgbPicture decoded;
+        // Bytes that decoded once decode again; should they not, the picture
+        // stays without pixels and is drawn as nothing rather than wrongly.
+        if (decodeJpegBytes(entry.bytes, u"", decoded).ok() && decoded.width == target.width &&
+            decoded.height == target.height)
+            target.pixels = std::move(decoded.pixels);
+        return;
+    }
+}
+
+std::optional<Rgb> PictureStore::deferredColour(const RgbPicture& picture) const
+{
+    for (const Slot& entry : m_slots) {
+        if (waitsForPixels(entry, picture))
+            return entry.deferred->colour;
+    }
+    return std::nullopt;
 }
 
 PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& path)
@@ -82,9 +141,12 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
         // A slot whose file did not decode is not decoded again: its message
         // was shown, and the placeholder serves for the rest of the session.
         Status decoded = Status::success();
-        if (!entry->undecodable && offered.decoded && offered.slot == slot && offered.path == path &&
+        entry->deferred.reset();
+        if (!entry->undecodable && offered.usable && offered.slot == slot && offered.path == path &&
             offered.bytes == bytes) {
             entry->picture = std::move(offered.picture);
+            if (offered.deferredColour)
+                entry->deferred = Slot::Deferred{entry->picture.revision, *offered.deferredColour};
         } else if (!entry->undecodable) {
             decoded = decodeJpegBytes(bytes, path, entry->picture);
         }
@@ -96,10 +158,12 @@ PictureStore::Current PictureStore::makeCurrent(int slot, const std::u16string& 
         }
         entry->bytes = std::move(bytes);
     }
-    // Only the current slot keeps its bytes or lends its picture.
+    // Only the current slot keeps its bytes or lends its picture; a picture
+    // still to be decoded keeps the bytes it is decoded from.
     if (Slot* previous = slotAt(m_current); previous && previous != entry) {
         takeBack(*previous, Return::Whole);
-        previous->bytes = std::string();
+        if (!waitsForPixels(*previous, previous->picture))
+            previous->bytes = std::string();
     }
     use(*entry);
     m_current = slot;
@@ -117,6 +181,7 @@ void PictureStore::replace(int slot, RgbPicture picture)
     entry->undecodable = false;
     entry->bytes = std::string();
     entry->lentTo = nullptr;
+    entry->deferred.reset();
     use(*entry);
     dropBeyondBudget();
 }
@@ -143,7 +208,11 @@ const RgbPicture* PictureStore::unaltered(int slot)
     Slot* entry = slotAt(slot);
     if (!entry || !entry->held)
         return nullptr;
+    // A lent bitmap still to decode is decoded first: it stops being lent here.
+    if (entry->lentTo)
+        decodeDeferred(*entry->lentTo);
     takeBack(*entry, Return::Copy);
+    decodeDeferred(entry->picture);
     return &entry->picture;
 }
 
@@ -180,6 +249,7 @@ void PictureStore::dropBeyondBudget()
         oldest->held = false;
         oldest->picture = RgbPicture(); // gives the memory back
         oldest->bytes = std::string();
+        oldest->deferred.reset();
     }
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/Colour.h"
 #include "base/RgbPicture.h"
 #include "base/Status.h"
 #include "settings/StyleKeys.h"
@@ -12,15 +14,27 @@
 namespace wenlark {
 
 // A slot's picture read and decoded ahead of its use, on another thread, with
-// the bytes it was decoded from.
+// the bytes it was decoded from. Its decoding can also be deferred: the
+// picture then has its size and revision but no pixels, and the store
+// decodes them from the bytes when something first needs them.
 struct DecodedPicture {
     int slot = 0;
     std::u16string path;
     std::string bytes;
     RgbPicture picture;
-    bool decoded = false; // false: nothing to offer (the file was not read or did not decode)
+    bool usable = false; // false: nothing to offer (the file was not read or did not decode)
+    // The background colour of the pixels, while they are deferred.
+    std::optional<Rgb> deferredColour;
 };
 
+// Reads `path` for `slot` without decoding it (not usable yet); safe on any thread.
+DecodedPicture readPictureAhead(int slot, const std::u16string& path);
+// Decodes what readPictureAhead read; safe on any thread.
+void decodeAhead(DecodedPicture& ahead);
+// Makes what readPictureAhead read usable without decoding it, for pixels
+// of `width` × `height` whose background colour is `colour` (known from an
+// earlier decoding of the same bytes).
+void deferDecoding(DecodedPicture& ahead, int width, int height, Rgb colour);
 // Reads `path` and decodes it for `slot`; safe on any thread.
 DecodedPicture decodePictureAhead(int slot, const std::u16string& path);
 
@@ -46,7 +60,8 @@ public:
     };
 
     // Makes `slot` current and gives its picture, read and decoded from `path`
-    // unless it is held. A lent picture of this slot or of the slot current
+    // unless it is held; a picture offered with its decoding deferred is
+    // given without pixels (see decodeDeferred). A lent picture of this slot or of the slot current
     // before comes back whole, leaving its bitmap empty: the caller rebuilds
     // the one and lets the other go.
     Current makeCurrent(int slot, const std::u16string& path);
@@ -69,9 +84,18 @@ public:
     // stays where it is while lent, as the state's working bitmaps do.
     bool lend(int slot, RgbPicture& bitmap);
 
+    // Decodes the pixels of a picture whose decoding was deferred: the current
+    // slot's picture, or the bitmap it is lent to. They keep their revision, as
+    // they are the pixels it named. Does nothing to any other picture.
+    void decodeDeferred(const RgbPicture& picture);
+    // The background colour of such a picture while it has no pixels; none
+    // for any other picture.
+    std::optional<Rgb> deferredColour(const RgbPicture& picture) const;
+
     // Whether the slot's picture is held (also while it is lent).
     bool held(int slot) const;
-    // The slot's unaltered picture, taken back if it is lent; null if not held.
+    // The slot's unaltered picture with its pixels, taken back if it is lent;
+    // null if not held.
     const RgbPicture* unaltered(int slot);
     int current() const { return m_current; }
     // The bytes of the held pictures other than the current one.
@@ -86,12 +110,20 @@ private:
         bool held = false;
         bool undecodable = false; // its placeholder was reported
         uint64_t lastUse = 0;
-        std::string bytes;            // the file as read, kept while the slot is current
+        std::string bytes;            // the file as read, kept while the slot is current or deferred
         RgbPicture* lentTo = nullptr; // the bitmap the picture is in, if lent
         uint64_t lentRevision = 0;    // the bitmap's revision when it was lent
+        struct Deferred {
+            uint64_t revision; // of the picture whose pixels are deferred
+            Rgb colour;
+        };
+        std::optional<Deferred> deferred;
     };
 
     Slot* slotAt(int slot);
+    // Whether `picture` is the slot's picture or its lent bitmap, still
+    // without the pixels deferred.
+    static bool waitsForPixels(const Slot& slot, const RgbPicture& picture);
     void use(Slot& slot);
     enum class Return { Whole, Copy };
     void takeBack(Slot& slot, Return how);

@@ -131,11 +131,18 @@ void loadStylePictures(ReadingState& state)
         state.StyleTiled[slot] = readNumber(state.Settings, kPictureTiled, slot);
 }
 
-DecodedPicture decodeCurrentStylePicture(const std::u16string& appDir)
+DecodedPicture readCurrentStylePicture(const std::u16string& appDir)
 {
     const IniFile settings(appDir + std::u16string(SettingsFileName));
     const int slot = readNumber(settings, kStyleInUse);
-    return decodePictureAhead(slot, stylePicturePath(appDir, slot));
+    return readPictureAhead(slot, stylePicturePath(appDir, slot));
+}
+
+DecodedPicture decodeCurrentStylePicture(const std::u16string& appDir)
+{
+    DecodedPicture ahead = readCurrentStylePicture(appDir);
+    decodeAhead(ahead);
+    return ahead;
 }
 
 PictureStore& stylePictureStore(ReadingState& state)

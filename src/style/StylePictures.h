@@ -39,7 +39,8 @@ std::u16string pictureFolderMessage(PictureFolderCheck check, const std::u16stri
 void loadStylePictures(ReadingState& state);
 
 // The picture of the slot the settings file of `appDir` names as current,
-// read and decoded ahead of the window; safe on any thread.
+// read (and decoded) ahead of the window; safe on any thread.
+DecodedPicture readCurrentStylePicture(const std::u16string& appDir);
 DecodedPicture decodeCurrentStylePicture(const std::u16string& appDir);
 
 // The state's picture store, made empty if it has none yet.

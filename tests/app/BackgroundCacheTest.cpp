@@ -30,6 +30,9 @@ RgbPicture diagonalStripes()
     return stripes;
 }
 
+// What a snapshot of the stripes says of them (the colour is only carried).
+const PictureSummary kStripesSummary{40, 30, {90, 140, 190}};
+
 TEST(BackgroundCache, ScalesOncePerSizeAndRevision)
 {
     BackgroundCache cache;
@@ -203,7 +206,7 @@ TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereIt
         // Saved as the window shows them, one save waiting while another runs;
         // the file ends with the size shown last, though that image was made before.
         BackgroundCache saving;
-        saving.saveSnapshots({stripes.revision, path, pictureBytes, maker, {}});
+        saving.saveSnapshots({stripes.revision, path, pictureBytes, maker, kStripesSummary, {}});
         saving.stretched(stripes, QSize(21, 15), 2.0);
         saving.stretched(stripes, QSize(20, 15), 2.0);
         saving.stretched(stripes, QSize(22, 16), 1.0);
@@ -227,6 +230,7 @@ TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereIt
         SCOPED_TRACE(c.name);
         std::optional<BackgroundSnapshot> saved = readBackgroundSnapshot(path, *pictureBytes, maker);
         ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->picture, kStripesSummary);
         ScaledAhead ahead = scaledAheadFrom(std::move(*saved), stripes.revision);
         const qint64 offered = ahead.image.cacheKey();
         BackgroundCache cache;
@@ -243,6 +247,38 @@ TEST(BackgroundCache, ASavedSnapshotIsTheImageAScalingMakesAndIsTakenOnlyWhereIt
     }
     // Another picture's bytes find nothing.
     EXPECT_FALSE(readBackgroundSnapshot(path, "another picture's file", maker));
+}
+
+TEST(BackgroundCache, APictureWithoutPixelsIsDecodedOnlyWhenAnImageIsMadeOfIt)
+{
+    const RgbPicture stripes = diagonalStripes();
+    BackgroundCache plain;
+    // A start that found its stretched image has the picture's size and revision, not its pixels.
+    RgbPicture deferred{stripes.width, stripes.height, {}};
+    deferred.revision = nextPictureRevision();
+    BackgroundCache cache;
+    int decodings = 0;
+    cache.decodeDeferredWith([&](const RgbPicture& asked) {
+        EXPECT_EQ(&asked, &deferred);
+        ++decodings;
+        deferred.pixels = stripes.pixels;
+    });
+    const QImage saved = plain.stretched(stripes, QSize(20, 15), 2.0).copy();
+    cache.offerScaled({deferred.revision, QSize(20, 15), 2.0, saved});
+
+    EXPECT_EQ(cache.stretched(deferred, QSize(20, 15), 2.0), saved);
+    EXPECT_EQ(decodings, 0);
+    // A resize needs the pixels: decoded once, and the image is the one they make.
+    EXPECT_EQ(cache.stretched(deferred, QSize(21, 15), 1.0), plain.stretched(stripes, QSize(21, 15), 1.0));
+    EXPECT_EQ(cache.tile(deferred), plain.tile(stripes));
+    EXPECT_EQ(decodings, 1);
+
+    // With no one to decode them, nothing is drawn rather than memory read beyond the pixels.
+    RgbPicture undecoded{stripes.width, stripes.height, {}};
+    undecoded.revision = nextPictureRevision();
+    BackgroundCache alone;
+    EXPECT_TRUE(alone.stretched(undecoded, QSize(21, 15), 1.0).isNull());
+    EXPECT_TRUE(alone.tile(undecoded).isNull());
 }
 
 } // namespace

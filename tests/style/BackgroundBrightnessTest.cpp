@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,44 @@ TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
         const RgbPicture& bitmap = state.StyleBitmaps[2];
         EXPECT_TRUE(test::allPixelsNear(bitmap, step.bitmap));
         EXPECT_EQ(store.pictureBytesHeld(), step.pictureAlsoHeld ? bitmap.pixels.size() : 0u);
+    }
+}
+
+// A start that found its stretched background has the picture without
+// pixels, and its colour from the last start: it is decoded by the first
+// brightness step, and from then on the colours come from the pixels.
+TEST(BackgroundBrightness, APictureStillToDecodeIsDecodedOnlyForABrightnessStep)
+{
+    ProgramFolder program;
+    ReadingState state;
+    PanelState panel;
+    test::RecordingHost host;
+    state.AppDir = program.appDir();
+    state.StyleIndex = 2;
+    constexpr Rgb kKnownColour{10, 20, 30}; // unlike the pixels' mean, to tell where the colour came from
+    DecodedPicture ahead = readPictureAhead(2, stylePicturePath(state.AppDir, 2));
+    deferDecoding(ahead, 16, 8, kKnownColour);
+    stylePictureStore(state).offer(std::move(ahead));
+    const Rgb plain = ProgramFolder::slotColour(2);
+    const auto brighter = [](int component) { return std::min(component + 25, 255); };
+
+    struct Step {
+        const char16_t* box;
+        std::optional<Rgb> pixels; // none: no pixels yet
+    };
+    for (const Step& step :
+         {Step{u"0", std::nullopt}, Step{u"3", Rgb{brighter(plain.red), brighter(plain.green), brighter(plain.blue)}},
+          Step{u"0", plain}}) {
+        SCOPED_TRACE(toUtf8(step.box));
+        panel.setText(PanelControl::LabeledEditBrightness, step.box);
+        ASSERT_TRUE(prepareBackground(state, panel, host, 12).ok());
+        const RgbPicture& bitmap = state.StyleBitmaps[2];
+        EXPECT_EQ(bitmap.width, 16);
+        EXPECT_EQ(bitmap.hasPixels(), step.pixels.has_value());
+        if (step.pixels)
+            EXPECT_TRUE(test::allPixelsNear(bitmap, *step.pixels));
+        EXPECT_EQ(state.BackColour, step.pixels ? backgroundColour(bitmap) : kKnownColour);
+        EXPECT_EQ(state.MutedColour, mutedColour(state.BackColour));
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kPicture = "\xFF\xD8 the picture file's bytes \xFF\xD9";
 constexpr std::string_view kMaker = "scaling 1\nlibjpeg 123\nQt 456\navx2";
 const SnapshotShape kShape{3, 2, 1500, 5, 3};
+const PictureSummary kSummary{1920, 1200, {201, 180, 9}};
 
 std::string pixelsOf(const SnapshotShape& shape)
 {
@@ -29,10 +30,11 @@ TEST(BackgroundSnapshot, IsReadBackOnlyForTheBytesAndTheMakerItWasMadeBy)
     // The cache folder is made by the first write.
     const std::filesystem::path file = dir.path() / ".cache" / "background";
     const std::u16string path = fromPath(file);
-    ASSERT_TRUE(writeBackgroundSnapshot(path, kPicture, kMaker, kShape, pixelsOf(kShape)).ok());
+    ASSERT_TRUE(writeBackgroundSnapshot(path, kPicture, kMaker, kSummary, kShape, pixelsOf(kShape)).ok());
 
     const std::optional<BackgroundSnapshot> read = readBackgroundSnapshot(path, kPicture, kMaker);
     ASSERT_TRUE(read);
+    EXPECT_EQ(read->picture, kSummary);
     EXPECT_EQ(read->shape, kShape);
     EXPECT_EQ(read->pixels, pixelsOf(kShape));
 
@@ -52,10 +54,14 @@ TEST(BackgroundSnapshot, IsReadBackOnlyForTheBytesAndTheMakerItWasMadeBy)
         // A device width of 0xFFFFFF05: far beyond any screen, and its pixels would overflow.
         {"a size beyond any screen", std::string(kPicture), std::string(kMaker),
          [](std::string& f) {
-             f[8 + 5 * 4 + 3] = '\xFF';
-             f[8 + 5 * 4 + 2] = '\xFF';
-             f[8 + 5 * 4 + 1] = '\xFF';
+             f[8 + 8 * 4 + 3] = '\xFF';
+             f[8 + 8 * 4 + 2] = '\xFF';
+             f[8 + 8 * 4 + 1] = '\xFF';
          }},
+        {"a picture of no width", std::string(kPicture), std::string(kMaker),
+         [](std::string& f) { f.replace(8 + 2 * 4, 4, std::string(4, '\0')); }},
+        {"a colour beyond 0xFFFFFF", std::string(kPicture), std::string(kMaker),
+         [](std::string& f) { f[8 + 4 * 4 + 3] = '\x01'; }},
         {"empty", std::string(kPicture), std::string(kMaker), [](std::string& f) { f.clear(); }},
     };
     for (const Case& c : cases) {
@@ -76,7 +82,7 @@ TEST(BackgroundSnapshot, PixelsThatDoNotFillTheShapeAreNotWritten)
     const std::u16string path = fromPath(dir.path() / "background");
     std::string pixels = pixelsOf(kShape);
     pixels.pop_back();
-    EXPECT_FALSE(writeBackgroundSnapshot(path, kPicture, kMaker, kShape, pixels).ok());
+    EXPECT_FALSE(writeBackgroundSnapshot(path, kPicture, kMaker, kSummary, kShape, pixels).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "background"));
 }
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,11 +233,11 @@ TEST(PictureStore, TakesAPictureDecodedAheadOnlyWhileItsFileIsUnchanged)
         SCOPED_TRACE(c.name);
         StoreFixture fixture(1);
         DecodedPicture ahead = decodePictureAhead(c.offeredSlot, fixture.path(c.offeredSlot));
-        ASSERT_TRUE(ahead.decoded);
+        ASSERT_TRUE(ahead.usable);
         ASSERT_TRUE(test::allPixelsNear(ahead.picture, ProgramFolder::slotColour(c.offeredSlot)));
         ahead.picture = test::solidPicture(16, 8, kMark);
         ahead.slot = 1; // the case's slot decides only through the path
-        ahead.decoded = c.offeredDecoded;
+        ahead.usable = c.offeredDecoded;
         if (c.fileRewritten)
             std::filesystem::copy_file(fixture.file(3), fixture.file(1),
                                        std::filesystem::copy_options::overwrite_existing);
@@ -253,7 +254,7 @@ TEST(PictureStore, APictureDecodedAheadKeepsItsRevisionIntoTheWorkingBitmap)
     // What was made from the pixels ahead (the widened copy) is known by this revision.
     StoreFixture fixture(0);
     DecodedPicture ahead = decodePictureAhead(1, fixture.path(1));
-    ASSERT_TRUE(ahead.decoded);
+    ASSERT_TRUE(ahead.usable);
     const uint64_t decodedRevision = ahead.picture.revision;
     fixture.store.offer(std::move(ahead));
     const PictureStore::Current current = fixture.makeCurrent(1);
@@ -285,10 +286,10 @@ TEST(PictureStore, AnOfferIsForTheNextSwitchOnly)
 TEST(PictureStore, ReadingAheadAMissingOrBrokenFileOffersNothing)
 {
     StoreFixture fixture(0);
-    EXPECT_FALSE(decodePictureAhead(1, fixture.path(1) + u".missing").decoded);
+    EXPECT_FALSE(decodePictureAhead(1, fixture.path(1) + u".missing").usable);
     test::writeBytes(fixture.file(4), "not a jpeg");
     const DecodedPicture broken = decodePictureAhead(4, fixture.path(4));
-    EXPECT_FALSE(broken.decoded);
+    EXPECT_FALSE(broken.usable);
     EXPECT_TRUE(broken.picture.empty());
     EXPECT_TRUE(broken.bytes.empty());
 }
@@ -312,6 +313,71 @@ TEST(PictureStore, ALentPictureComesBackWithoutACopy)
         EXPECT_EQ(back->pixels.data(), pixels);
         EXPECT_TRUE(test::allPixelsNear(*back, ProgramFolder::slotColour(1)));
     }
+}
+
+// A start that found its stretched background offers the picture without
+// pixels: they are decoded from the bytes read then, and only when asked for.
+TEST(PictureStore, APictureOfferedWithoutPixelsIsDecodedFromItsBytesWhenAskedFor)
+{
+    constexpr Rgb kKnownColour{1, 2, 3}; // what the snapshot says; not the pixels' mean
+    struct Case {
+        const char* name;
+        // What happens between the lending and the decoding; gives what is decoded.
+        std::function<const RgbPicture*(StoreFixture&, RgbPicture& bitmap)> between;
+    };
+    const Case cases[] = {
+        {"decoded in the bitmap it is lent to", [](StoreFixture&, RgbPicture& bitmap) { return &bitmap; }},
+        {"asked for unaltered: the bitmap is decoded, and the copy with it",
+         [](StoreFixture& fixture, RgbPicture& bitmap) {
+             const RgbPicture* unaltered = fixture.store.unaltered(1);
+             EXPECT_TRUE(unaltered && test::allPixelsNear(*unaltered, ProgramFolder::slotColour(1)));
+             return &bitmap;
+         }},
+        {"another slot made current first: the picture comes back and keeps its bytes",
+         [](StoreFixture& fixture, RgbPicture& bitmap) {
+             fixture.makeCurrent(3);
+             EXPECT_TRUE(bitmap.pixels.empty());
+             return fixture.store.unaltered(1);
+         }},
+        {"made current again: the picture comes back whole, still to decode",
+         [](StoreFixture& fixture, RgbPicture&) {
+             const RgbPicture* picture = fixture.makeCurrent(1).picture;
+             EXPECT_TRUE(picture && !picture->hasPixels());
+             return picture;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture(1);
+        DecodedPicture ahead = readPictureAhead(1, fixture.path(1));
+        deferDecoding(ahead, 16, 8, kKnownColour);
+        ASSERT_TRUE(ahead.usable);
+        const uint64_t revision = ahead.picture.revision;
+        fixture.store.offer(std::move(ahead));
+        const PictureStore::Current current = fixture.makeCurrent(1);
+        ASSERT_NE(current.picture, nullptr);
+        EXPECT_EQ(current.picture->width, 16);
+        EXPECT_FALSE(current.picture->hasPixels());
+        RgbPicture bitmap;
+        ASSERT_TRUE(fixture.store.lend(1, bitmap));
+        EXPECT_EQ(fixture.store.deferredColour(bitmap), kKnownColour);
+        // The bytes read then are decoded, whatever the file holds now.
+        test::writeBytes(fixture.file(1), test::solidJpeg(16, 8, {200, 200, 200}));
+
+        const RgbPicture* target = c.between(fixture, bitmap);
+        ASSERT_NE(target, nullptr);
+        fixture.store.decodeDeferred(*target);
+        EXPECT_TRUE(test::allPixelsNear(*target, ProgramFolder::slotColour(1)));
+        EXPECT_EQ(target->revision, revision); // the pixels it named all along
+        EXPECT_FALSE(fixture.store.deferredColour(*target));
+    }
+
+    // Nothing else is touched.
+    StoreFixture fixture(0);
+    RgbPicture stranger{16, 8, {}};
+    fixture.store.decodeDeferred(stranger);
+    EXPECT_FALSE(stranger.hasPixels());
+    EXPECT_FALSE(fixture.store.deferredColour(stranger));
 }
 
 } // namespace

@@ -163,7 +163,7 @@ TEST(StylePictures, DecodesAheadTheSlotTheSettingsFileNames)
         if (c.settings)
             test::writeBytes(program.root() / "Wenlark.ini", c.settings);
         const DecodedPicture ahead = decodeCurrentStylePicture(program.appDir());
-        ASSERT_TRUE(ahead.decoded);
+        ASSERT_TRUE(ahead.usable);
         EXPECT_EQ(ahead.slot, c.slot);
         EXPECT_EQ(ahead.path, stylePicturePath(program.appDir(), c.slot));
         EXPECT_EQ(ahead.bytes, ProgramFolder::slotJpeg(c.slot));
