@@ -61,11 +61,10 @@ ScaledAhead scaledAheadFrom(BackgroundSnapshot snapshot, uint64_t revision)
 {
     const SnapshotShape& shape = snapshot.shape;
     // The image takes the file's bytes as they are, rather than a copy.
-    auto* pixels = new std::string(std::move(snapshot.pixels));
+    auto* pixels = new PixelBuffer(std::move(snapshot.pixels));
     QImage image(
-        reinterpret_cast<uchar*>(pixels->data()), shape.deviceWidth, shape.deviceHeight,
-        static_cast<qsizetype>(shape.deviceWidth) * 4, QImage::Format_RGB32,
-        [](void* held) { delete static_cast<std::string*>(held); }, pixels);
+        pixels->data(), shape.deviceWidth, shape.deviceHeight, static_cast<qsizetype>(shape.deviceWidth) * 4,
+        QImage::Format_RGB32, [](void* held) { delete static_cast<PixelBuffer*>(held); }, pixels);
     const qreal pixelRatio = shape.ratioThousandths / 1000.0;
     image.setDevicePixelRatio(pixelRatio);
     return {revision, QSize(shape.pageWidth, shape.pageHeight), pixelRatio, std::move(image)};

@@ -16,6 +16,15 @@ constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
 
 void* allocatePixelMemory(std::size_t bytes)
 {
+    // A buffer that fills most of one huge page takes it whole: the saved
+    // background of an 800 x 600 window (1.8 MB) is then read at start-up in
+    // one page fault instead of hundreds, each slow on some machines.
+    if (bytes > kHugePage / 4 * 3 && bytes <= kHugePage) {
+        if (void* memory = nullptr; ::posix_memalign(&memory, kHugePage, kHugePage) == 0) {
+            ::madvise(memory, kHugePage, MADV_HUGEPAGE);
+            return memory;
+        }
+    }
     if (bytes >= kHugePagesFrom) {
         // posix_memalign, not aligned_alloc: the size need not be a multiple of the alignment.
         if (void* memory = nullptr; ::posix_memalign(&memory, kHugePage, bytes) == 0) {

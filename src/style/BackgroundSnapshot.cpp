@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "base/AtomicFile.h"
+#include "base/FileDescriptor.h"
 #include "base/FilePath.h"
 #include "style/Jpeg.h"
 
@@ -36,30 +40,42 @@ std::uint32_t fieldAt(std::string_view file, std::size_t index)
 std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& path, std::string_view pictureBytes,
                                                          std::string_view maker)
 {
-    std::string file;
-    if (!readFileBytes(path, file).ok() || file.size() < kHeaderBytes || !file.starts_with(kMagic))
+    FileDescriptor file(::open(FilePath::fromText(path).native().c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    std::string header(kHeaderBytes, '\0');
+    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        readFully(file.get(), header.data(), header.size()) != static_cast<ssize_t>(header.size()) ||
+        !header.starts_with(kMagic))
         return std::nullopt;
-    const std::uint32_t makerBytes = fieldAt(file, 0);
-    const std::uint32_t pictureCount = fieldAt(file, 1);
-    BackgroundSnapshot snapshot;
-    const std::uint32_t pictureWidth = fieldAt(file, 2);
-    const std::uint32_t pictureHeight = fieldAt(file, 3);
-    const std::uint32_t colour = fieldAt(file, 4);
-    const std::uint32_t pageWidth = fieldAt(file, 5);
-    const std::uint32_t pageHeight = fieldAt(file, 6);
-    const std::uint32_t ratio = fieldAt(file, 7);
-    const std::uint32_t deviceWidth = fieldAt(file, 8);
-    const std::uint32_t deviceHeight = fieldAt(file, 9);
+    const std::uint32_t makerBytes = fieldAt(header, 0);
+    const std::uint32_t pictureCount = fieldAt(header, 1);
+    const std::uint32_t pictureWidth = fieldAt(header, 2);
+    const std::uint32_t pictureHeight = fieldAt(header, 3);
+    const std::uint32_t colour = fieldAt(header, 4);
+    const std::uint32_t pageWidth = fieldAt(header, 5);
+    const std::uint32_t pageHeight = fieldAt(header, 6);
+    const std::uint32_t ratio = fieldAt(header, 7);
+    const std::uint32_t deviceWidth = fieldAt(header, 8);
+    const std::uint32_t deviceHeight = fieldAt(header, 9);
     const auto inRange = [](std::uint32_t side) { return side > 0 && side <= kLargestSide; };
     if (!inRange(pageWidth) || !inRange(pageHeight) || !inRange(deviceWidth) || !inRange(deviceHeight) || ratio == 0 ||
         ratio > 16000 || pictureWidth == 0 || pictureHeight == 0 || exceedsPictureLimit(pictureWidth, pictureHeight) ||
         colour > 0xFFFFFF)
         return std::nullopt;
     const std::uint64_t pixelBytes = std::uint64_t{deviceWidth} * deviceHeight * 4;
-    if (std::uint64_t{file.size()} != kHeaderBytes + std::uint64_t{makerBytes} + pictureCount + pixelBytes)
+    if (static_cast<std::uint64_t>(info.st_size) !=
+        kHeaderBytes + std::uint64_t{makerBytes} + pictureCount + pixelBytes)
         return std::nullopt;
-    const std::string_view rest = std::string_view(file).substr(kHeaderBytes);
-    if (rest.substr(0, makerBytes) != maker || rest.substr(makerBytes, pictureCount) != pictureBytes)
+    std::string made(std::size_t{makerBytes} + pictureCount, '\0');
+    if (readFully(file.get(), made.data(), made.size()) != static_cast<ssize_t>(made.size()) ||
+        std::string_view(made).substr(0, makerBytes) != maker ||
+        std::string_view(made).substr(makerBytes) != pictureBytes)
+        return std::nullopt;
+    BackgroundSnapshot snapshot;
+    // Pixel memory, which a screen's worth maps in a few page faults.
+    snapshot.pixels.resize(static_cast<std::size_t>(pixelBytes));
+    if (readFully(file.get(), reinterpret_cast<char*>(snapshot.pixels.data()), snapshot.pixels.size()) !=
+        static_cast<ssize_t>(snapshot.pixels.size()))
         return std::nullopt;
     snapshot.picture = {static_cast<int>(pictureWidth),
                         static_cast<int>(pictureHeight),
@@ -67,8 +83,6 @@ std::optional<BackgroundSnapshot> readBackgroundSnapshot(const std::u16string& p
                          static_cast<int>(colour & 0xFF)}};
     snapshot.shape = {static_cast<int>(pageWidth), static_cast<int>(pageHeight), static_cast<int>(ratio),
                       static_cast<int>(deviceWidth), static_cast<int>(deviceHeight)};
-    file.erase(0, kHeaderBytes + makerBytes + pictureCount);
-    snapshot.pixels = std::move(file);
     return snapshot;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Colour.h"
+#include "base/RgbPicture.h"
 #include "base/Status.h"
 
 namespace wenlark {
@@ -39,7 +40,7 @@ struct PictureSummary {
 struct BackgroundSnapshot {
     PictureSummary picture;
     SnapshotShape shape;
-    std::string pixels; // rows of 4-byte pixels in the window's format, no padding
+    PixelBuffer pixels; // rows of 4-byte pixels in the window's format, no padding
 };
 
 inline constexpr std::u16string_view kBackgroundSnapshotName = u"background";

@@ -36,7 +36,7 @@ TEST(BackgroundSnapshot, IsReadBackOnlyForTheBytesAndTheMakerItWasMadeBy)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->picture, kSummary);
     EXPECT_EQ(read->shape, kShape);
-    EXPECT_EQ(read->pixels, pixelsOf(kShape));
+    EXPECT_EQ(std::string(read->pixels.begin(), read->pixels.end()), pixelsOf(kShape));
 
     const std::string saved = test::readBytes(file);
     struct Case {
