@@ -28,10 +28,26 @@ int QtTextMeasurer::textWidth(std::u16string_view text)
     return width;
 }
 
+int16_t& QtTextMeasurer::Advances::operator[](char16_t character)
+{
+    std::unique_ptr<Block>& block = m_blocks[character >> 8];
+    if (!block) {
+        block = std::make_unique<Block>();
+        block->fill(kNotMeasured);
+    }
+    return (*block)[character & 0xFF];
+}
+
+int16_t QtTextMeasurer::Advances::find(char16_t character) const
+{
+    const std::unique_ptr<Block>& block = m_blocks[character >> 8];
+    return block ? (*block)[character & 0xFF] : kNotMeasured;
+}
+
 int QtTextMeasurer::advance(MeasuredFont& font, char16_t character)
 {
     int16_t& advance = font.advances[character];
-    if (advance < 0)
+    if (advance == Advances::kNotMeasured)
         advance = static_cast<int16_t>(font.metrics.horizontalAdvance(QChar(character)));
     return advance;
 }
@@ -52,7 +68,7 @@ void QtTextMeasurer::measureAhead(int fontId, char16_t character)
 bool QtTextMeasurer::measured(int fontId, char16_t character) const
 {
     return fontId >= 0 && static_cast<size_t>(fontId) < m_byId.size() &&
-           m_byId[static_cast<size_t>(fontId)]->advances[character] >= 0;
+           m_byId[static_cast<size_t>(fontId)]->advances.find(character) != Advances::kNotMeasured;
 }
 
 int QtTextMeasurer::textHeight(std::u16string_view)

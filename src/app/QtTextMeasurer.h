@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,12 +35,25 @@ public:
     int ascentById(int id) const { return m_byId.at(static_cast<size_t>(id))->metrics.ascent(); }
 
 private:
+    // A font's advances in blocks of 256 characters, each made when one of
+    // its characters is first measured: a page of a novel touches a few dozen
+    // blocks, and the memory of all 65536 characters is never taken.
+    class Advances {
+    public:
+        static constexpr int16_t kNotMeasured = -1;
+        int16_t& operator[](char16_t character);
+        int16_t find(char16_t character) const;
+
+    private:
+        using Block = std::array<int16_t, 256>;
+        std::array<std::unique_ptr<Block>, 256> m_blocks;
+    };
     struct MeasuredFont {
-        MeasuredFont(const QFont& f, int fontId) : font(f), metrics(f), id(fontId), advances(0x10000, -1) {}
+        MeasuredFont(const QFont& f, int fontId) : font(f), metrics(f), id(fontId) {}
         QFont font;
         QFontMetrics metrics;
         int id;
-        std::vector<int16_t> advances; // -1: not measured yet
+        Advances advances;
     };
     static int advance(MeasuredFont& font, char16_t character);
 
