@@ -104,11 +104,12 @@ void PictureStore::decodeDeferred(const RgbPicture& picture)
             continue;
         RgbPicture& target = &picture == &entry.picture ? entry.picture : *entry.lentTo;
         RgbPicture decoded;
-        // Bytes that decoded once decode again; should they not, the picture
-        // stays without pixels and is drawn as nothing rather than wrongly.
-        if (decodeJpegBytes(entry.bytes, u"", decoded).ok() && decoded.width == target.width &&
-            decoded.height == target.height)
-            target.pixels = std::move(decoded.pixels);
+        if (!decodeJpegBytes(entry.bytes, u"", decoded).ok())
+            decoded = placeholderPicture(); // bytes an earlier start decoded decode again: not reached
+        if (decoded.width == target.width && decoded.height == target.height)
+            target.pixels = std::move(decoded.pixels); // the pixels its revision named
+        else
+            target = std::move(decoded); // a damaged saved size: the pixels as they are, with a revision of their own
         return;
     }
 }

@@ -372,6 +372,23 @@ TEST(PictureStore, APictureOfferedWithoutPixelsIsDecodedFromItsBytesWhenAskedFor
         EXPECT_FALSE(fixture.store.deferredColour(*target));
     }
 
+    // A size saved wrongly gives way to the pixels as they are, under a new
+    // revision, so that nothing made for the wrong size is taken for them.
+    {
+        StoreFixture fixture(0);
+        DecodedPicture ahead = readPictureAhead(1, fixture.path(1));
+        deferDecoding(ahead, 17, 8, kKnownColour);
+        const uint64_t revision = ahead.picture.revision;
+        fixture.store.offer(std::move(ahead));
+        fixture.makeCurrent(1);
+        RgbPicture bitmap;
+        ASSERT_TRUE(fixture.store.lend(1, bitmap));
+        fixture.store.decodeDeferred(bitmap);
+        EXPECT_EQ(bitmap.width, 16);
+        EXPECT_TRUE(test::allPixelsNear(bitmap, ProgramFolder::slotColour(1)));
+        EXPECT_NE(bitmap.revision, revision);
+    }
+
     // Nothing else is touched.
     StoreFixture fixture(0);
     RgbPicture stranger{16, 8, {}};
