@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "NullHost.h"
@@ -16,6 +17,7 @@
 #include "document/ReadingState.h"
 #include "settings/PanelState.h"
 #include "style/BackgroundBrightness.h"
+#include "style/BackgroundSnapshot.h"
 #include "style/Jpeg.h"
 #include "style/PictureStore.h"
 #include "style/StylePictures.h"
@@ -84,6 +86,39 @@ void BM_DecodeCurrentStylePictureAhead(benchmark::State& bench)
     }
 }
 BENCHMARK(BM_DecodeCurrentStylePictureAhead)->Unit(benchmark::kMillisecond);
+
+// The worker's share when the last start saved the background it stretched
+// (an 800 x 600 window): the settings file and the picture read, the saved
+// image read and checked against them; nothing decoded (against
+// BM_DecodeCurrentStylePictureAhead).
+void BM_ReadCurrentStylePictureWithSnapshot(benchmark::State& bench)
+{
+    const std::u16string appDir = fromUtf8(WENLARK_PROGRAM_DIR "/");
+    const std::string maker = "bench maker";
+    const std::u16string snapshotPath = fromPath(settingsFolder() / "background");
+    DecodedPicture first = decodeCurrentStylePicture(appDir);
+    const SnapshotShape shape{800, 556, 1000, 800, 556};
+    const std::string pixels(static_cast<std::size_t>(shape.deviceWidth) * shape.deviceHeight * 4, '\x40');
+    if (!first.usable ||
+        !writeBackgroundSnapshot(snapshotPath, first.bytes, maker,
+                                 {first.picture.width, first.picture.height, backgroundColour(first.picture)}, shape,
+                                 pixels)
+             .ok()) {
+        bench.SkipWithError("no picture, or the snapshot was not written");
+        return;
+    }
+    for (auto _ : bench) {
+        DecodedPicture ahead = readCurrentStylePicture(appDir);
+        std::optional<BackgroundSnapshot> saved = readBackgroundSnapshot(snapshotPath, ahead.bytes, maker);
+        if (!saved) {
+            bench.SkipWithError("the snapshot was not taken");
+            break;
+        }
+        deferDecoding(ahead, saved->picture.width, saved->picture.height, saved->picture.colour);
+        benchmark::DoNotOptimize(saved->pixels.data());
+    }
+}
+BENCHMARK(BM_ReadCurrentStylePictureWithSnapshot)->Unit(benchmark::kMillisecond);
 
 // What the window still pays for the picture when the worker's is ready: the
 // file read again and compared, the decoded picture taken over (against
