@@ -2,15 +2,19 @@
 
 #include "app/QtConversions.h"
 #include "base/FileNames.h"
+#include "base/LocalSocket.h"
 #include "base/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace wenlark {
@@ -18,8 +22,8 @@ namespace wenlark {
 namespace {
 
 // Long enough for a window busy opening a large book to answer.
-constexpr int kAnswerWaitMs = 20000;
-constexpr int kConnectWaitMs = 1000;
+constexpr std::chrono::milliseconds kAnswerWait{20000};
+constexpr std::chrono::milliseconds kConnectWait{1000};
 constexpr int kRetryMs = 50;
 // A start writes its line at once; a peer that takes longer is cut off.
 constexpr int kMessageWaitMs = 2000;
@@ -47,6 +51,30 @@ QString socketFileOf(const QString& programFolder, const std::optional<std::stri
 
 } // namespace
 
+// One later start's connection while its line comes, cut off when it takes too long.
+class InstanceChannel::Connection : public QObject {
+public:
+    Connection(int fd, QObject* parent) : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        QTimer::singleShot(kMessageWaitMs, this, [this] { drop(); });
+    }
+    int fd() const { return m_fd.get(); }
+    QSocketNotifier& notifier() { return m_notifier; }
+    std::string& received() { return m_received; }
+    // Closes at once; the object goes when control is back in the event loop.
+    void drop()
+    {
+        m_notifier.setEnabled(false);
+        m_fd.close();
+        deleteLater();
+    }
+
+private:
+    FileDescriptor m_fd;
+    QSocketNotifier m_notifier;
+    std::string m_received;
+};
+
 InstanceChannel::InstanceChannel(const QString& programFolder, QObject* parent)
     : InstanceChannel(lockFileOf(programFolder, privateRuntimeFolder(RuntimeEnvironment::ofProcess())),
                       socketFileOf(programFolder, privateRuntimeFolder(RuntimeEnvironment::ofProcess())), parent)
@@ -56,12 +84,12 @@ InstanceChannel::InstanceChannel(const QString& programFolder, QObject* parent)
 InstanceChannel::InstanceChannel(const QString& lockFile, const QString& socketFile, QObject* parent)
     : QObject(parent), m_lock(std::make_unique<ExclusiveLock>(nativePath(toU16(lockFile)))), m_socketFile(socketFile)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    m_server.setMaxPendingConnections(kMaxConnections);
-    connect(&m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnection);
 }
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel()
+{
+    stopListening();
+}
 
 QString InstanceChannel::channelName(const QString& programFolder)
 {
@@ -101,80 +129,93 @@ InstanceChannel::HandOver InstanceChannel::handOver(const QByteArray& line)
 {
     if (m_socketFile.isEmpty())
         return HandOver::NobodyThere;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketFile);
-    if (!socket.waitForConnected(kConnectWaitMs))
+    FileDescriptor socket(-1);
+    connectToPath(nativePath(toU16(m_socketFile)), kConnectWait, socket);
+    if (!socket.isOpen())
         return HandOver::NobodyThere;
     // Only a window of this user's gets the book.
-    const std::optional<uid_t> server = peerUser(static_cast<int>(socket.socketDescriptor()));
+    const std::optional<uid_t> server = peerUser(socket.get());
     if (!server || *server != ::geteuid())
         return HandOver::NobodyThere;
-    socket.write(line);
-    if (!socket.waitForBytesWritten(kAnswerWaitMs))
+    if (!sendAll(socket.get(), std::string_view(line.constData(), static_cast<std::size_t>(line.size())), kAnswerWait))
         return HandOver::NobodyThere;
     // The answer comes once the window has the path; a window that dies
     // before answering leaves the lock to this start.
-    while (!socket.bytesAvailable()) {
-        if (!socket.waitForReadyRead(kAnswerWaitMs))
-            return socket.state() == QLocalSocket::ConnectedState ? HandOver::Unanswered : HandOver::NobodyThere;
-    }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAccepted ? HandOver::Taken : HandOver::NobodyThere;
+    switch (receiveByte(socket.get(), answer, kAnswerWait)) {
+    case Received::Byte: return answer == kAccepted ? HandOver::Taken : HandOver::NobodyThere;
+    case Received::TimedOut: return HandOver::Unanswered;
+    case Received::Closed: return HandOver::NobodyThere;
+    }
+    return HandOver::NobodyThere;
 }
 
 bool InstanceChannel::listen()
 {
     if (m_socketFile.isEmpty() || (m_lock->isOpen() && !m_lock->isHeld()))
         return false;
+    stopListening();
     // The lock holder owns the name: a file left there is from a start that died.
-    QLocalServer::removeServer(m_socketFile);
-    return m_server.listen(m_socketFile);
+    listenOnPath(nativePath(toU16(m_socketFile)), kMaxConnections, m_listening);
+    if (!m_listening.isOpen())
+        return false;
+    m_listeningNotifier = std::make_unique<QSocketNotifier>(m_listening.get(), QSocketNotifier::Read);
+    connect(m_listeningNotifier.get(), &QSocketNotifier::activated, this, &InstanceChannel::acceptConnections);
+    return true;
 }
 
 void InstanceChannel::stopListening()
 {
-    m_server.close();
+    if (!m_listening.isOpen())
+        return;
+    m_listeningNotifier.reset();
+    m_listening.close();
+    ::unlink(nativePath(toU16(m_socketFile)).c_str());
 }
 
-void InstanceChannel::acceptConnection()
+void InstanceChannel::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        const std::optional<uid_t> peer = peerUser(static_cast<int>(socket->socketDescriptor()));
+    for (int fd = acceptConnection(m_listening.get()); fd >= 0; fd = acceptConnection(m_listening.get())) {
+        const std::optional<uid_t> peer = peerUser(fd);
         if (!peer || *peer != ::geteuid() || m_connections >= kMaxConnections) {
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
+        auto* connection = new Connection(fd, this);
         ++m_connections;
-        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // The buffer never holds more than one line may take.
-        socket->setReadBufferSize(static_cast<qint64>(kMaxHandOverLineBytes));
-        const auto cutOff = [socket] {
-            socket->abort();
-            socket->deleteLater();
-        };
-        QTimer::singleShot(kMessageWaitMs, socket, cutOff);
-        const auto readBook = [this, socket, cutOff] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() >= static_cast<qint64>(kMaxHandOverLineBytes))
-                    cutOff();
-                return;
-            }
-            QByteArray line = socket->readLine();
-            line.chop(1);
-            const std::optional<std::string> path = handedPath(line.toStdString());
-            if (!path) {
-                cutOff();
-                return;
-            }
-            socket->putChar(kAccepted);
-            socket->flush();
-            socket->disconnectFromServer();
-            emit bookHandedOver(toQt(fromNativePath(*path)));
-        };
-        connect(socket, &QLocalSocket::readyRead, this, readBook);
-        readBook(); // the line may be here already
+        connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
+        connect(&connection->notifier(), &QSocketNotifier::activated, this,
+                [this, connection] { readFrom(*connection); });
+        readFrom(*connection); // the line may be here already
+    }
+}
+
+void InstanceChannel::readFrom(Connection& connection)
+{
+    std::string& received = connection.received();
+    // Never more than one line may take.
+    char buffer[4096];
+    for (;;) {
+        const std::size_t room = std::min(sizeof buffer, kMaxHandOverLineBytes - received.size());
+        const ssize_t got = room == 0 ? 0 : ::recv(connection.fd(), buffer, room, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && errno == EAGAIN)
+            return; // the rest comes later
+        if (got <= 0) {
+            connection.drop(); // closed before its line ended, or a line beyond the limit
+            return;
+        }
+        received.append(buffer, static_cast<std::size_t>(got));
+        if (const std::size_t end = received.find('\n'); end != std::string::npos) {
+            const std::optional<std::string> path = handedPath(std::string_view(received).substr(0, end));
+            if (path)
+                (void)sendAll(connection.fd(), std::string_view(&kAccepted, 1), std::chrono::milliseconds(0));
+            connection.drop();
+            if (path)
+                emit bookHandedOver(toQt(fromNativePath(*path)));
+            return;
+        }
     }
 }
 

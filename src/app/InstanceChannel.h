@@ -3,9 +3,11 @@
 #include <chrono>
 #include <memory>
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
+
+#include "base/FileDescriptor.h"
 
 namespace wenlark {
 
@@ -51,13 +53,16 @@ signals:
     void bookHandedOver(const QString& book);
 
 private:
+    class Connection;
     enum class HandOver { Taken, Unanswered, NobodyThere };
     HandOver handOver(const QByteArray& line);
-    void acceptConnection();
+    void acceptConnections();
+    void readFrom(Connection& connection);
 
     std::unique_ptr<ExclusiveLock> m_lock;
     QString m_socketFile;
-    QLocalServer m_server;
+    FileDescriptor m_listening{-1};
+    std::unique_ptr<QSocketNotifier> m_listeningNotifier;
     int m_connections = 0;
 };
 

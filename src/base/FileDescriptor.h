@@ -17,6 +17,19 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Closes now, so that a failing close (a delayed write error) is seen.
     bool close();
+    // Takes `fd` in place of the one held, which is closed.
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
+    // Gives the descriptor up without closing it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
