@@ -239,19 +239,35 @@ TEST(BackgroundBrightness, StepsStartFromTheUnalteredPictureEachRun)
     EXPECT_EQ(run.state.BackColour.red, 133);
 }
 
-// At no brightness the working bitmap is the slot's picture itself: the
-// decoded pixels are in memory once, and a later step still starts from them.
-TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
-{
+// A program folder whose current slot 2 shows its own picture file.
+struct FileRun {
     ProgramFolder program;
     ReadingState state;
     PanelState panel;
     test::RecordingHost host;
-    state.AppDir = program.appDir();
-    state.StyleIndex = 2;
+
+    FileRun()
+    {
+        state.AppDir = program.appDir();
+        state.StyleIndex = 2;
+    }
+    // Slot 2's colour three steps brighter (+25 a component, held to 255).
+    static Rgb brightened()
+    {
+        const Rgb plain = ProgramFolder::slotColour(2);
+        const auto brighter = [](int component) { return std::min(component + 25, 255); };
+        return {brighter(plain.red), brighter(plain.green), brighter(plain.blue)};
+    }
+};
+
+// At no brightness the working bitmap is the slot's picture itself: the
+// decoded pixels are in memory once, and a later step still starts from them.
+TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
+{
+    FileRun run;
+    ReadingState& state = run.state;
     const Rgb plain = ProgramFolder::slotColour(2);
-    const auto brighter = [](int component) { return std::min(component + 25, 255); };
-    const Rgb brightened{brighter(plain.red), brighter(plain.green), brighter(plain.blue)};
+    const Rgb brightened = FileRun::brightened();
     const PictureStore& store = stylePictureStore(state);
 
     struct Step {
@@ -262,8 +278,8 @@ TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
     for (const Step& step : {Step{u"0", plain, false}, Step{u"3", brightened, true}, Step{u"0", plain, false},
                              Step{u"0", plain, false}, Step{u"-3", Rgb{0, 0, 0}, true}}) { // 20 - 25 stops at 0
         SCOPED_TRACE(toUtf8(step.box));
-        panel.setText(PanelControl::LabeledEditBrightness, step.box);
-        ASSERT_TRUE(prepareBackground(state, panel, host, 12).ok());
+        run.panel.setText(PanelControl::LabeledEditBrightness, step.box);
+        ASSERT_TRUE(prepareBackground(state, run.panel, run.host, 12).ok());
         const RgbPicture& bitmap = state.StyleBitmaps[2];
         EXPECT_TRUE(test::allPixelsNear(bitmap, step.bitmap));
         EXPECT_EQ(store.pictureBytesHeld(), step.pictureAlsoHeld ? bitmap.pixels.size() : 0u);
@@ -275,29 +291,22 @@ TEST(BackgroundBrightness, AtNoBrightnessThePictureIsHeldOnceAsTheWorkingBitmap)
 // brightness step, and from then on the colours come from the pixels.
 TEST(BackgroundBrightness, APictureStillToDecodeIsDecodedOnlyForABrightnessStep)
 {
-    ProgramFolder program;
-    ReadingState state;
-    PanelState panel;
-    test::RecordingHost host;
-    state.AppDir = program.appDir();
-    state.StyleIndex = 2;
+    FileRun run;
+    ReadingState& state = run.state;
     constexpr Rgb kKnownColour{10, 20, 30}; // unlike the pixels' mean, to tell where the colour came from
     DecodedPicture ahead = readPictureAhead(2, stylePicturePath(state.AppDir, 2));
     deferDecoding(ahead, 16, 8, kKnownColour);
     stylePictureStore(state).offer(std::move(ahead));
-    const Rgb plain = ProgramFolder::slotColour(2);
-    const auto brighter = [](int component) { return std::min(component + 25, 255); };
 
     struct Step {
         const char16_t* box;
         std::optional<Rgb> pixels; // none: no pixels yet
     };
     for (const Step& step :
-         {Step{u"0", std::nullopt}, Step{u"3", Rgb{brighter(plain.red), brighter(plain.green), brighter(plain.blue)}},
-          Step{u"0", plain}}) {
+         {Step{u"0", std::nullopt}, Step{u"3", FileRun::brightened()}, Step{u"0", ProgramFolder::slotColour(2)}}) {
         SCOPED_TRACE(toUtf8(step.box));
-        panel.setText(PanelControl::LabeledEditBrightness, step.box);
-        ASSERT_TRUE(prepareBackground(state, panel, host, 12).ok());
+        run.panel.setText(PanelControl::LabeledEditBrightness, step.box);
+        ASSERT_TRUE(prepareBackground(state, run.panel, run.host, 12).ok());
         const RgbPicture& bitmap = state.StyleBitmaps[2];
         EXPECT_EQ(bitmap.width, 16);
         EXPECT_EQ(bitmap.hasPixels(), step.pixels.has_value());
