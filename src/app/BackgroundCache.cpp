@@ -72,7 +72,8 @@ ScaledAhead scaledAheadFrom(BackgroundSnapshot snapshot, uint64_t revision)
 
 std::string backgroundSnapshotMaker()
 {
-    // Counts the changes to how a picture is widened and scaled here.
+    // Counts the changes to how a picture is widened and scaled here, and to
+    // what a snapshot says of the picture (its size and background colour).
     constexpr int kScalingRevision = 1;
     return "scaling " + std::to_string(kScalingRevision) + "\n" + jpegDecoderIdentity() + "\n" +
            libraryFileIdentity(reinterpret_cast<const void*>(&QImage::trueMatrix)) + "\n" + vectorFeatures();

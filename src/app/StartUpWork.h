@@ -20,10 +20,10 @@ namespace wenlark {
 // (another window size, a brightness step), which a start that keeps its
 // window never does. Without it the picture is decoded and widened for
 // scaling there, before it is handed over, so that the first paint does not
-// widen its 9 MB (fresh memory is slow to fault in). The window takes each result where it would otherwise
-// compute it, waiting only for what is not ready; what the workers saw is
-// checked there against the files, so a result that no longer fits is simply
-// not used.
+// widen its 9 MB (fresh memory is slow to fault in). The window takes each
+// result where it would otherwise compute it, waiting only for what is not
+// ready; what the workers saw is checked there against the files, so a result
+// that no longer fits is simply not used.
 class StartUpWork {
 public:
     // Nothing is done ahead without a program folder; no book without `book`.

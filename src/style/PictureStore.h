@@ -61,9 +61,9 @@ public:
 
     // Makes `slot` current and gives its picture, read and decoded from `path`
     // unless it is held; a picture offered with its decoding deferred is
-    // given without pixels (see decodeDeferred). A lent picture of this slot or of the slot current
-    // before comes back whole, leaving its bitmap empty: the caller rebuilds
-    // the one and lets the other go.
+    // given without pixels (see decodeDeferred). A lent picture of this slot
+    // or of the slot current before comes back whole, leaving its bitmap
+    // empty: the caller rebuilds the one and lets the other go.
     Current makeCurrent(int slot, const std::u16string& path);
 
     // A picture decoded ahead for the next makeCurrent: taken there instead of
@@ -86,7 +86,9 @@ public:
 
     // Decodes the pixels of a picture whose decoding was deferred: the current
     // slot's picture, or the bitmap it is lent to. They keep their revision, as
-    // they are the pixels it named. Does nothing to any other picture.
+    // they are the pixels it named (unless the size given for them was wrong:
+    // the picture then becomes the decoded one, revision and all). Does
+    // nothing to any other picture.
     void decodeDeferred(const RgbPicture& picture);
     // The background colour of such a picture while it has no pixels; none
     // for any other picture.
