@@ -44,7 +44,6 @@ ReaderWindow::ReaderWindow(const QString& appDir)
     m_backgrounds.decodeDeferredWith(
         [this](const RgbPicture& picture) { stylePictureStore(m_state).decodeDeferred(picture); });
     setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight); // until a frame is known
-    setWindowIcon(programIcon());
     setMouseTracking(true);
     setToolTip(toQt(kFirstKeyHint));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -85,12 +84,21 @@ void ReaderWindow::paintEvent(QPaintEvent*)
     m_startTiming.painted();
     if (!m_firstPageShown) {
         m_firstPageShown = true;
+        QTimer::singleShot(0, this, [this] { giveProgramIcon(); });
         if (m_bookWorkWaiting)
             QTimer::singleShot(0, this, [this] {
                 if (m_bookWorkWaiting)
                     startBookWork();
             });
     }
+}
+
+void ReaderWindow::giveProgramIcon()
+{
+    if (m_iconGiven)
+        return;
+    m_iconGiven = true;
+    setWindowIcon(programIcon());
 }
 
 void ReaderWindow::repaint()

@@ -206,6 +206,10 @@ private:
     void hideRestingPointer();
     // Starts the pointer timer unless it runs already.
     void startPointerTimer();
+    // The title bar's icon: its 256 px picture costs the start a few
+    // milliseconds, so it is given once the first page is on the screen (or
+    // at once when the window starts minimized, where the taskbar shows it).
+    void giveProgramIcon();
     static int localHour();
     void removeLeftoverTemporaryFiles();
     WindowMetrics windowMetrics() const;
@@ -259,6 +263,7 @@ private:
     // A book opened before the first page was on screen starts its work after that page: the
     // work reads the whole book and would take a core from the first paint.
     bool m_firstPageShown = false;
+    bool m_iconGiven = false;
     bool m_bookWorkWaiting = false;
     BookWork m_bookWork; // last: stopped before anything it reports to goes
 };

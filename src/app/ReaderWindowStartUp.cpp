@@ -133,7 +133,10 @@ void ReaderWindow::showWithBook(const QString& bookArgument, StartUpWork* ahead)
         break;
     }
     case WindowMode::Maximized: showMaximized(); break;
-    case WindowMode::Minimized: showMinimized(); break;
+    case WindowMode::Minimized:
+        giveProgramIcon(); // no page is painted until the window is restored
+        showMinimized();
+        break;
     case WindowMode::Normal: break;
     }
     m_resizeHandling = true;

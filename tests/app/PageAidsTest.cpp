@@ -274,12 +274,27 @@ TEST_F(PageAidsTest, TheOpenFileButtonOpensABookFromAnyFolder)
 TEST_F(PageAidsTest, TheWindowShowsTheProgramsIcon)
 {
     open();
+    // Given once the first page is on the screen.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->windowIcon().isNull(); }, 5000));
     const QIcon icon = window->windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
     // Drawn, not blank: the picture has more than one colour.
     const QImage picture = icon.pixmap(QSize(256, 256)).toImage();
     EXPECT_NE(picture.pixelColor(128, 128), picture.pixelColor(0, 0));
+}
+
+// A window that starts minimized paints no page until it is restored; the
+// taskbar shows its icon meanwhile.
+TEST_F(PageAidsTest, AWindowStartedMinimizedHasItsIconAtOnce)
+{
+    test::writeBytes(folder.root() / "Wenlark.ini", "[Wind]\r\nS=2\r\nX=100\r\nY=50\r\nW=800\r\nH=600\r\n");
+    window = std::make_unique<ReaderWindow>(QString::fromStdString(folder.root().string() + "/"));
+    window->reportUnattended();
+    ASSERT_TRUE(window->startUp().ok());
+    window->showWithBook(QString());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(window->windowIcon().isNull());
 }
 
 } // namespace
