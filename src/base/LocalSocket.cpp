@@ -25,10 +25,11 @@ bool addressOf(const std::string& path, sockaddr_un& address)
     return true;
 }
 
-// Waits for `events` on `fd`; false on a timeout or a failure.
-bool waitFor(int fd, short events, std::chrono::milliseconds patience)
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Waits until `events` come on `fd`, at most until `deadline`; false on a timeout or a failure.
+bool waitFor(int fd, short events, Deadline deadline)
 {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -95,11 +96,9 @@ void connectToPath(const std::string& path, std::chrono::milliseconds patience, 
 
 bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const Deadline deadline = std::chrono::steady_clock::now() + patience;
     while (!bytes.empty()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0 || !waitFor(fd, POLLOUT, left))
+        if (!waitFor(fd, POLLOUT, deadline))
             return false;
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && (errno == EINTR || errno == EAGAIN))
@@ -113,11 +112,9 @@ bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds patience)
 
 Received receiveByte(int fd, char& byte, std::chrono::milliseconds patience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const Deadline deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0 || !waitFor(fd, POLLIN, left))
+        if (!waitFor(fd, POLLIN, deadline))
             return Received::TimedOut;
         const ssize_t got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
         if (got == 1)
